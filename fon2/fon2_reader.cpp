@@ -1,0 +1,179 @@
+#include "fon2/fon2_reader.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace morvane {
+namespace {
+
+class ByteReader {
+public:
+    ByteReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+
+    bool has(std::size_t count) const { return size_ - offset_ >= count; }
+    std::size_t offset() const { return offset_; }
+    std::size_t remaining() const { return size_ - offset_; }
+    std::uint8_t u8() { return data_[offset_++]; }
+    std::uint16_t u16() {
+        const std::uint16_t value = static_cast<std::uint16_t>(data_[offset_] | (data_[offset_ + 1] << 8));
+        offset_ += 2;
+        return value;
+    }
+    const std::uint8_t* take(std::size_t count) {
+        const std::uint8_t* at = data_ + offset_;
+        offset_ += count;
+        return at;
+    }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t offset_ = 0;
+};
+
+std::optional<Fon2File> failWith(std::string* error, const std::string& message) {
+    if (error != nullptr) {
+        *error = message;
+    }
+    return std::nullopt;
+}
+
+// PackBits into exactly out.size() bytes; packets may cross rows but not the glyph.
+bool decodeGlyphData(ByteReader& in, std::vector<std::uint8_t>& out, std::string& problem) {
+    std::size_t filled = 0;
+    while (filled < out.size()) {
+        if (!in.has(1)) {
+            problem = "glyph data ends early";
+            return false;
+        }
+        const std::uint8_t control = in.u8();
+        if (control < 0x80) {
+            const std::size_t count = control + 1u;
+            if (count > out.size() - filled) {
+                problem = "a literal packet runs past its glyph";
+                return false;
+            }
+            if (!in.has(count)) {
+                problem = "glyph data ends early";
+                return false;
+            }
+            std::memcpy(out.data() + filled, in.take(count), count);
+            filled += count;
+        } else if (control > 0x80) {
+            const std::size_t count = 257u - control;
+            if (count > out.size() - filled) {
+                problem = "a repeat packet runs past its glyph";
+                return false;
+            }
+            if (!in.has(1)) {
+                problem = "glyph data ends early";
+                return false;
+            }
+            std::memset(out.data() + filled, in.u8(), count);
+            filled += count;
+        }
+        // 0x80 is PackBits' no-op; this program never writes it.
+    }
+    return true;
+}
+
+}  // namespace
+
+std::uint16_t Fon2File::widthOf(std::uint8_t code) const {
+    if (code < firstCode || code > lastCode || widths.empty()) {
+        return 0;
+    }
+    return constantWidth != 0 ? widths.front() : widths[code - firstCode];
+}
+
+std::optional<Fon2File> readFon2(const std::uint8_t* data, std::size_t size, std::string* error) {
+    ByteReader in(data, size);
+    Fon2File font;
+    if (!in.has(4) || std::memcmp(in.take(4), "FON2", 4) != 0) {
+        return failWith(error, "not a FON2 file (bad magic)");
+    }
+    if (!in.has(8)) {
+        return failWith(error, "truncated header");
+    }
+    font.height = in.u16();
+    font.firstCode = in.u8();
+    font.lastCode = in.u8();
+    font.constantWidth = in.u8();
+    font.shadingType = in.u8();
+    font.paletteSize = in.u8();
+    font.flags = in.u8();
+    if (font.lastCode < font.firstCode) {
+        return failWith(error, "last character code is below the first");
+    }
+    if ((font.flags & 1) != 0) {
+        if (!in.has(2)) {
+            return failWith(error, "truncated kerning value");
+        }
+        font.kerning = static_cast<std::int16_t>(in.u16());
+    }
+    const std::size_t codeCount = font.lastCode - font.firstCode + 1u;
+    const std::size_t widthCount = font.constantWidth != 0 ? 1 : codeCount;
+    if (!in.has(2 * widthCount)) {
+        return failWith(error, "truncated width table");
+    }
+    for (std::size_t i = 0; i < widthCount; ++i) {
+        font.widths.push_back(in.u16());
+    }
+    const std::size_t paletteBytes = 3 * (font.paletteSize + 1u);
+    if (!in.has(paletteBytes)) {
+        return failWith(error, "truncated palette");
+    }
+    const std::uint8_t* palette = in.take(paletteBytes);
+    font.palette.assign(palette, palette + paletteBytes);
+
+    for (unsigned code = font.firstCode; code <= font.lastCode; ++code) {
+        const std::uint16_t width = font.widthOf(static_cast<std::uint8_t>(code));
+        if (width == 0) {
+            continue;
+        }
+        Fon2Glyph glyph;
+        glyph.code = static_cast<std::uint8_t>(code);
+        glyph.width = width;
+        // Every decoded byte costs at least 1/128 of an input byte, so a file
+        // cannot ask for more than it could possibly hold.
+        const std::size_t pixelCount = static_cast<std::size_t>(width) * font.height;
+        if (pixelCount > in.remaining() * 128) {
+            return failWith(error, "glyph data ends early (code " + std::to_string(code) + ")");
+        }
+        glyph.pixels.resize(pixelCount);
+        std::string problem;
+        if (!decodeGlyphData(in, glyph.pixels, problem)) {
+            return failWith(error, problem + " (code " + std::to_string(code) + ")");
+        }
+        font.glyphs.push_back(std::move(glyph));
+    }
+    if (in.remaining() != 0) {
+        return failWith(error, std::to_string(in.remaining()) + " trailing bytes after the glyph data");
+    }
+    return font;
+}
+
+std::optional<Fon2File> readFon2(const std::vector<std::uint8_t>& bytes, std::string* error) {
+    return readFon2(bytes.data(), bytes.size(), error);
+}
+
+std::optional<Fon2File> readFon2File(const std::string& fileName, std::string* error) {
+    std::FILE* file = std::fopen(fileName.c_str(), "rb");
+    if (file == nullptr) {
+        return failWith(error, "cannot open " + fileName);
+    }
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
+    const bool readError = std::ferror(file) != 0;
+    std::fclose(file);
+    if (readError) {
+        return failWith(error, "cannot read " + fileName);
+    }
+    return readFon2(bytes, error);
+}
+
+}  // namespace morvane

@@ -1,0 +1,55 @@
+#include "glyphs/character_set.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace morvane {
+
+const std::string& defaultCharacterSet() {
+    static const std::string set = [] {
+        std::string s;
+        for (int c = 0x20; c <= 0x7E; ++c) {
+            s.push_back(static_cast<char>(c));
+        }
+        s.push_back(static_cast<char>(0xA8));
+        s.push_back(static_cast<char>(0xB8));
+        for (int c = 0xC0; c <= 0xFF; ++c) {
+            s.push_back(static_cast<char>(c));
+        }
+        return s;
+    }();
+    return set;
+}
+
+std::string loadCharacterSet(const std::string& fileName) {
+    std::FILE* file = std::fopen(fileName.c_str(), "rb");
+    if (file == nullptr) {
+        return defaultCharacterSet();
+    }
+    std::string characters;
+    std::array<char, 4096> buffer;
+    std::size_t got = 0;
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
+        characters.append(buffer.data(), got);
+    }
+    std::fclose(file);
+    return characters;
+}
+
+std::string sortCharacters(std::string characters) {
+    std::sort(characters.begin(), characters.end(),
+              [](char a, char b) { return static_cast<unsigned char>(a) < static_cast<unsigned char>(b); });
+    return characters;
+}
+
+std::string usableCharacterSet(std::string characters) {
+    std::string sorted = sortCharacters(std::move(characters));
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    if (!sorted.empty() && sorted.front() == '\0') {
+        sorted.erase(sorted.begin());
+    }
+    return sorted;
+}
+
+}  // namespace morvane

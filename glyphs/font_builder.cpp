@@ -1,0 +1,50 @@
+#include "glyphs/font_builder.h"
+
+#include "filters/filter_chain.h"
+#include "glyphs/character_set.h"
+
+namespace morvane {
+namespace {
+
+// The character's cell plus the row and column before it, widened for an
+// italic font whose slanted strokes reach past the advance width.
+Rect glyphCell(TextSurface& surface, std::uint8_t ch, const SurfaceMetrics& metrics) {
+    Rect cell = surface.measureCharacter(ch);
+    if (metrics.tmItalic != 0) {
+        cell.right += metrics.tmAveCharWidth;
+    }
+    cell.right += 1;
+    cell.bottom += 1;
+    return cell;
+}
+
+}  // namespace
+
+std::optional<GlyphFont> buildFont(TextSurface& surface, const FilterChain* chain, std::string characters,
+                                   std::int32_t kerning) {
+    GlyphFont font;
+    font.chars = usableCharacterSet(std::move(characters));
+    font.kerning = lowKerningBits(kerning);
+    if (font.chars.empty()) {
+        return std::nullopt;
+    }
+    const SurfaceMetrics metrics = surface.metrics();
+    const Rect drawArea{1, 1, TextSurface::kSize, TextSurface::kSize};
+    font.glyphs.reserve(font.chars.size());
+    for (char byte : font.chars) {
+        const auto ch = static_cast<std::uint8_t>(byte);
+        const Rect cell = glyphCell(surface, ch, metrics);
+        surface.drawCharacter(ch, drawArea);
+        font.glyphs.push_back(glyphFromPixels(ch, surface, cell));
+        surface.fillBlack(drawArea);
+    }
+    for (Glyph& glyph : font.glyphs) {
+        shadesToIndices(glyph);
+        if (chain != nullptr) {
+            runFilterChain(*chain, glyph);
+        }
+    }
+    return font;
+}
+
+}  // namespace morvane

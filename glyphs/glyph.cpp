@@ -1,0 +1,49 @@
+#include "glyphs/glyph.h"
+
+namespace morvane {
+
+Glyph glyphFromPixels(std::uint8_t code, const PixelSource& source, const Rect& rect) {
+    Glyph glyph;
+    glyph.code = code;
+    glyph.height = rect.bottom - rect.top;
+    glyph.width = rect.right - rect.left;
+    if (glyph.height <= 0 || glyph.width <= 0) {
+        return glyph;
+    }
+    glyph.pixels.resize(static_cast<std::size_t>(glyph.height) * static_cast<std::size_t>(glyph.width));
+    std::uint8_t* out = glyph.pixels.data();
+    for (std::int32_t r = 0; r < glyph.height; ++r) {
+        for (std::int32_t c = 0; c < glyph.width; ++c) {
+            *out++ = pixelLuminance(source.pixel(rect.left + c, rect.top + r));
+        }
+    }
+    return glyph;
+}
+
+std::uint8_t pixelLuminance(ColorRef color) {
+    if (color == 0 || color == kInvalidColor) {
+        return 0;
+    }
+    const double red = color & 0xFFu;
+    const double green = (color >> 8) & 0xFFu;
+    const double blue = (color >> 16) & 0xFFu;
+    // The order of the sum is part of the result: (43, 43, 43) gives 42.
+    double sum = 0.7154 * green + 0.2125 * red;
+    sum += 0.0721 * blue;
+    return static_cast<std::uint8_t>(sum);
+}
+
+std::uint8_t shadeToIndex(std::uint8_t luminance) {
+    if (luminance == 0) {
+        return 0;
+    }
+    return static_cast<std::uint8_t>(111 - luminance / 8);
+}
+
+void shadesToIndices(Glyph& glyph) {
+    for (std::uint8_t& byte : glyph.pixels) {
+        byte = shadeToIndex(byte);
+    }
+}
+
+}  // namespace morvane

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace morvane {
+
+// One character's shade map. Right after glyphFromPixels the bytes are
+// luminance (0 empty, 1..255 brightness); after shadesToIndices they are 0 or
+// a grey-ramp palette index, 80 the lightest and 111 the darkest.
+struct Glyph {
+    std::int32_t height = 0;
+    std::int32_t width = 0;
+    std::uint8_t code = 0;
+    std::vector<std::uint8_t> pixels;  // row-major, height * width bytes
+};
+
+// A colour as GetPixel answers it: red in the low byte, then green, then blue.
+using ColorRef = std::uint32_t;
+inline constexpr ColorRef kInvalidColor = 0xFFFFFFFFu;  // CLR_INVALID: outside the surface
+
+// Left, top, right, bottom; right and bottom exclusive.
+struct Rect {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+};
+
+// Anything that answers a colour per point, and kInvalidColor outside itself.
+class PixelSource {
+public:
+    virtual ~PixelSource() = default;
+    virtual ColorRef pixel(std::int32_t x, std::int32_t y) const = 0;
+};
+
+Glyph glyphFromPixels(std::uint8_t code, const PixelSource& source, const Rect& rect);
+std::uint8_t pixelLuminance(ColorRef color);
+std::uint8_t shadeToIndex(std::uint8_t luminance);
+void shadesToIndices(Glyph& glyph);
+
+}  // namespace morvane

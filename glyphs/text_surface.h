@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+#include "glyphs/glyph.h"
+
+namespace morvane {
+
+// The two text metrics the builder uses, as GetTextMetricsW reports them.
+struct SurfaceMetrics {
+    std::int32_t tmItalic = 0;
+    std::int32_t tmAveCharWidth = 0;
+};
+
+// A 100 x 100 drawing surface with a font selected, black background and grey
+// (0xE0E0E0) ink: what the font builder needs of GDI. pixel() answers
+// kInvalidColor outside the 100 x 100 surface.
+class TextSurface : public PixelSource {
+public:
+    static constexpr std::int32_t kSize = 100;
+
+    virtual SurfaceMetrics metrics() const = 0;
+    // What DrawTextA with DT_CALCRECT | DT_NOPREFIX | DT_NOCLIP | DT_SINGLELINE
+    // answers for the one byte from the rectangle (0, 0, 0, 0): right is the
+    // character's width, bottom the line height.
+    virtual Rect measureCharacter(std::uint8_t ch) = 0;
+    // Draws the one byte with its cell's top-left at the rectangle's top-left,
+    // opaque black background, no clipping.
+    virtual void drawCharacter(std::uint8_t ch, const Rect& rect) = 0;
+    virtual void fillBlack(const Rect& rect) = 0;
+};
+
+}  // namespace morvane

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Builds both trees and runs their tests: natively under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and cross-built for Windows under Wine.
+set -uo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")"
+root=$(pwd)
+
+tools/install-deps || { echo "test.sh: could not install the build dependencies" >&2; exit 1; }
+
+jobs=$(nproc 2>/dev/null || echo 2)
+werror=OFF
+[ -n "${CI:-}" ] && werror=ON
+status=0
+summaries=()
+
+configure_and_build() {  # name, cmake args...
+  local name=$1; shift
+  cmake -S . -B "build/$name" -G Ninja -DMORVANE_WERROR=$werror "$@" >"build/$name.configure.log" 2>&1 ||
+    { cat "build/$name.configure.log"; return 1; }
+  cmake --build "build/$name" -j "$jobs" || return 1
+}
+
+run_tests() {  # name
+  local log="build/$1.ctest.log"
+  ctest --test-dir "build/$1" -j "$jobs" --output-on-failure --timeout 300 2>&1 | tee "$log"
+  local rc=${PIPESTATUS[0]}
+  summaries+=("$1: $(grep -E 'tests passed|tests failed' "$log" | tail -1)")
+  return "$rc"
+}
+
+mkdir -p build
+
+echo "== native (g++, AddressSanitizer + UndefinedBehaviorSanitizer)"
+if configure_and_build native -DCMAKE_BUILD_TYPE=Debug -DMORVANE_SANITIZE=ON; then
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests native || status=1
+else
+  summaries+=("native: BUILD FAILED"); status=1
+fi
+
+echo "== win64 (mingw-w64, tests under Wine)"
+if configure_and_build win64 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake"; then
+  # One virtual display and one wineserver for the whole run: every Wine start
+  # would otherwise pay for its own.
+  export MORVANE_WINEPREFIX="$root/build/wineprefix"
+  xvfb_pid=
+  if [ -z "${DISPLAY:-}" ]; then
+    for n in $(seq 90 140); do
+      [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+      xvfb_pid=$!
+      export DISPLAY=":$n"
+      break
+    done
+    sleep 1
+  fi
+  WINEPREFIX="$MORVANE_WINEPREFIX" tools/wine-run cmd /c exit >/dev/null 2>&1 || true
+  WINEPREFIX="$MORVANE_WINEPREFIX" wineserver -p 2>/dev/null || true
+  run_tests win64 || status=1
+  WINEPREFIX="$MORVANE_WINEPREFIX" wineserver -k 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+else
+  summaries+=("win64: BUILD FAILED"); status=1
+fi
+
+echo
+echo "== summary"
+printf '%s\n' "${summaries[@]}"
+exit $status

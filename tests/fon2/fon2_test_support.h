@@ -1,0 +1,58 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "glyphs/glyph_font.h"
+
+namespace morvane::testing {
+
+// A folder of the test's own under the system's temporary folder.
+class TempDir {
+public:
+    TempDir() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        path_ = std::filesystem::temp_directory_path() /
+                ("morvane-" + std::string(info->test_suite_name()) + "-" + info->name());
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A glyph whose bytes cycle through 0 and a few shades.
+inline Glyph patternGlyph(std::uint8_t code, std::int32_t width, std::int32_t height) {
+    Glyph glyph{height, width, code, {}};
+    static const std::uint8_t shades[] = {0, 0, 83, 83, 83, 95, 111, 80};
+    for (std::int32_t i = 0; i < width * height; ++i) {
+        glyph.pixels.push_back(shades[(i * 7 + code) % 8]);
+    }
+    return glyph;
+}
+
+inline GlyphFont patternFont(const std::string& chars, std::int32_t height, std::int16_t kerning = 0) {
+    GlyphFont font;
+    font.chars = chars;
+    font.kerning = kerning;
+    for (char c : chars) {
+        const auto code = static_cast<std::uint8_t>(c);
+        font.glyphs.push_back(patternGlyph(code, 3 + code % 11, height));
+    }
+    return font;
+}
+
+}  // namespace morvane::testing

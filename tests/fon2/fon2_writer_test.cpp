@@ -1,0 +1,193 @@
+#include "fon2/fon2_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "fon2/fon2_reader.h"
+#include "fon2/game_palette.h"
+#include "fon2/row_encoder.h"
+#include "fon2_test_support.h"
+#include "glyphs/character_set.h"
+
+namespace morvane {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using testing::patternFont;
+using testing::patternGlyph;
+using testing::TempDir;
+
+Bytes readAll(const std::string& fileName) {
+    std::ifstream in(fileName, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+GlyphFont fontAB(std::int16_t kerning) {
+    GlyphFont font;
+    font.chars = "AB";
+    font.kerning = kerning;
+    font.glyphs = {patternGlyph('A', 14, 25), patternGlyph('B', 12, 25)};
+    return font;
+}
+
+Bytes glyphData(const GlyphFont& font) {
+    Bytes out;
+    for (const Glyph& g : font.glyphs) {
+        encodeGlyph(g, out);
+    }
+    return out;
+}
+
+TEST(Fon2Bytes, HeaderWidthsPaletteThenGlyphData) {
+    const GlyphFont font = fontAB(0);
+    const Bytes bytes = fon2Bytes(font);
+    const Bytes header = {0x46, 0x4F, 0x4E, 0x32, 0x19, 0x00, 0x41, 0x42, 0x00, 0x00, 0xFF, 0x00, 0x0E, 0x00, 0x0C, 0x00};
+    ASSERT_GE(bytes.size(), header.size() + kGamePaletteBytes);
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 16), header);
+    EXPECT_EQ(Bytes(bytes.begin() + 16, bytes.begin() + 16 + 768), Bytes(kGamePalette.begin(), kGamePalette.end()));
+    EXPECT_EQ(Bytes(bytes.begin() + 16 + 768, bytes.end()), glyphData(font));
+}
+
+TEST(Fon2Bytes, NonZeroKerningFollowsTheFlags) {
+    const Bytes bytes = fon2Bytes(fontAB(-2));
+    const Bytes header = {0x46, 0x4F, 0x4E, 0x32, 0x19, 0x00, 0x41, 0x42, 0x00, 0x00,
+                          0xFF, 0x01, 0xFE, 0xFF, 0x0E, 0x00, 0x0C, 0x00};
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 18), header);
+}
+
+TEST(Fon2Bytes, WidthTableCoversTheCodeRangeWithZerosForGaps) {
+    struct Case {
+        std::string chars;
+        int first, last, widths, nonZero;
+    };
+    std::string cyrillic;
+    for (int c = 0xC0; c <= 0xFF; ++c) cyrillic.push_back(static_cast<char>(c));
+    const Case cases[] = {
+        {"AC", 0x41, 0x43, 3, 2},
+        {cyrillic, 0xC0, 0xFF, 64, 64},
+        {defaultCharacterSet(), 0x20, 0xFF, 224, 161},
+    };
+    for (const Case& c : cases) {
+        const GlyphFont font = patternFont(c.chars, 9);
+        const auto file = readFon2(fon2Bytes(font));
+        ASSERT_TRUE(file.has_value());
+        EXPECT_EQ(file->firstCode, c.first);
+        EXPECT_EQ(file->lastCode, c.last);
+        ASSERT_EQ(file->widths.size(), static_cast<std::size_t>(c.widths));
+        EXPECT_EQ(std::count_if(file->widths.begin(), file->widths.end(), [](auto w) { return w != 0; }), c.nonZero);
+        EXPECT_EQ(file->widths.back(), font.glyphs.back().width);
+        if (c.chars == "AC") {
+            EXPECT_EQ(file->widths[1], 0);
+        }
+    }
+}
+
+TEST(Fon2Bytes, ReaderGivesEveryGlyphBack) {
+    const GlyphFont font = patternFont(defaultCharacterSet(), 24, 3);
+    std::string error;
+    const auto file = readFon2(fon2Bytes(font), &error);
+    ASSERT_TRUE(file.has_value()) << error;
+    EXPECT_EQ(file->height, 24);
+    EXPECT_EQ(file->kerning, 3);
+    ASSERT_EQ(file->glyphs.size(), font.glyphs.size());
+    for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+        EXPECT_EQ(file->glyphs[i].code, font.glyphs[i].code);
+        EXPECT_EQ(file->glyphs[i].width, font.glyphs[i].width);
+        EXPECT_EQ(file->glyphs[i].pixels, font.glyphs[i].pixels);
+    }
+}
+
+TEST(Fon2Problem, RefusesFontsFon2CannotHold) {
+    struct Case {
+        const char* name;
+        GlyphFont font;
+        Fon2Error error;
+    };
+    GlyphFont uneven = patternFont("AB", 5);
+    uneven.glyphs[1] = patternGlyph('B', 4, 6);
+    GlyphFont tall = patternFont("A", 1);
+    tall.glyphs[0] = patternGlyph('A', 1, 65536);
+    GlyphFont wide = patternFont("A", 1);
+    wide.glyphs[0] = patternGlyph('A', 65536, 1);
+    GlyphFont empty = patternFont("A", 1);
+    empty.glyphs[0] = Glyph{1, 0, 'A', {}};
+    GlyphFont mismatch = patternFont("AB", 2);
+    mismatch.glyphs.pop_back();
+    const Case cases[] = {
+        {"no glyphs", GlyphFont{}, Fon2Error::noGlyphs},
+        {"repeated code", patternFont("AA", 3), Fon2Error::codesNotAscending},
+        {"unsorted", patternFont("BA", 3), Fon2Error::codesNotAscending},
+        {"uneven heights", uneven, Fon2Error::unevenHeights},
+        {"too tall", tall, Fon2Error::heightTooLarge},
+        {"too wide", wide, Fon2Error::widthTooLarge},
+        {"no columns", empty, Fon2Error::emptyGlyph},
+        {"count mismatch", mismatch, Fon2Error::glyphCountMismatch},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fon2Problem(c.font), c.error) << c.name;
+    }
+    EXPECT_EQ(fon2Problem(patternFont("A", 65535)), std::nullopt);
+}
+
+TEST(WriteFon2, WritesTheBytesAndReplacesAnEarlierFile) {
+    TempDir dir;
+    const std::string name = dir.file("dbigfont.fon2");
+    ASSERT_TRUE(writeFon2(fontAB(0), name));
+    ASSERT_TRUE(writeFon2(fontAB(-2), name));
+    EXPECT_EQ(readAll(name), fon2Bytes(fontAB(-2)));
+    // Nothing but the target is left in the folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(WriteFon2, RefusedFontLeavesTheOldFileAlone) {
+    TempDir dir;
+    const std::string name = dir.file("dbigfont.fon2");
+    ASSERT_TRUE(writeFon2(fontAB(0), name));
+    Fon2Error error{};
+    EXPECT_FALSE(writeFon2(GlyphFont{}, name, &error));
+    EXPECT_EQ(error, Fon2Error::noGlyphs);
+    EXPECT_EQ(readAll(name), fon2Bytes(fontAB(0)));
+}
+
+TEST(WriteFon2, ReadOnlyTargetIsNotReplaced) {
+    TempDir dir;
+    const std::string name = dir.file("dbigfont.fon2");
+    ASSERT_TRUE(writeFon2(fontAB(0), name));
+    std::filesystem::permissions(name, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                           std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    Fon2Error error{};
+    EXPECT_FALSE(writeFon2(fontAB(-2), name, &error));
+    EXPECT_EQ(error, Fon2Error::targetReadOnly);
+    EXPECT_EQ(readAll(name), fon2Bytes(fontAB(0)));
+    std::filesystem::permissions(name, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+}
+
+TEST(WriteFon2, FolderThatCannotBeWrittenReportsFailure) {
+    TempDir dir;
+    // A regular file where the folder should be: nothing can be created in it.
+    std::ofstream(dir.file("notafolder")) << "x";
+    Fon2Error error{};
+    EXPECT_FALSE(writeFon2(fontAB(0), dir.file("notafolder") + "/dbigfont.fon2", &error));
+    EXPECT_EQ(error, Fon2Error::cannotCreate);
+}
+
+#ifndef _WIN32
+TEST(WriteFon2, ReadOnlyFolderKeepsTheOldFile) {
+    TempDir dir;
+    const std::string name = dir.file("dbigfont.fon2");
+    ASSERT_TRUE(writeFon2(fontAB(0), name));
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (std::FILE* probe = std::fopen(dir.file("probe").c_str(), "wb")) {
+        std::fclose(probe);
+        GTEST_SKIP() << "running with rights that ignore folder permissions (root)";
+    }
+    EXPECT_FALSE(writeFon2(fontAB(-2), name));
+    EXPECT_EQ(readAll(name), fon2Bytes(fontAB(0)));
+}
+#endif
+
+}  // namespace
+}  // namespace morvane

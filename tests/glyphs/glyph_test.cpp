@@ -1,0 +1,93 @@
+#include "glyphs/glyph.h"
+
+#include <gtest/gtest.h>
+
+namespace morvane {
+namespace {
+
+constexpr ColorRef rgb(unsigned r, unsigned g, unsigned b) { return r | (g << 8) | (b << 16); }
+
+// A 3 x 2 surface whose pixel (x, y) has the grey 10 * (x + 1) + 100 * y.
+class FakeSurface : public PixelSource {
+public:
+    ColorRef pixel(std::int32_t x, std::int32_t y) const override {
+        if (x < 0 || y < 0 || x >= 3 || y >= 2) {
+            return kInvalidColor;
+        }
+        const unsigned v = 10 * (x + 1) + 100 * y;
+        return rgb(v, v, v);
+    }
+};
+
+TEST(GlyphFromPixels, ReadsRowMajorAndOutsidePointsAreZero) {
+    const Glyph glyph = glyphFromPixels('A', FakeSurface{}, Rect{1, 0, 5, 3});
+    EXPECT_EQ(glyph.code, 'A');
+    EXPECT_EQ(glyph.width, 4);
+    EXPECT_EQ(glyph.height, 3);
+    const std::vector<std::uint8_t> expected = {
+        20, 30, 0, 0,    // columns 3 and 4 lie right of the surface
+        120, 130, 0, 0,  //
+        0, 0, 0, 0,      // row 2 lies below it
+    };
+    EXPECT_EQ(glyph.pixels, expected);
+}
+
+TEST(GlyphFromPixels, EmptyRectangleGivesNoBytes) {
+    EXPECT_TRUE(glyphFromPixels(1, FakeSurface{}, Rect{2, 2, 2, 5}).pixels.empty());
+    const Glyph inverted = glyphFromPixels(1, FakeSurface{}, Rect{3, 0, 1, 1});
+    EXPECT_TRUE(inverted.pixels.empty());
+}
+
+TEST(PixelLuminance, ListedColours) {
+    struct Case {
+        ColorRef color;
+        int luminance;
+        int index;
+    };
+    const Case cases[] = {
+        {0, 0, 0},
+        {kInvalidColor, 0, 0},
+        {rgb(1, 0, 0), 0, 0},
+        {rgb(224, 224, 224), 224, 83},
+        {rgb(255, 255, 255), 255, 80},
+        {rgb(128, 128, 128), 128, 95},
+        {rgb(255, 0, 0), 54, 105},
+        {rgb(0, 255, 0), 182, 89},
+        {rgb(0, 0, 255), 18, 109},
+        {rgb(43, 43, 43), 42, 106},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.color);
+        EXPECT_EQ(pixelLuminance(c.color), c.luminance);
+        EXPECT_EQ(shadeToIndex(pixelLuminance(c.color)), c.index);
+    }
+}
+
+TEST(PixelLuminance, GreysGiveTheirValueOrOneLessWithTheSameIndex) {
+    for (unsigned v = 1; v < 256; ++v) {
+        const int l = pixelLuminance(rgb(v, v, v));
+        EXPECT_TRUE(l == static_cast<int>(v) || l == static_cast<int>(v) - 1) << v;
+        EXPECT_EQ(shadeToIndex(static_cast<std::uint8_t>(l)), shadeToIndex(static_cast<std::uint8_t>(v))) << v;
+    }
+}
+
+TEST(ShadeToIndex, Bounds) {
+    EXPECT_EQ(shadeToIndex(0), 0);
+    EXPECT_EQ(shadeToIndex(1), 111);
+    EXPECT_EQ(shadeToIndex(7), 111);
+    EXPECT_EQ(shadeToIndex(8), 110);
+    EXPECT_EQ(shadeToIndex(247), 81);
+    EXPECT_EQ(shadeToIndex(248), 80);
+    EXPECT_EQ(shadeToIndex(255), 80);
+}
+
+TEST(ShadesToIndices, ConvertsEveryByteInPlace) {
+    Glyph glyph{1, 4, 'x', {0, 1, 224, 255}};
+    shadesToIndices(glyph);
+    EXPECT_EQ(glyph.pixels, (std::vector<std::uint8_t>{0, 111, 83, 80}));
+    EXPECT_EQ(glyph.width, 4);
+    EXPECT_EQ(glyph.height, 1);
+}
+
+}  // namespace
+}  // namespace morvane
