@@ -1,0 +1,137 @@
+#include "filters/border_filter.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace morvane {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+BorderFilter withAllWeights(float w) {
+    BorderFilter filter;
+    for (auto& row : filter.kernel) {
+        row.fill(w);
+    }
+    return filter;
+}
+
+Bytes applied(const BorderFilter& filter, Glyph glyph) {
+    filter.apply(glyph);
+    return glyph.pixels;
+}
+
+TEST(BorderFilter, WorkedExamples) {
+    BorderFilter leftRight;
+    leftRight.kernel[2][1] = -10.0f;
+    leftRight.kernel[2][3] = 2.5f;
+    EXPECT_EQ(applied(leftRight, Glyph{1, 3, 'a', {105, 100, 90}}), (Bytes{0, 100, 87}));
+
+    EXPECT_EQ(applied(withAllWeights(0.25f), Glyph{1, 1, 'a', {82}}), (Bytes{80}));
+}
+
+TEST(BorderFilter, NewFilterChangesNothing) {
+    const BorderFilter filter;
+    const Bytes shades = {0, 80, 83, 0, 95, 111, 111, 0, 0, 100, 90, 85};
+    EXPECT_EQ(applied(filter, Glyph{3, 4, 'q', shades}), shades);
+    EXPECT_EQ(applied(filter, Glyph{0, 0, 'q', {}}), Bytes{});
+    EXPECT_EQ(applied(filter, Glyph{0, 5, 'q', {}}), Bytes{});
+}
+
+TEST(BorderFilter, ZeroBytesNeverChangeAndClosedPixelsKeepTheirIndex) {
+    // 6 rows of 5, all inked but a hole at the bottom right: the pixel at
+    // (2, 2) has no open neighbour, the zero stays zero whatever the weights.
+    Bytes shades(30, 90);
+    shades[29] = 0;
+    const Bytes result = applied(withAllWeights(-3.0f), Glyph{6, 5, 'q', shades});
+    EXPECT_EQ(result[29], 0);
+    EXPECT_EQ(result[2 * 5 + 2], 90);
+    EXPECT_EQ(result[3 * 5 + 2], 93);  // (5, 4), the hole, is its only open neighbour
+}
+
+TEST(BorderFilter, OneRowGlyphAlwaysCountsTheTwentyOffRowWeights) {
+    // Every off-row weight 1, the in-row weights 100 (never open here, as the
+    // row is full): each pixel moves by exactly 20, or by more at the ends.
+    BorderFilter filter = withAllWeights(1.0f);
+    for (int c : {0, 1, 3, 4}) {
+        filter.kernel[2][c] = 100.0f;
+    }
+    const Bytes result = applied(filter, Glyph{1, 6, 'q', {110, 110, 110, 110, 110, 110}});
+    EXPECT_EQ(result, (Bytes{80, 80, 90, 90, 80, 80}));
+}
+
+TEST(BorderFilter, HalvesRoundUpward) {
+    struct Case {
+        float weight;
+        std::uint8_t expected;
+    };
+    // A one-pixel glyph: all 24 neighbours open, so put the weight on one.
+    const Case cases[] = {{2.5f, 97}, {-2.5f, 102}, {-10.0f, 110}, {-12.0f, 0}, {0.49f, 100}, {-0.5f, 100}, {-0.51f, 101}, {20.0f, 80}};
+    for (const Case& c : cases) {
+        BorderFilter filter;
+        filter.kernel[0][0] = c.weight;
+        EXPECT_EQ(applied(filter, Glyph{1, 1, 'q', {100}})[0], c.expected) << c.weight;
+    }
+}
+
+TEST(BorderFilter, SumsBeyond32BitsSaturateInsteadOfOverflowing) {
+    struct Case {
+        float weight;
+        std::uint8_t expected;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {3.0e9f, 80},                                   // floor(sum + 0.5) above INT32_MAX
+        {-3.0e9f, 0},                                   // below INT32_MIN
+        {2147483520.0f, 80},                            // fits, but p - s stays exact
+        {-2147483648.0f, 0},                            // p - INT32_MIN overflows 32 bits
+        {std::numeric_limits<float>::max(), 80},        // the largest float
+        {inf, 80},                                      // "inf" typed in a field
+        {-inf, 0},
+    };
+    for (const Case& c : cases) {
+        BorderFilter filter;
+        filter.kernel[4][4] = c.weight;
+        EXPECT_EQ(applied(filter, Glyph{1, 2, 'q', {100, 90}}), (Bytes{c.expected, c.expected})) << c.weight;
+    }
+}
+
+TEST(BorderFilter, FloatSumOverflowingToInfinitySaturates) {
+    BorderFilter filter;
+    filter.kernel[4][3] = filter.kernel[4][4] = std::numeric_limits<float>::max();
+    EXPECT_EQ(applied(filter, Glyph{1, 1, 'q', {100}}), (Bytes{80}));
+    filter.kernel[4][3] = filter.kernel[4][4] = -std::numeric_limits<float>::max();
+    EXPECT_EQ(applied(filter, Glyph{1, 1, 'q', {100}}), (Bytes{0}));
+}
+
+TEST(BorderFilter, NaNSumLeavesThePixelAsItWas) {
+    BorderFilter nan;
+    nan.kernel[0][0] = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(applied(nan, Glyph{1, 2, 'q', {100, 90}}), (Bytes{100, 90}));
+
+    BorderFilter opposite;  // inf + -inf is NaN
+    opposite.kernel[0][0] = std::numeric_limits<float>::infinity();
+    opposite.kernel[0][1] = -std::numeric_limits<float>::infinity();
+    EXPECT_EQ(applied(opposite, Glyph{1, 1, 'q', {95}}), (Bytes{95}));
+}
+
+TEST(BorderFilter, ParametersTextWritesTwentyFourWeightsLikeACStream) {
+    EXPECT_EQ(BorderFilter{}.parametersText(), [] {
+        std::string s;
+        for (int i = 0; i < 24; ++i) s += "0 ";
+        return s;
+    }());
+    BorderFilter filter;
+    filter.kernel[0][0] = 0.25f;
+    filter.kernel[0][1] = -10.0f;
+    filter.kernel[2][1] = 1.0e10f;
+    filter.kernel[2][2] = 99.0f;  // the centre is never printed
+    filter.kernel[2][3] = 0.1f;
+    filter.kernel[4][4] = 123456789.0f;
+    const std::string text = filter.parametersText();
+    EXPECT_EQ(text, "0.25 -10 0 0 0 0 0 0 0 0 0 1e+10 0.1 0 0 0 0 0 0 0 0 0 0 1.23457e+08 ");
+}
+
+}  // namespace
+}  // namespace morvane
