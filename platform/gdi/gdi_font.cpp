@@ -1,0 +1,41 @@
+#include "platform/gdi/gdi_font.h"
+
+#include <string>
+
+namespace morvane {
+namespace {
+
+// A LOGFONT holds LF_FACESIZE - 1 characters; longer names are cut there, as
+// CreateFontW would cut them. Malformed UTF-8 becomes U+FFFD.
+std::wstring faceNameUtf16(const std::string& utf8) {
+    if (utf8.empty()) {
+        return {};
+    }
+    const int length = static_cast<int>(utf8.size());
+    const int needed = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
+    if (needed <= 0) {
+        return {};
+    }
+    std::wstring wide(static_cast<std::size_t>(needed), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide.data(), needed);
+    if (wide.size() > LF_FACESIZE - 1) {
+        wide.resize(LF_FACESIZE - 1);
+        // Half a surrogate pair names no character.
+        if (wide.back() >= 0xD800 && wide.back() <= 0xDBFF) {
+            wide.pop_back();
+        }
+    }
+    return wide;
+}
+
+}  // namespace
+
+HFONT createFontFromRequest(const FontRequest& request) {
+    const std::wstring face = faceNameUtf16(request.faceName);
+    return ::CreateFontW(request.height, request.width, request.escapement, request.orientation, request.weight,
+                         request.italic, request.underline, request.strikeOut, request.charset,
+                         request.outPrecision, request.clipPrecision, request.quality, request.pitchAndFamily,
+                         face.empty() ? nullptr : face.c_str());
+}
+
+}  // namespace morvane

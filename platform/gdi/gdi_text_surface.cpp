@@ -1,0 +1,156 @@
+#include "platform/gdi/gdi_text_surface.h"
+
+namespace morvane {
+namespace {
+
+constexpr UINT kMeasureFlags = DT_CALCRECT | DT_NOPREFIX | DT_NOCLIP | DT_SINGLELINE;
+constexpr UINT kDrawFlags = DT_NOPREFIX | DT_NOCLIP | DT_SINGLELINE;
+constexpr COLORREF kInk = 0xE0E0E0;
+constexpr std::size_t kPixelCount = static_cast<std::size_t>(TextSurface::kSize) * TextSurface::kSize;
+
+RECT toRect(const Rect& rect) { return RECT{rect.left, rect.top, rect.right, rect.bottom}; }
+
+}  // namespace
+
+GdiTextSurface::GdiTextSurface(HDC referenceDc, HFONT font, PixelReadback readback) {
+    dc_ = ::CreateCompatibleDC(referenceDc);
+    if (dc_ == nullptr) {
+        return;
+    }
+    bitmap_ = ::CreateCompatibleBitmap(referenceDc, kSize, kSize);
+    if (bitmap_ == nullptr) {
+        return;
+    }
+    previousBitmap_ = ::SelectObject(dc_, bitmap_);
+    previousFont_ = ::SelectObject(dc_, font);
+    ::SetBkColor(dc_, 0);
+    ::SetBkMode(dc_, OPAQUE);
+    ::SetTextColor(dc_, kInk);
+    brush_ = ::CreateSolidBrush(0);
+    if (brush_ == nullptr) {
+        return;
+    }
+    previousBrush_ = ::SelectObject(dc_, brush_);
+    // CreateCompatibleBitmap promises no contents, and row 0 and column 0 of
+    // every glyph are read but never drawn or filled.
+    const RECT whole{0, 0, kSize, kSize};
+    ::FillRect(dc_, &whole, brush_);
+    wholeSurface_ = readback == PixelReadback::wholeSurface && canReadWholeSurface();
+}
+
+GdiTextSurface::~GdiTextSurface() {
+    if (dc_ != nullptr) {
+        if (previousBrush_ != nullptr) {
+            ::SelectObject(dc_, previousBrush_);
+        }
+        if (previousFont_ != nullptr) {
+            ::SelectObject(dc_, previousFont_);
+        }
+        if (previousBitmap_ != nullptr) {
+            ::SelectObject(dc_, previousBitmap_);
+        }
+        ::DeleteDC(dc_);
+    }
+    if (brush_ != nullptr) {
+        ::DeleteObject(brush_);
+    }
+    if (bitmap_ != nullptr) {
+        ::DeleteObject(bitmap_);
+    }
+}
+
+SurfaceMetrics GdiTextSurface::metrics() const {
+    TEXTMETRICW tm{};
+    if (!::GetTextMetricsW(dc_, &tm)) {
+        return {};
+    }
+    return SurfaceMetrics{tm.tmItalic, tm.tmAveCharWidth};
+}
+
+Rect GdiTextSurface::measureCharacter(std::uint8_t ch) {
+    const char text = static_cast<char>(ch);
+    RECT rect{0, 0, 0, 0};
+    ::DrawTextA(dc_, &text, 1, &rect, kMeasureFlags);
+    return Rect{rect.left, rect.top, rect.right, rect.bottom};
+}
+
+void GdiTextSurface::drawCharacter(std::uint8_t ch, const Rect& rect) {
+    const char text = static_cast<char>(ch);
+    RECT area = toRect(rect);
+    ::DrawTextA(dc_, &text, 1, &area, kDrawFlags);
+    pixelsStale_ = true;
+}
+
+void GdiTextSurface::fillBlack(const Rect& rect) {
+    const RECT area = toRect(rect);
+    ::FillRect(dc_, &area, brush_);
+    pixelsStale_ = true;
+}
+
+ColorRef GdiTextSurface::pixel(std::int32_t x, std::int32_t y) const {
+    if (!wholeSurface_) {
+        return ::GetPixel(dc_, x, y);
+    }
+    if (x < 0 || y < 0 || x >= kSize || y >= kSize) {
+        return kInvalidColor;
+    }
+    if (pixelsStale_) {
+        readWholeSurface();
+    }
+    if (pixels_.size() != kPixelCount) {
+        return ::GetPixel(dc_, x, y);
+    }
+    return pixels_[static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)];
+}
+
+bool GdiTextSurface::hasCharacter(std::uint8_t ch) const {
+    const char text = static_cast<char>(ch);
+    WORD index = 0;
+    const DWORD converted = ::GetGlyphIndicesA(dc_, &text, 1, &index, GGI_MARK_NONEXISTING_GLYPHS);
+    return converted != GDI_ERROR && index != 0xFFFF;
+}
+
+// Surfaces of 8 bits a channel hold exactly the colour GetPixel answers; for
+// 16-bit and palette surfaces GetPixel's own widening would have to be copied.
+bool GdiTextSurface::canReadWholeSurface() const {
+    DIBSECTION section{};
+    const int size = ::GetObjectW(bitmap_, sizeof(section), &section);
+    if (size == static_cast<int>(sizeof(DIBSECTION))) {
+        const BITMAPINFOHEADER& header = section.dsBmih;
+        if (header.biCompression == BI_BITFIELDS) {
+            return header.biBitCount == 32 && section.dsBitfields[0] == 0xFF0000 &&
+                   section.dsBitfields[1] == 0xFF00 && section.dsBitfields[2] == 0xFF;
+        }
+        return header.biCompression == BI_RGB && (header.biBitCount == 24 || header.biBitCount == 32);
+    }
+    if (size >= static_cast<int>(sizeof(BITMAP))) {
+        return section.dsBm.bmBitsPixel == 24 || section.dsBm.bmBitsPixel == 32;
+    }
+    return false;
+}
+
+void GdiTextSurface::readWholeSurface() const {
+    pixelsStale_ = false;
+    pixels_.resize(kPixelCount);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = kSize;
+    info.bmiHeader.biHeight = -kSize;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    // GetDIBits wants the bitmap out of every device context.
+    ::SelectObject(dc_, previousBitmap_);
+    const int rows = ::GetDIBits(dc_, bitmap_, 0, kSize, pixels_.data(), &info, DIB_RGB_COLORS);
+    ::SelectObject(dc_, bitmap_);
+    if (rows != kSize) {
+        pixels_.clear();  // pixel() falls back to GetPixel
+        return;
+    }
+    // Blue is the low byte of a DIB pixel and red the low byte of a COLORREF.
+    for (ColorRef& value : pixels_) {
+        value = ((value >> 16) & 0xFFu) | (value & 0xFF00u) | ((value & 0xFFu) << 16);
+    }
+}
+
+}  // namespace morvane

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "glyphs/text_surface.h"
+
+namespace morvane {
+
+// How pixel() reads the surface: a GetPixel call per point, or one GetDIBits
+// of the whole surface after each change. The one-call read is used only where
+// it gives GetPixel's colours by construction (24- and 32-bit RGB surfaces);
+// elsewhere the surface keeps to GetPixel.
+enum class PixelReadback { perPoint, wholeSurface };
+
+// The builder's drawing context: a 100 x 100 surface compatible with the
+// reference context, the font, black background, grey ink and a black brush.
+// The font stays the caller's; the surface never deletes it.
+class GdiTextSurface final : public TextSurface {
+public:
+    GdiTextSurface(HDC referenceDc, HFONT font, PixelReadback readback = PixelReadback::wholeSurface);
+    ~GdiTextSurface() override;
+    GdiTextSurface(const GdiTextSurface&) = delete;
+    GdiTextSurface& operator=(const GdiTextSurface&) = delete;
+
+    // Whether the context, the surface and the brush were all made.
+    bool valid() const { return dc_ != nullptr && bitmap_ != nullptr && brush_ != nullptr; }
+    // The drawing context, for callers that look at it directly.
+    HDC dc() const { return dc_; }
+    // Whether pixel() answers from one GetDIBits read.
+    bool readsWholeSurface() const { return wholeSurface_; }
+
+    SurfaceMetrics metrics() const override;
+    Rect measureCharacter(std::uint8_t ch) override;
+    void drawCharacter(std::uint8_t ch, const Rect& rect) override;
+    void fillBlack(const Rect& rect) override;
+    ColorRef pixel(std::int32_t x, std::int32_t y) const override;
+    bool hasCharacter(std::uint8_t ch) const override;
+
+private:
+    bool canReadWholeSurface() const;
+    void readWholeSurface() const;
+
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HBRUSH brush_ = nullptr;
+    HGDIOBJ previousBitmap_ = nullptr;
+    HGDIOBJ previousFont_ = nullptr;
+    HGDIOBJ previousBrush_ = nullptr;
+    bool wholeSurface_ = false;
+    mutable bool pixelsStale_ = true;
+    mutable std::vector<ColorRef> pixels_;
+};
+
+}  // namespace morvane

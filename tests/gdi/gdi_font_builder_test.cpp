@@ -1,0 +1,194 @@
+// The builder's promises held against real GDI text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "fon2/fon2_reader.h"
+#include "fon2/fon2_writer.h"
+#include "glyphs/character_set.h"
+#include "glyphs/font_builder.h"
+#include "platform/gdi/gdi_text_surface.h"
+#include "tests/fon2/fon2_test_support.h"
+#include "tests/gdi/gdi_test_support.h"
+
+namespace morvane {
+namespace {
+
+using testing::makeFont;
+using testing::ScreenDc;
+
+struct Build {
+    std::optional<GlyphFont> font;
+    TEXTMETRICW tm{};
+    std::vector<int> extents;  // GetTextExtentPoint32A of each character
+};
+
+Build buildWith(const FontRequest& request, const std::string& characters = defaultCharacterSet()) {
+    ScreenDc screen;
+    const auto font = makeFont(request);
+    GdiTextSurface surface(screen.get(), font.get());
+    Build build;
+    ::GetTextMetricsW(surface.dc(), &build.tm);
+    for (char ch : characters) {
+        SIZE extent{};
+        ::GetTextExtentPoint32A(surface.dc(), &ch, 1, &extent);
+        build.extents.push_back(extent.cx);
+    }
+    build.font = buildFont(surface, nullptr, characters, 0);
+    return build;
+}
+
+bool hasInk(const Glyph& glyph) {
+    return std::any_of(glyph.pixels.begin(), glyph.pixels.end(), [](std::uint8_t b) { return b != 0; });
+}
+
+class StartupBuild : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { build_ = new Build(buildWith(startupFontRequest())); }
+    static void TearDownTestSuite() {
+        delete build_;
+        build_ = nullptr;
+    }
+    static const GlyphFont& font() { return *build_->font; }
+    static Build* build_;
+};
+Build* StartupBuild::build_ = nullptr;
+
+TEST_F(StartupBuild, GivesTheDefaultSetInOneHeight) {
+    ASSERT_TRUE(build_->font.has_value());
+    ASSERT_EQ(font().glyphs.size(), 161u);
+    EXPECT_EQ(font().chars, defaultCharacterSet());
+    EXPECT_EQ(static_cast<std::uint8_t>(font().chars.front()), 0x20);
+    EXPECT_EQ(static_cast<std::uint8_t>(font().chars.back()), 0xFF);
+    EXPECT_GT(build_->tm.tmHeight, 20);
+    for (std::size_t i = 0; i < font().glyphs.size(); ++i) {
+        const Glyph& glyph = font().glyphs[i];
+        EXPECT_EQ(glyph.code, static_cast<std::uint8_t>(font().chars[i]));
+        EXPECT_EQ(glyph.height, build_->tm.tmHeight + 1) << int(glyph.code);
+        EXPECT_EQ(glyph.width, build_->extents[i] + 1) << int(glyph.code);
+        ASSERT_EQ(glyph.pixels.size(), static_cast<std::size_t>(glyph.width * glyph.height));
+    }
+}
+
+TEST_F(StartupBuild, WithoutFiltersHoldsNoIndexBelow83) {
+    int inked = 0;
+    int full = 0;
+    for (const Glyph& glyph : font().glyphs) {
+        inked += hasInk(glyph) ? 1 : 0;
+        for (std::uint8_t b : glyph.pixels) {
+            EXPECT_TRUE(b == 0 || (b >= 83 && b <= 111)) << int(glyph.code) << ": " << int(b);
+            full += b == 83 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(inked, 160);  // all but the space
+    EXPECT_GT(full, 1000);  // the 224 grey of fully covered pixels
+}
+
+TEST_F(StartupBuild, SpaceIsEmptyAndOneWiderThanItsAdvance) {
+    const Glyph& space = font().glyphs.front();
+    ASSERT_EQ(space.code, ' ');
+    EXPECT_FALSE(hasInk(space));
+    ABC abc{};
+    ScreenDc screen;
+    const auto gdiFont = makeFont(startupFontRequest());
+    GdiTextSurface surface(screen.get(), gdiFont.get());
+    ASSERT_TRUE(::GetCharABCWidthsA(surface.dc(), ' ', ' ', &abc));
+    EXPECT_GT(abc.abcA + static_cast<int>(abc.abcB) + abc.abcC, 0);
+    EXPECT_EQ(space.width, abc.abcA + static_cast<int>(abc.abcB) + abc.abcC + 1);
+}
+
+TEST_F(StartupBuild, AmpersandIsDrawnAsItself) {
+    const auto it = std::find(font().chars.begin(), font().chars.end(), '&');
+    ASSERT_NE(it, font().chars.end());
+    const Glyph& built = font().glyphs[static_cast<std::size_t>(it - font().chars.begin())];
+    ASSERT_TRUE(hasInk(built));
+    // The same byte put down by ExtTextOutA, which knows no prefixes.
+    ScreenDc screen;
+    const auto gdiFont = makeFont(startupFontRequest());
+    GdiTextSurface reference(screen.get(), gdiFont.get());
+    const char ampersand = '&';
+    ASSERT_TRUE(::ExtTextOutA(reference.dc(), 1, 1, 0, nullptr, &ampersand, 1, nullptr));
+    Glyph expected = glyphFromPixels('&', reference, Rect{0, 0, built.width, built.height});
+    shadesToIndices(expected);
+    EXPECT_EQ(built.pixels, expected.pixels);
+}
+
+TEST(GdiFontBuild, ItalicWidensEveryGlyphByTheAverageWidth) {
+    FontRequest request = startupFontRequest();
+    request.italic = 1;
+    const Build build = buildWith(request);
+    ASSERT_TRUE(build.font.has_value());
+    ASSERT_NE(build.tm.tmItalic, 0);
+    ASSERT_GT(build.tm.tmAveCharWidth, 0);
+    int inkInWidening = 0;
+    for (std::size_t i = 0; i < build.font->glyphs.size(); ++i) {
+        const Glyph& glyph = build.font->glyphs[i];
+        EXPECT_EQ(glyph.width, build.extents[i] + build.tm.tmAveCharWidth + 1) << int(glyph.code);
+        for (std::int32_t r = 0; r < glyph.height; ++r) {
+            for (std::int32_t c = build.extents[i] + 1; c < glyph.width; ++c) {
+                inkInWidening += glyph.pixels[static_cast<std::size_t>(r * glyph.width + c)] != 0 ? 1 : 0;
+            }
+        }
+    }
+    // Slanted strokes do reach past the advance width.
+    EXPECT_GT(inkInWidening, 0);
+}
+
+TEST(GdiFontBuild, RowsAndColumnsBeyondTheSurfaceAreEmpty) {
+    FontRequest request = startupFontRequest();
+    request.height = 120;
+    request.width = 90;  // wide enough for "W" to pass column 100
+    const Build build = buildWith(request, "W|");
+    ASSERT_TRUE(build.font.has_value());
+    // Wine's mapper gives 119 for a cell of 120; either way it passes row 100.
+    ASSERT_GE(build.tm.tmHeight, 110);
+    for (const Glyph& glyph : build.font->glyphs) {
+        ASSERT_EQ(glyph.height, build.tm.tmHeight + 1);
+        EXPECT_TRUE(hasInk(glyph));
+        for (std::int32_t r = 0; r < glyph.height; ++r) {
+            for (std::int32_t c = 0; c < glyph.width; ++c) {
+                if (r >= 100 || c >= 100) {
+                    ASSERT_EQ(glyph.pixels[static_cast<std::size_t>(r * glyph.width + c)], 0)
+                        << int(glyph.code) << " at " << c << ", " << r;
+                }
+            }
+        }
+    }
+    EXPECT_GT(build.font->glyphs.front().width, 100);  // "W"
+    // "|" reaches below row 99 of the cell, so the cut is real.
+    const Glyph& bar = build.font->glyphs.back();
+    EXPECT_NE(bar.pixels[static_cast<std::size_t>(99 * bar.width + bar.width / 2)] |
+                  bar.pixels[static_cast<std::size_t>(99 * bar.width + bar.width / 2 - 1)] |
+                  bar.pixels[static_cast<std::size_t>(99 * bar.width + bar.width / 2 + 1)],
+              0);
+}
+
+TEST(GdiFontBuild, WritesAFon2FileThatReadsBack) {
+    const Build build = buildWith(startupFontRequest());
+    ASSERT_TRUE(build.font.has_value());
+    testing::TempDir dir;
+    const std::string fileName = dir.file("dbigfont.fon2");
+    Fon2Error error{};
+    ASSERT_TRUE(writeFon2(*build.font, fileName, &error)) << describeFon2Error(error);
+    std::string readError;
+    const auto file = readFon2File(fileName, &readError);
+    ASSERT_TRUE(file.has_value()) << readError;
+    EXPECT_EQ(file->height, build.font->glyphs.front().height);
+    EXPECT_EQ(file->firstCode, 0x20);
+    EXPECT_EQ(file->lastCode, 0xFF);
+    for (unsigned code = 0x20; code <= 0xFF; ++code) {
+        const auto at = build.font->chars.find(static_cast<char>(code));
+        const std::uint16_t expected =
+            at == std::string::npos ? 0 : static_cast<std::uint16_t>(build.font->glyphs[at].width);
+        EXPECT_EQ(file->widthOf(static_cast<std::uint8_t>(code)), expected) << code;
+    }
+    ASSERT_EQ(file->glyphs.size(), 161u);
+    for (std::size_t i = 0; i < file->glyphs.size(); ++i) {
+        EXPECT_EQ(file->glyphs[i].code, build.font->glyphs[i].code);
+        EXPECT_EQ(file->glyphs[i].pixels, build.font->glyphs[i].pixels) << int(file->glyphs[i].code);
+    }
+}
+
+}  // namespace
+}  // namespace morvane
