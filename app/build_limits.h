@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "glyphs/text_surface.h"
+
+namespace morvane {
+
+// Why a build is not started: FON2 stores heights and widths in 16 bits, and
+// a font of thousands of pixels would need gigabytes of glyph buffers (and of
+// rasteriser memory) long before it reached the writer.
+enum class BuildRefusal {
+    noCharacters,   // nothing usable in the character set
+    emptyCell,      // the font measures a character with no rows or columns
+    heightTooLarge, // glyph height beyond 65535
+    widthTooLarge,  // glyph width beyond 65535
+    tooMuchMemory,  // all glyphs together beyond the byte budget
+};
+
+inline constexpr std::int64_t kFon2MaxDimension = 65535;
+inline constexpr std::uint64_t kGlyphByteBudget = std::uint64_t{256} << 20;
+
+// The glyph sizes a build on this surface would make, measured the way the
+// builder measures them (nothing is drawn), and whether they are refused.
+struct BuildSizeCheck {
+    std::optional<BuildRefusal> refusal;
+    std::int64_t glyphHeight = 0;   // the largest glyph height seen
+    std::int64_t widestGlyph = 0;   // the largest glyph width seen
+    std::uint64_t glyphBytes = 0;   // the bytes counted up to the stop
+};
+
+BuildSizeCheck checkBuildSize(TextSurface& surface, const std::string& characters,
+                              std::uint64_t byteBudget = kGlyphByteBudget);
+
+}  // namespace morvane

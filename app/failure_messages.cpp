@@ -1,0 +1,55 @@
+#include "app/failure_messages.h"
+
+namespace morvane {
+namespace {
+
+const wchar_t* writeFailureReason(Fon2Error error) {
+    switch (error) {
+        case Fon2Error::noGlyphs: return L"в шрифте нет ни одного символа";
+        case Fon2Error::glyphCountMismatch: return L"символы шрифта не совпадают с его изображениями";
+        case Fon2Error::codesNotAscending: return L"коды символов повторяются";
+        case Fon2Error::emptyGlyph: return L"у символа нет ни одной точки";
+        case Fon2Error::unevenHeights: return L"символы разной высоты";
+        case Fon2Error::heightTooLarge: return L"высота символов больше 65535 точек, формат FON2 её не вмещает";
+        case Fon2Error::widthTooLarge: return L"ширина символа больше 65535 точек, формат FON2 её не вмещает";
+        case Fon2Error::cannotCreate: return L"в папке нельзя создать файл";
+        case Fon2Error::cannotWrite: return L"ошибка при записи файла";
+        case Fon2Error::targetReadOnly: return L"файл доступен только для чтения";
+        case Fon2Error::cannotReplace: return L"прежний файл нельзя заменить";
+    }
+    return L"неизвестная ошибка";
+}
+
+}  // namespace
+
+std::wstring buildRefusalMessage(const BuildSizeCheck& check) {
+    std::wstring reason;
+    switch (check.refusal.value_or(BuildRefusal::noCharacters)) {
+        case BuildRefusal::noCharacters:
+            reason = L"в наборе символов (chars.txt) нет ни одного пригодного символа";
+            break;
+        case BuildRefusal::emptyCell:
+            reason = L"шрифт не дал символу ни одной точки";
+            break;
+        case BuildRefusal::heightTooLarge:
+            reason = L"высота символов " + std::to_wstring(check.glyphHeight) +
+                     L" точек, а формат FON2 вмещает не больше 65535";
+            break;
+        case BuildRefusal::widthTooLarge:
+            reason = L"ширина символа " + std::to_wstring(check.widestGlyph) +
+                     L" точек, а формат FON2 вмещает не больше 65535";
+            break;
+        case BuildRefusal::tooMuchMemory:
+            reason = L"символы такого размера заняли бы больше " + std::to_wstring(kGlyphByteBudget >> 20) +
+                     L" МБ памяти; уменьшите высоту";
+            break;
+    }
+    return L"Шрифт не построен: " + reason + L". Файл «dbigfont.fon2» не изменён.";
+}
+
+std::wstring writeFailureMessage(Fon2Error error) {
+    return std::wstring(L"Файл «dbigfont.fon2» не записан: ") + writeFailureReason(error) +
+           L". Прежний файл не изменён.";
+}
+
+}  // namespace morvane

@@ -1,0 +1,50 @@
+#include "app/startup.h"
+
+#include "app/application_state.h"
+#include "app/font_output.h"
+#include "app/main_window_state.h"
+#include "glyphs/character_set.h"
+#include "resources/resource_ids.h"
+
+namespace morvane {
+
+HFONT createStartupFont() {
+    return ::CreateFontW(24, 0, 0, 0, FW_HEAVY, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                         ANTIALIASED_QUALITY, FF_ROMAN | VARIABLE_PITCH, nullptr);
+}
+
+void buildStartupFont() {
+    const HWND window = mainWindowState().window;
+    HFONT font = createStartupFont();
+    HDC dc = ::GetDC(window);
+    applicationState().characterSet = loadCharacterSet();
+    buildAndWriteFont(window, dc, font, nullptr, 0);
+    ::ReleaseDC(window, dc);
+    ::DeleteObject(font);
+}
+
+HACCEL loadMainAccelerators(HINSTANCE instance) {
+    return ::LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDC_MORVANE));
+}
+
+void invalidateForStartupGlyphs() { ::InvalidateRect(mainWindowState().window, nullptr, FALSE); }
+
+void dispatchWithAccelerators(MSG& message, HACCEL accelerators) {
+    if (::TranslateAcceleratorW(message.hwnd, accelerators, &message) == 0) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+}
+
+int runMessageLoop(HACCEL accelerators) {
+    MSG message{};
+    // GetMessageW answers -1 on an error; looping on it would never end.
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        dispatchWithAccelerators(message, accelerators);
+    }
+    return static_cast<int>(message.wParam);
+}
+
+void releaseCurrentGlyphFont() { applicationState().currentGlyphFont.reset(); }
+
+}  // namespace morvane
