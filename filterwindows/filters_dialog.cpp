@@ -1,26 +1,234 @@
-// Interim: creates the chain; the dialog itself is not written yet.
 #include "filterwindows/filters_dialog.h"
 
-#include <memory>
+#include <string>
+
+#include "filterwindows/filters_dialog_state.h"
+#include "filterwindows/window_text.h"
 
 namespace morvane {
 namespace {
 
-struct FiltersDialogState {
-    NameTable filterKindTable = makeFilterKindTable();
-    NameTable conditionTable = makeConditionTable();
-    std::unique_ptr<FilterChain> chain;
-};
-FiltersDialogState state;
+constexpr wchar_t kFiltersDialogClass[] = L"FiltersClassDialog";
+// Combo boxes and the condition field are read into 64 bytes: 63 of text.
+constexpr int kTextBuffer = 64;
+constexpr int kConditionTypingLimit = 256;
 
-}  // namespace
+HWND createChild(const wchar_t* className, const wchar_t* text, DWORD exStyle, DWORD style, int x, int y,
+                 int width, int height, HWND parent, HINSTANCE instance = nullptr) {
+    return ::CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
+                             nullptr, instance, nullptr);
+}
 
-void openFilters(HINSTANCE, HWND) {
-    if (!state.chain) {
-        state.chain = std::make_unique<FilterChain>(createFilterChain(state.filterKindTable, state.conditionTable));
+void addComboNames(HWND combo, const NameTable& table) {
+    for (const auto& entry : table.listing()) {
+        ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.first.c_str()));
+    }
+    ::SendMessageA(combo, CB_SETCURSEL, 0, 0);
+}
+
+std::int32_t selectedLine() {
+    return static_cast<std::int32_t>(::SendMessageW(filtersDialogState().filterList, LB_GETCURSEL, 0, 0));
+}
+
+void refillFilterList() {
+    FiltersDialogState& s = filtersDialogState();
+    ::SendMessageA(s.filterList, LB_RESETCONTENT, 0, 0);
+    if (!s.editedChain) {
+        return;
+    }
+    for (const auto& filter : s.editedChain->filters) {
+        ::SendMessageA(s.filterList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(filter->name.c_str()));
     }
 }
 
-FilterChain* applicationFilterChain() { return state.chain.get(); }
+void showFilterCondition(std::int32_t position) {
+    FiltersDialogState& s = filtersDialogState();
+    const Filter* filter = s.editedChain ? s.editedChain->at(position) : nullptr;
+    if (!filter) {
+        return;
+    }
+    for (const auto& entry : s.conditionTable.listing()) {
+        if (entry.second == filter->conditionKind) {
+            const LRESULT index = ::SendMessageA(s.conditionCombo, CB_FINDSTRING, static_cast<WPARAM>(-1),
+                                                 reinterpret_cast<LPARAM>(entry.first.c_str()));
+            ::SendMessageA(s.conditionCombo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+            ::SetWindowTextA(s.conditionEdit, filter->conditionText.c_str());
+            return;
+        }
+    }
+}
+
+void openFilterSettings(std::int32_t position) {
+    FiltersDialogState& s = filtersDialogState();
+    Filter* filter = s.editedChain ? s.editedChain->at(position) : nullptr;
+    if (!filter) {
+        return;
+    }
+    if (!filter->showSettings()) {
+        filter->registerSettings(s.instance, s.dialog);
+        filter->showSettings();
+    }
+}
+
+void onAdd() {
+    FiltersDialogState& s = filtersDialogState();
+    const std::int32_t kind = s.filterKindTable.lookup(readWindowText(s.kindCombo, kTextBuffer));
+    if (s.editedChain && addFilter(*s.editedChain, kind)) {
+        refillFilterList();
+    }
+}
+
+void onDelete() {
+    FiltersDialogState& s = filtersDialogState();
+    const std::int32_t sel = selectedLine();
+    if (sel != LB_ERR && s.editedChain) {
+        removeFilter(*s.editedChain, sel);
+        refillFilterList();
+    }
+}
+
+void onUp() {
+    FiltersDialogState& s = filtersDialogState();
+    const std::int32_t sel = selectedLine();
+    if (sel != LB_ERR && s.editedChain && moveFilterUp(*s.editedChain, sel)) {
+        refillFilterList();
+        ::SendMessageW(s.filterList, LB_SETCURSEL, static_cast<WPARAM>(sel - 1), 0);
+    }
+}
+
+void onDown() {
+    FiltersDialogState& s = filtersDialogState();
+    const std::int32_t sel = selectedLine();
+    if (sel != LB_ERR && s.editedChain && moveFilterDown(*s.editedChain, sel)) {
+        refillFilterList();
+        ::SendMessageW(s.filterList, LB_SETCURSEL, static_cast<WPARAM>(sel + 1), 0);
+    }
+}
+
+void onChangeCondition() {
+    FiltersDialogState& s = filtersDialogState();
+    const std::int32_t sel = selectedLine();
+    if (sel == LB_ERR || !s.editedChain) {
+        return;
+    }
+    const std::string text = readWindowText(s.conditionEdit, kTextBuffer);
+    const std::string name = readWindowText(s.conditionCombo, kTextBuffer);
+    setFilterCondition(*s.editedChain, sel, s.conditionTable.lookup(name), text);
+}
+
+LRESULT onClose(HWND window) {
+    FiltersDialogState& s = filtersDialogState();
+    ::SetForegroundWindow(s.owner);
+    ::EnableWindow(s.owner, TRUE);
+    ::ShowWindow(window, SW_HIDE);
+    return 0;
+}
+
+// Buttons send notification 0 (clicked); the list is matched by its own
+// notification codes, as the combo boxes send the same numbers.
+LRESULT onCommand(HWND window, WPARAM wParam, LPARAM lParam) {
+    FiltersDialogState& s = filtersDialogState();
+    const HWND control = reinterpret_cast<HWND>(lParam);
+    const WORD code = HIWORD(wParam);
+    if (code == 0 && control != nullptr) {
+        if (control == s.addButton) { onAdd(); return 0; }
+        if (control == s.okButton) { ::SendMessageW(window, WM_CLOSE, 0, 0); return 0; }
+        if (control == s.deleteButton) { onDelete(); return 0; }
+        if (control == s.upButton) { onUp(); return 0; }
+        if (control == s.downButton) { onDown(); return 0; }
+        if (control == s.changeConditionButton) { onChangeCondition(); return 0; }
+    }
+    if (control != nullptr && control == s.filterList && selectedLine() != LB_ERR) {
+        if (code == LBN_DBLCLK) { openFilterSettings(selectedLine()); return 0; }
+        if (code == LBN_SELCHANGE) { showFilterCondition(selectedLine()); return 0; }
+    }
+    return ::DefWindowProcW(window, WM_COMMAND, wParam, lParam);
+}
+
+LRESULT CALLBACK filtersDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CLOSE: return onClose(window);
+        case WM_COMMAND: return onCommand(window, wParam, lParam);
+        default: return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+void registerFiltersDialog(HWND owner) {
+    FiltersDialogState& s = filtersDialogState();
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = filtersDialogProc;
+    windowClass.hInstance = s.instance;
+    windowClass.hIcon = ::LoadIconW(s.instance, MAKEINTRESOURCEW(107));
+    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
+    windowClass.lpszClassName = kFiltersDialogClass;
+    windowClass.hIconSm = ::LoadIconW(s.instance, MAKEINTRESOURCEW(108));
+    s.registered = ::RegisterClassExW(&windowClass) != 0;
+    s.owner = owner;
+}
+
+void createFiltersDialog() {
+    FiltersDialogState& s = filtersDialogState();
+    const HWND dialog = ::CreateWindowExW(0, kFiltersDialogClass, L"Фильтры", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0,
+                                          300, 432, s.owner, nullptr, s.instance, nullptr);
+    if (!dialog) {
+        return;
+    }
+    s.dialog = dialog;
+    const DWORD comboStyle = WS_VSCROLL | CBS_HASSTRINGS | CBS_DROPDOWNLIST;
+    s.kindCombo = createChild(L"COMBOBOX", nullptr, 0, comboStyle, 25, 24, 250, 500, dialog);
+    s.addButton = createChild(L"BUTTON", L"Добавить", 0, 0, 25, 56, 125, 24, dialog);
+    s.deleteButton = createChild(L"BUTTON", L"Удалить", 0, 0, 150, 56, 125, 24, dialog);
+    s.filterList = createChild(L"LISTBOX", nullptr, 0, WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 25, 88, 250, 120, dialog);
+    s.upButton = createChild(L"BUTTON", L"Вверх", 0, 0, 25, 272, 125, 24, dialog);
+    s.downButton = createChild(L"BUTTON", L"Вниз", 0, 0, 150, 272, 125, 24, dialog);
+    s.okButton = createChild(L"BUTTON", L"ОК", 0, 0, 25, 304, 250, 24, dialog);
+    s.conditionCombo = createChild(L"COMBOBOX", nullptr, 0, comboStyle, 25, 208, 100, 500, dialog);
+    s.conditionEdit = createChild(L"EDIT", nullptr, WS_EX_CLIENTEDGE, ES_AUTOHSCROLL, 125, 208, 150, 24, dialog,
+                                  s.instance);
+    s.changeConditionButton = createChild(L"BUTTON", L"Изменить условие", 0, 0, 25, 240, 250, 24, dialog);
+    addComboNames(s.kindCombo, s.filterKindTable);
+    addComboNames(s.conditionCombo, s.conditionTable);
+    ::SendMessageW(s.conditionEdit, EM_LIMITTEXT, kConditionTypingLimit, 0);
+}
+
+void showFiltersDialog() {
+    FiltersDialogState& s = filtersDialogState();
+    if (!s.registered) {
+        return;
+    }
+    if (!s.dialog) {
+        createFiltersDialog();
+        if (!s.dialog) {
+            return;
+        }
+    }
+    s.editedChain = s.chain.get();
+    ::ShowWindow(s.dialog, SW_SHOWNORMAL);
+    ::EnableWindow(s.owner, FALSE);
+}
+
+}  // namespace
+
+FiltersDialogState& filtersDialogState() {
+    static FiltersDialogState state;
+    return state;
+}
+
+void openFilters(HINSTANCE instance, HWND mainWindow) {
+    FiltersDialogState& s = filtersDialogState();
+    if (!s.chain) {
+        s.chain = std::make_unique<FilterChain>(createFilterChain(s.filterKindTable, s.conditionTable));
+        if (!s.registered) {
+            s.instance = instance;
+            registerFiltersDialog(mainWindow);
+        }
+    }
+    showFiltersDialog();
+}
+
+FilterChain* applicationFilterChain() { return filtersDialogState().chain.get(); }
 
 }  // namespace morvane

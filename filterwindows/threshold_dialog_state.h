@@ -1,0 +1,30 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "filters/threshold_filter.h"
+
+namespace morvane {
+
+// The Threshold filter window's process-wide state: one window for every
+// Threshold filter, created on first show and kept.
+struct ThresholdDialogState {
+    bool thresholdDialogRegistered = false;
+    HWND thresholdDialogOwner = nullptr;
+    HINSTANCE instance = nullptr;
+    HWND thresholdDialogWindow = nullptr;
+    HWND lowPointer = nullptr;
+    HWND highPointer = nullptr;
+    HWND okButton = nullptr;
+    ThresholdFilter* editedThresholdFilter = nullptr;
+    std::int32_t pressX = 0;
+    // The pointer the last press landed on, until its release or a lost
+    // capture; a release on any other pointer is ignored.
+    HWND pressedPointer = nullptr;
+};
+
+ThresholdDialogState& thresholdDialogState();
+
+}  // namespace morvane

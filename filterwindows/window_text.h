@@ -1,0 +1,13 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace morvane {
+
+// A control's text through GetWindowTextA into a buffer of bufferSize bytes,
+// so at most bufferSize - 1 bytes of it, in the ANSI code page.
+std::string readWindowText(HWND window, int bufferSize);
+
+}  // namespace morvane

@@ -1,0 +1,292 @@
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "common/number_text.h"
+#include "filter_windows_fixture.h"
+#include "filters/border_filter.h"
+#include "filterwindows/border_preview.h"
+#include "filterwindows/weight_text.h"
+
+namespace morvane::test {
+namespace {
+
+class BorderDialogTest : public FilterWindowsTest {
+protected:
+    void SetUp() override {
+        FilterWindowsTest::SetUp();
+        addFilterOfKind("Border");
+        filter = dynamic_cast<BorderFilter*>(chain().at(0));
+        ASSERT_NE(filter, nullptr);
+        openSettingsOfLine(0);
+        ASSERT_NE(state().borderDialogWindow, nullptr);
+        ASSERT_TRUE(::IsWindowVisible(state().borderDialogWindow));
+    }
+
+    static BorderDialogState& state() { return borderDialogState(); }
+    static HWND field(int r, int c) { return state().weightEdits[r][c]; }
+
+    // The preview's greys as the window shows them, rows from firstRow on:
+    // the rows above lie under the last row of fields.
+    static std::vector<COLORREF> previewOnScreen(int firstRow) {
+        const HWND window = state().borderDialogWindow;
+        ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        flushEvents();
+        std::vector<COLORREF> pixels;
+        const HDC dc = ::GetDC(window);
+        for (int i = firstRow; i < kBorderPreviewSize; ++i) {
+            for (int j = 0; j < kBorderPreviewSize; ++j) {
+                pixels.push_back(::GetPixel(dc, kBorderPreviewX + j, kBorderPreviewY + i));
+            }
+        }
+        ::ReleaseDC(window, dc);
+        return pixels;
+    }
+
+    static COLORREF previewAt(const std::vector<COLORREF>& pixels, int firstRow, int row, int column) {
+        return pixels[static_cast<std::size_t>((row - firstRow) * kBorderPreviewSize + column)];
+    }
+
+    BorderFilter* filter = nullptr;
+};
+
+constexpr int kVisibleFrom = 17;  // rows 0..16 lie under the fields of row 4, which end at y 177
+
+TEST_F(BorderDialogTest, WindowHasItsClassTitleAndLayout) {
+    const HWND window = state().borderDialogWindow;
+    EXPECT_EQ(classOf(window), L"FilterBorderDialog");
+    EXPECT_EQ(wideTextOf(window), L"Фильтр обводки края");
+    EXPECT_EQ(outerSize(window).cx, 300);
+    EXPECT_EQ(outerSize(window).cy, 500);
+    EXPECT_EQ(::GetParent(window), nullptr);
+    EXPECT_EQ(::GetWindow(window, GW_OWNER), nullptr);
+
+    HWND next = ::GetWindow(window, GW_CHILD);
+    for (int r = 0; r < 5; ++r) {
+        for (int c = 0; c < 5; ++c) {
+            if (r == 2 && c == 2) {
+                EXPECT_EQ(field(r, c), nullptr);
+                continue;
+            }
+            SCOPED_TRACE(testing::Message() << "field " << r << "," << c);
+            EXPECT_EQ(field(r, c), next);  // created row by row
+            next = ::GetWindow(field(r, c), GW_HWNDNEXT);
+            const RECT rect = rectInParent(field(r, c));
+            EXPECT_EQ(rect.left, 25 + 50 * c);
+            EXPECT_EQ(rect.top, 25 + 32 * r);
+            EXPECT_EQ(rect.right - rect.left, 50);
+            EXPECT_EQ(rect.bottom - rect.top, 24);
+            EXPECT_TRUE(::GetWindowLongW(field(r, c), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+        }
+    }
+    struct Button {
+        HWND window;
+        int y;
+        const wchar_t* text;
+    };
+    for (const Button& button : {Button{state().drawButton, 368, L"Нарисовать"}, Button{state().okButton, 400, L"ОК"}}) {
+        EXPECT_EQ(button.window, next);
+        next = ::GetWindow(button.window, GW_HWNDNEXT);
+        const RECT rect = rectInParent(button.window);
+        EXPECT_EQ(rect.left, 25);
+        EXPECT_EQ(rect.top, button.y);
+        EXPECT_EQ(rect.right - rect.left, 250);
+        EXPECT_EQ(rect.bottom - rect.top, 24);
+        EXPECT_EQ(wideTextOf(button.window), button.text);
+    }
+    EXPECT_EQ(next, nullptr);
+}
+
+TEST_F(BorderDialogTest, NewFilterShowsZerosAndTheUnfilteredPicture) {
+    for (int r = 0; r < 5; ++r) {
+        for (int c = 0; c < 5; ++c) {
+            if (r != 2 || c != 2) {
+                EXPECT_EQ(textOf(field(r, c)), "0.000");
+            }
+        }
+    }
+    EXPECT_FALSE(::IsWindowEnabled(dialog().dialog));
+
+    const std::vector<COLORREF> preview = previewOnScreen(kVisibleFrom);
+    // Only black and the disc's index 83, which drawGlyph shows as grey 224.
+    for (const COLORREF pixel : preview) {
+        ASSERT_TRUE(pixel == grey(0) || pixel == grey(224)) << std::hex << pixel;
+    }
+    EXPECT_EQ(previewAt(preview, kVisibleFrom, 20, 20), grey(0));    // background
+    EXPECT_EQ(previewAt(preview, kVisibleFrom, 150, 100), grey(224)); // the disc below the holes
+    EXPECT_EQ(previewAt(preview, kVisibleFrom, 100, 99), grey(224));  // between the holes
+    EXPECT_EQ(previewAt(preview, kVisibleFrom, 100, 68), grey(0));    // left hole
+    EXPECT_EQ(previewAt(preview, kVisibleFrom, 100, 131), grey(0));   // right hole
+    EXPECT_EQ(previewAt(preview, kVisibleFrom, 100, 10), grey(0));    // outside the disc
+}
+
+TEST_F(BorderDialogTest, DrawTakesTheTypedWeightsAsAtofReadsThem) {
+    const std::vector<COLORREF> unfiltered = previewOnScreen(kVisibleFrom);
+    typeText(field(0, 0), "abc");
+    typeText(field(0, 1), "1,5");
+    typeText(field(0, 2), " 2.5e1");
+    typeText(field(0, 3), "-0.125");
+    click(state().drawButton);
+
+    EXPECT_EQ(filter->kernel[0][0], 0.0f);
+    EXPECT_EQ(filter->kernel[0][1], 1.0f);
+    EXPECT_EQ(filter->kernel[0][2], 25.0f);
+    EXPECT_EQ(filter->kernel[0][3], -0.125f);
+    EXPECT_EQ(filter->kernel[4][4], 0.0f);
+    EXPECT_EQ(textOf(field(0, 0)), "abc");  // fields keep what was typed
+    EXPECT_EQ(textOf(field(0, 2)), " 2.5e1");
+    EXPECT_TRUE(::IsWindowVisible(state().borderDialogWindow));
+
+    // The screen shows the unfiltered picture run through the filter: turn
+    // its greys back into indices, apply the weights, compare pixel by pixel.
+    Glyph expected;
+    expected.width = kBorderPreviewSize;
+    expected.height = kBorderPreviewSize - kVisibleFrom;
+    for (const COLORREF pixel : unfiltered) {
+        expected.pixels.push_back(pixel == grey(224) ? 83 : 0);
+    }
+    BorderFilter weights;
+    weights.kernel[0][1] = 1.0f;
+    weights.kernel[0][2] = 25.0f;
+    weights.kernel[0][3] = -0.125f;
+    weights.apply(expected);
+    const std::vector<COLORREF> filtered = previewOnScreen(kVisibleFrom);
+    int changed = 0;
+    for (std::size_t i = 0; i < filtered.size(); ++i) {
+        const std::uint8_t v = expected.pixels[i];
+        const COLORREF want = v == 0 ? grey(0) : grey((111 - v) * 8);
+        ASSERT_EQ(filtered[i], want) << "preview row " << kVisibleFrom + static_cast<int>(i) / kBorderPreviewSize
+                                     << " column " << i % kBorderPreviewSize;
+        changed += filtered[i] != unfiltered[i];
+    }
+    EXPECT_GT(changed, 100);
+    // The disc's top rim has empty pixels two rows up: 25 - 0.125 lifts it to 80.
+    int top = kVisibleFrom;
+    while (previewAt(filtered, kVisibleFrom, top, 100) == grey(0)) {
+        ++top;
+    }
+    EXPECT_EQ(previewAt(filtered, kVisibleFrom, top, 100), grey(248));
+    EXPECT_EQ(previewAt(filtered, kVisibleFrom, 150, 100), grey(224));
+}
+
+TEST_F(BorderDialogTest, OkTakesTheWeightsAndClosesTheWindow) {
+    typeText(field(4, 4), "2.5");
+    click(state().okButton);
+    EXPECT_EQ(filter->kernel[4][4], 2.5f);
+    EXPECT_FALSE(::IsWindowVisible(state().borderDialogWindow));
+    EXPECT_TRUE(::IsWindow(state().borderDialogWindow));
+    EXPECT_TRUE(::IsWindowEnabled(dialog().dialog));
+    EXPECT_EQ(::GetForegroundWindow(), dialog().dialog);
+    EXPECT_EQ(state().editedBorderFilter, nullptr);
+}
+
+TEST_F(BorderDialogTest, ClosingWithoutDrawKeepsTheFilterAndTheNextShowingRefills) {
+    filter->kernel[1][3] = -10.0f;
+    ::SendMessageW(state().borderDialogWindow, WM_CLOSE, 0, 0);
+    flushEvents();
+    openSettingsOfLine(0);
+    EXPECT_EQ(textOf(field(1, 3)), "-10.000");
+
+    typeText(field(1, 3), "7");
+    ::SendMessageW(state().borderDialogWindow, WM_CLOSE, 0, 0);
+    flushEvents();
+    EXPECT_EQ(filter->kernel[1][3], -10.0f);
+    openSettingsOfLine(0);
+    EXPECT_EQ(textOf(field(1, 3)), "-10.000");
+}
+
+TEST_F(BorderDialogTest, ASecondBorderFilterShowsItsOwnWeights) {
+    typeText(field(0, 0), "2.5");
+    click(state().okButton);
+    const HWND window = state().borderDialogWindow;
+    addFilterOfKind("Border");
+    openSettingsOfLine(1);
+    EXPECT_EQ(state().borderDialogWindow, window);  // reused, not made again
+    EXPECT_EQ(state().editedBorderFilter, chain().at(1));
+    EXPECT_EQ(textOf(field(0, 0)), "0.000");
+    ::SendMessageW(window, WM_CLOSE, 0, 0);
+    flushEvents();
+    openSettingsOfLine(0);
+    EXPECT_EQ(textOf(field(0, 0)), "2.500");
+}
+
+TEST_F(BorderDialogTest, OnlyThe31FirstCharactersOfAFieldAreRead) {
+    // Pasted: the fields have no horizontal scrolling, so typing stops at their width.
+    ::SetWindowTextA(field(3, 0), (std::string(30, ' ') + "7").c_str());
+    ::SetWindowTextA(field(3, 1), (std::string(31, ' ') + "7").c_str());
+    click(state().drawButton);
+    EXPECT_EQ(filter->kernel[3][0], 7.0f);
+    EXPECT_EQ(filter->kernel[3][1], 0.0f);
+}
+
+TEST_F(BorderDialogTest, HugeWeightsSurviveShowingAndReadingBack) {
+    const float weights[] = {1e28f, -1e27f, std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                             std::numeric_limits<float>::infinity(), 123456789.125f};
+    filter->kernel[0][0] = weights[0];
+    filter->kernel[0][1] = weights[1];
+    filter->kernel[0][2] = weights[2];
+    filter->kernel[0][3] = weights[3];
+    filter->kernel[0][4] = weights[4];
+    filter->kernel[1][0] = weights[5];
+    ::SendMessageW(state().borderDialogWindow, WM_CLOSE, 0, 0);
+    flushEvents();
+    openSettingsOfLine(0);
+    click(state().drawButton);
+    EXPECT_EQ(filter->kernel[0][0], weights[0]);
+    EXPECT_EQ(filter->kernel[0][1], weights[1]);
+    EXPECT_EQ(filter->kernel[0][2], weights[2]);
+    EXPECT_EQ(filter->kernel[0][3], weights[3]);
+    EXPECT_EQ(filter->kernel[0][4], weights[4]);
+    EXPECT_EQ(filter->kernel[1][0], weights[5]);
+    EXPECT_EQ(textOf(field(1, 0)), "123456792.000");
+}
+
+TEST(WeightTextTest, FixedThreeDecimalsWhileTheTextFits) {
+    struct Case {
+        float weight;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.0f, "0.000"},
+        {-10.0f, "-10.000"},
+        {2.5f, "2.500"},
+        {-0.125f, "-0.125"},
+        {0.0005f, "0.001"},
+        {1e27f, "999999988484154753734934528.000"},  // 27 digits: 31 characters
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(weightText(c.weight), c.text);
+    }
+}
+
+TEST(WeightTextTest, LongerTextsBecomeTheShortestGeneralTextThatReadsBack) {
+    struct Case {
+        float weight;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1e28f, "1e+28"},    // 28 digits before the point
+        {-1e27f, "-1e+27"},  // 27 digits and a sign
+        {std::numeric_limits<float>::max(), "3.4028235e+38"},
+        {-1.5e30f, "-1.5e+30"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_GT(formatFixed3(static_cast<double>(c.weight)).size(), kWeightTextLimit);
+        EXPECT_EQ(weightText(c.weight), c.text);
+        EXPECT_EQ(weightFromText(weightText(c.weight)), c.weight);
+    }
+}
+
+TEST(WeightTextTest, ReadingRoundsToSinglePrecisionAndOverflowsToInfinity) {
+    EXPECT_EQ(weightFromText("0.1"), 0.1f);
+    EXPECT_EQ(weightFromText("3.4028235e38"), std::numeric_limits<float>::max());
+    EXPECT_EQ(weightFromText("1e39"), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(weightFromText("-1e39"), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(weightFromText("1e-50"), 0.0f);
+    EXPECT_TRUE(std::isnan(weightFromText("nan")));
+    EXPECT_EQ(weightFromText("  -2.5e1xyz"), -25.0f);
+}
+
+}  // namespace
+}  // namespace morvane::test

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "filterwindows/border_dialog_state.h"
+#include "filterwindows/filters_dialog.h"
+#include "filterwindows/filters_dialog_state.h"
+#include "filterwindows/threshold_dialog_state.h"
+#include "window_test_support.h"
+
+namespace morvane::test {
+
+// Every test starts with the Filters dialog shown over an empty chain, as a
+// user who deleted every line would see it, and ends with all windows closed.
+class FilterWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pressFilters();
+        ASSERT_NE(dialog().dialog, nullptr);
+        while (::SendMessageW(dialog().filterList, LB_GETCOUNT, 0, 0) > 0) {
+            clickListLine(dialog().filterList, 0);
+            click(dialog().deleteButton);
+        }
+        ASSERT_EQ(chain().count(), 0);
+    }
+
+    void TearDown() override {
+        for (HWND settings : {borderDialogState().borderDialogWindow, thresholdDialogState().thresholdDialogWindow}) {
+            if (settings && ::IsWindowVisible(settings)) {
+                ::SendMessageW(settings, WM_CLOSE, 0, 0);
+            }
+        }
+        if (::IsWindowVisible(dialog().dialog)) {
+            click(dialog().okButton);
+        }
+        flushEvents();
+    }
+
+    static FiltersDialogState& dialog() { return filtersDialogState(); }
+    static FilterChain& chain() { return *applicationFilterChain(); }
+
+    void addFilterOfKind(const char* kind) {
+        pickComboEntry(dialog().kindCombo, kind);
+        click(dialog().addButton);
+    }
+
+    // Selects the line and double-clicks it, as opening a filter's window takes.
+    void openSettingsOfLine(int line) {
+        clickListLine(dialog().filterList, line);
+        doubleClickListLine(dialog().filterList, line);
+    }
+};
+
+}  // namespace morvane::test
