@@ -1,0 +1,233 @@
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "cli/build_settings.h"
+#include "cli/commands.h"
+#include "cli/file_bytes.h"
+#include "cli/filter_file.h"
+#include "cli/font_surface.h"
+#include "cli/png_image.h"
+#include "cli/preview_image.h"
+#include "fon2/fon2_writer.h"
+#include "glyphs/character_set.h"
+#include "glyphs/font_builder.h"
+
+namespace morvane {
+namespace {
+
+constexpr std::int64_t kFon2MaxDimension = 65535;
+// All glyphs of one build together; a font thousands of pixels high would
+// otherwise ask for gigabytes before the writer could refuse it.
+constexpr std::uint64_t kGlyphByteBudget = std::uint64_t{256} << 20;
+
+struct BuildInputs {
+    std::string characters;  // usable: sorted, distinct, no 0
+    std::optional<FilterChain> chain;
+};
+
+bool fail(std::ostream& err, const std::string& message) {
+    err << "morvane-cli build: " << message << "\n";
+    return false;
+}
+
+bool loadCharacters(const BuildSettings& settings, std::string& usable, std::ostream& err) {
+    std::string characters;
+    std::string source = settings.charsFile.value_or(kDefaultCharsFile);
+    if (settings.charsFile) {
+        const auto bytes = readFileBytes(*settings.charsFile);
+        if (!bytes) {
+            return fail(err, "cannot read the chars file " + *settings.charsFile);
+        }
+        characters = *bytes;
+    } else {
+        // As the program does: chars.txt when it opens, else the built-in set.
+        characters = loadCharacterSet(kDefaultCharsFile);
+        if (characters == defaultCharacterSet()) {
+            source = "the built-in character set";
+        }
+    }
+    usable = usableCharacterSet(characters);
+    if (usable.empty()) {
+        return fail(err, source + " holds no character to build (only 0 bytes, or nothing)");
+    }
+    return true;
+}
+
+bool loadInputs(const BuildSettings& settings, BuildInputs& inputs, std::ostream& err) {
+    if (!loadCharacters(settings, inputs.characters, err)) {
+        return false;
+    }
+    if (settings.filtersFile) {
+        std::string error;
+        inputs.chain = loadFilterFile(*settings.filtersFile, &error);
+        if (!inputs.chain) {
+            return fail(err, error);
+        }
+    }
+    return true;
+}
+
+// Measured as the builder measures, before anything is drawn.
+std::optional<std::string> sizeProblem(TextSurface& surface, const std::string& characters) {
+    const SurfaceMetrics metrics = surface.metrics();
+    std::uint64_t glyphBytes = 0;
+    for (char byte : characters) {
+        const Rect cell = surface.measureCharacter(static_cast<std::uint8_t>(byte));
+        const std::int64_t width = std::int64_t{cell.right} + (metrics.tmItalic != 0 ? metrics.tmAveCharWidth : 0) + 1;
+        const std::int64_t height = std::int64_t{cell.bottom} + 1;
+        if (height < 1 || width < 1) {
+            return describeFon2Error(Fon2Error::emptyGlyph);
+        }
+        if (height > kFon2MaxDimension) {
+            return describeFon2Error(Fon2Error::heightTooLarge);
+        }
+        if (width > kFon2MaxDimension) {
+            return describeFon2Error(Fon2Error::widthTooLarge);
+        }
+        glyphBytes += static_cast<std::uint64_t>(height) * static_cast<std::uint64_t>(width);
+        if (glyphBytes > kGlyphByteBudget) {
+            return "the glyphs would need more than " + std::to_string(kGlyphByteBudget >> 20) + " MiB";
+        }
+    }
+    return std::nullopt;
+}
+
+std::string codeName(std::uint8_t code) {
+    char text[16];
+    if (code >= 0x21 && code <= 0x7E) {
+        std::snprintf(text, sizeof text, "0x%02X '%c'", code, code);
+    } else {
+        std::snprintf(text, sizeof text, "0x%02X", code);
+    }
+    return text;
+}
+
+void warnMissingCharacters(const FontSurface& opened, TextSurface& surface, const std::string& characters,
+                           std::ostream& err) {
+    std::vector<std::string> missing;
+    for (char byte : characters) {
+        if (!surface.hasCharacter(static_cast<std::uint8_t>(byte))) {
+            missing.push_back(codeName(static_cast<std::uint8_t>(byte)));
+        }
+    }
+    if (missing.empty()) {
+        return;
+    }
+    err << "morvane-cli build: warning: " << opened.faceDescription() << " has no glyph for " << missing.size()
+        << " character" << (missing.size() == 1 ? "" : "s") << ", drawn as its missing-glyph box:";
+    for (const std::string& name : missing) {
+        err << " " << name;
+    }
+    err << "\n";
+}
+
+std::optional<GlyphFont> buildChecked(const BuildSettings& settings, const BuildInputs& inputs, std::string& face,
+                                      std::ostream& err) {
+    // FON2 heights are 16-bit; asking a rasteriser for a larger font only costs memory.
+    if (settings.font.height > kFon2MaxDimension - 1 || settings.font.height < -(kFon2MaxDimension - 1)) {
+        fail(err, "--height " + std::to_string(settings.font.height) + ": " +
+                      describeFon2Error(Fon2Error::heightTooLarge));
+        return std::nullopt;
+    }
+    std::string error;
+    const auto opened = openFontSurface(settings.font, &error);
+    if (!opened) {
+        fail(err, error);
+        return std::nullopt;
+    }
+    TextSurface& surface = opened->surface();
+    if (const auto problem = sizeProblem(surface, inputs.characters)) {
+        fail(err, *problem);
+        return std::nullopt;
+    }
+    warnMissingCharacters(*opened, surface, inputs.characters, err);
+    face = opened->faceDescription();
+    return buildFont(surface, inputs.chain ? &*inputs.chain : nullptr, inputs.characters, settings.kerning);
+}
+
+// The preview is written beside its target first and put in place only once
+// the font file is, so that a failure leaves neither file behind.
+bool writeOutputs(const BuildSettings& settings, const GlyphFont& font, std::ostream& err) {
+    PendingFile preview;
+    std::string error;
+    if (settings.preview) {
+        const auto png = previewPng(font, &error);
+        if (!png || !preview.write(*settings.preview, *png, &error)) {
+            return fail(err, error);
+        }
+    }
+    Fon2Error fon2Error{};
+    if (!writeFon2(font, settings.output, &fon2Error)) {
+        return fail(err, "cannot write " + settings.output + ": " + describeFon2Error(fon2Error));
+    }
+    if (settings.preview && !preview.commit(&error)) {
+        return fail(err, error);
+    }
+    return true;
+}
+
+std::uintmax_t fileSize(const std::string& fileName) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(fileName, ec);
+    return ec ? 0 : size;
+}
+
+}  // namespace
+
+int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string error;
+    const auto options = parseOptions(args, buildOptionSpecs(), &error);
+    if (!options) {
+        fail(err, error + " (see morvane-cli --help)");
+        return kExitUsage;
+    }
+    if (options->has("help")) {
+        out << helpText();
+        return kExitOk;
+    }
+    if (!options->operands.empty()) {
+        fail(err, "unexpected argument \"" + options->operands.front() + "\" (see morvane-cli --help)");
+        return kExitUsage;
+    }
+    const auto settings = buildSettingsFromOptions(*options, &error);
+    if (!settings) {
+        fail(err, error);
+        return kExitUsage;
+    }
+    if (settings->preview && !pngSupported()) {
+        fail(err, "--preview: PNG output is not part of this build");
+        return kExitUsage;
+    }
+#ifdef _WIN32
+    if (options->has("codepage")) {
+        err << "morvane-cli build: note: --codepage has no effect on Windows, where GDI reads ANSI_CHARSET text "
+               "in the system's code page\n";
+    }
+#endif
+    for (const std::string& note : settings->notes) {
+        err << "morvane-cli build: note: " << note << "\n";
+    }
+    BuildInputs inputs;
+    if (!loadInputs(*settings, inputs, err)) {
+        return kExitFailure;
+    }
+    std::string face;
+    const auto font = buildChecked(*settings, inputs, face, err);
+    if (!font) {
+        return kExitFailure;
+    }
+    if (const auto problem = fon2Problem(*font)) {
+        fail(err, describeFon2Error(*problem));
+        return kExitFailure;
+    }
+    if (!writeOutputs(*settings, *font, err)) {
+        return kExitFailure;
+    }
+    out << settings->output << ": " << font->chars.size() << " characters, height " << font->glyphs.front().height
+        << ", " << fileSize(settings->output) << " bytes, " << face << "\n";
+    return kExitOk;
+}
+
+}  // namespace morvane

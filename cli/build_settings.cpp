@@ -1,0 +1,191 @@
+#include "cli/build_settings.h"
+
+#include "cli/font_tables.h"
+#include "glyphs/glyph_font.h"
+
+namespace morvane {
+namespace {
+
+constexpr std::int32_t kMaxWeight = 1000;
+constexpr std::int32_t kMaxCharset = 255;
+constexpr std::int32_t kMaxCodePage = 65535;
+
+bool fail(std::string* error, std::string message) {
+    if (error != nullptr) {
+        *error = std::move(message);
+    }
+    return false;
+}
+
+std::string namesOf(const NameTable& table) {
+    std::string names;
+    for (const auto& entry : table.listing()) {
+        names += (names.empty() ? "\"" : ", \"") + entry.first + "\"";
+    }
+    return names;
+}
+
+// Height and kerning: strtol's value, bounds included, but only for text that
+// is wholly a number: "2x" is a typing mistake here, not a 2.
+bool readStrtolNumber(const std::string& option, const std::string& text, std::int32_t& value,
+                      std::vector<std::string>& notes, std::string* error) {
+    const auto number = parseWholeNumber(text);
+    if (!number) {
+        return fail(error, "--" + option + ": \"" + text + "\" is not a whole number");
+    }
+    if (number->outOfRange) {
+        notes.push_back("--" + option + " " + text + " is beyond 32 bits and counts as " +
+                        std::to_string(number->value));
+    }
+    value = number->value;
+    return true;
+}
+
+bool readNumberIn(const std::string& option, const std::string& text, std::int32_t low, std::int32_t high,
+                  std::int32_t& value, std::string* error) {
+    const auto number = parseWholeNumber(text);
+    if (!number) {
+        return fail(error, "--" + option + ": \"" + text + "\" is not a whole number");
+    }
+    if (number->outOfRange || number->value < low || number->value > high) {
+        return fail(error, "--" + option + ": " + text + " is out of range (" + std::to_string(low) + ".." +
+                               std::to_string(high) + ")");
+    }
+    value = number->value;
+    return true;
+}
+
+bool readWeight(const std::string& text, std::int32_t& weight, std::string* error) {
+    const NameTable table = makeWeightTable();
+    if (const auto named = table.find(text)) {
+        weight = *named;
+        return true;
+    }
+    if (!parseWholeNumber(text)) {
+        return fail(error, "--weight: \"" + text + "\" is neither a number 0..1000 nor one of " + namesOf(table));
+    }
+    return readNumberIn("weight", text, 0, kMaxWeight, weight, error);
+}
+
+// A name of the code-page list, else a number; CreateFontW keeps only a byte of it.
+bool readCharset(const std::string& text, std::uint32_t& charset, std::string* error) {
+    const NameTable table = makeCharsetTable();
+    if (const auto named = table.find(text)) {
+        charset = static_cast<std::uint32_t>(*named);
+        return true;
+    }
+    if (!parseWholeNumber(text)) {
+        return fail(error, "--charset: \"" + text + "\" is neither a number 0..255 nor one of " + namesOf(table));
+    }
+    std::int32_t value = 0;
+    if (!readNumberIn("charset", text, 0, kMaxCharset, value, error)) {
+        return false;
+    }
+    charset = static_cast<std::uint32_t>(value);
+    return true;
+}
+
+bool givesMainWindowSetting(const ParsedOptions& options) {
+    for (const char* name : {"face", "height", "weight", "italic", "charset", "kerning"}) {
+        if (options.has(name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What an untouched main window gives "Создать!": height 24, "Medium (500)",
+// no italic, ANSI_CHARSET; no face named means the system's choice.
+FontRequest createActionRequest() {
+    FontRequest request;
+    request.height = 24;
+    request.weight = 500;
+    request.charset = kAnsiCharset;
+    request.outPrecision = kOutTtPrecis;
+    request.clipPrecision = kClipDefaultPrecis;
+    request.quality = kProofQuality;
+    request.pitchAndFamily = 0;
+    return request;
+}
+
+bool readFontSettings(const ParsedOptions& options, BuildSettings& settings, std::string* error) {
+    FontRequest& font = settings.font;
+    if (const auto face = options.value("face")) {
+        font.faceName = *face;
+    }
+    if (const auto height = options.value("height")) {
+        if (!readStrtolNumber("height", *height, font.height, settings.notes, error)) {
+            return false;
+        }
+    }
+    if (const auto weight = options.value("weight"); weight && !readWeight(*weight, font.weight, error)) {
+        return false;
+    }
+    if (options.has("italic")) {
+        font.italic = 1;
+    }
+    if (const auto charset = options.value("charset"); charset && !readCharset(*charset, font.charset, error)) {
+        return false;
+    }
+    if (const auto kerning = options.value("kerning")) {
+        if (!readStrtolNumber("kerning", *kerning, settings.kerning, settings.notes, error)) {
+            return false;
+        }
+        if (settings.kerning < INT16_MIN || settings.kerning > INT16_MAX) {
+            settings.notes.push_back("--kerning " + *kerning + " keeps its low 16 bits: " +
+                                     std::to_string(lowKerningBits(settings.kerning)));
+        }
+    }
+    return true;
+}
+
+bool readFiles(const ParsedOptions& options, BuildSettings& settings, std::string* error) {
+    settings.charsFile = options.value("chars");
+    settings.filtersFile = options.value("filters");
+    settings.preview = options.value("preview");
+    if (const auto output = options.value("output")) {
+        settings.output = *output;
+    }
+    if (const auto fontFile = options.value("font-file")) {
+        settings.font.fontFile = *fontFile;
+    }
+    for (const char* name : {"chars", "filters", "output", "preview", "font-file", "face"}) {
+        if (const auto value = options.value(name); value && value->empty()) {
+            return fail(error, std::string("--") + name + " needs a value");
+        }
+    }
+    if (settings.preview && *settings.preview == settings.output) {
+        return fail(error, "--preview and --output name the same file");
+    }
+    return true;
+}
+
+}  // namespace
+
+const std::vector<OptionSpec>& buildOptionSpecs() {
+    static const std::vector<OptionSpec> specs = {
+        {"face", true},    {"height", true}, {"weight", true},    {"italic", false},
+        {"charset", true}, {"kerning", true}, {"chars", true},    {"filters", true},
+        {"output", true},  {"preview", true}, {"codepage", true}, {"font-file", true},
+        {"help", false},
+    };
+    return specs;
+}
+
+std::optional<BuildSettings> buildSettingsFromOptions(const ParsedOptions& options, std::string* error) {
+    BuildSettings settings;
+    settings.font = givesMainWindowSetting(options) ? createActionRequest() : startupFontRequest();
+    if (!readFontSettings(options, settings, error) || !readFiles(options, settings, error)) {
+        return std::nullopt;
+    }
+    if (const auto codePage = options.value("codepage")) {
+        std::int32_t value = 0;
+        if (!readNumberIn("codepage", *codePage, 1, kMaxCodePage, value, error)) {
+            return std::nullopt;
+        }
+        settings.font.ansiCodePage = static_cast<std::uint32_t>(value);
+    }
+    return settings;
+}
+
+}  // namespace morvane

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/command_options.h"
+#include "glyphs/font_request.h"
+
+namespace morvane {
+
+inline constexpr const char* kDefaultOutput = "dbigfont.fon2";
+inline constexpr const char* kDefaultCharsFile = "chars.txt";
+
+// What "morvane-cli build" was asked for.
+struct BuildSettings {
+    FontRequest font;
+    std::int32_t kerning = 0;
+    std::optional<std::string> charsFile;    // none: chars.txt if it opens, else the built-in set
+    std::optional<std::string> filtersFile;  // none: no chain
+    std::string output = kDefaultOutput;
+    std::optional<std::string> preview;
+    std::vector<std::string> notes;          // warnings about what was given
+};
+
+const std::vector<OptionSpec>& buildOptionSpecs();
+
+// The font request and files of the options. With none of the six main-window
+// settings the request is the program's start-up font; with any of them, the
+// request that "Создать!" makes, the untouched controls' values filling in the
+// rest. Nothing, with the reason in error, on a value that does not parse.
+std::optional<BuildSettings> buildSettingsFromOptions(const ParsedOptions& options, std::string* error);
+
+}  // namespace morvane

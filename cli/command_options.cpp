@@ -1,0 +1,102 @@
+#include "cli/command_options.h"
+
+#include <algorithm>
+
+#include "common/number_text.h"
+
+namespace morvane {
+namespace {
+
+const OptionSpec* findSpec(const std::vector<OptionSpec>& specs, const std::string& name) {
+    auto it = std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) { return name == s.name; });
+    return it == specs.end() ? nullptr : &*it;
+}
+
+bool fail(std::string* error, std::string message) {
+    if (error != nullptr) {
+        *error = std::move(message);
+    }
+    return false;
+}
+
+bool looksLikeOption(const std::string& arg) { return arg.size() > 2 && arg.compare(0, 2, "--") == 0; }
+
+// One "--name[=value]" argument at args[i]; may take args[i + 1] as its value.
+bool takeOption(const std::vector<std::string>& args, std::size_t& i, const std::vector<OptionSpec>& specs,
+                ParsedOptions& parsed, std::string* error) {
+    const std::string& arg = args[i];
+    const std::size_t equals = arg.find('=');
+    const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+    const OptionSpec* spec = findSpec(specs, name);
+    if (spec == nullptr) {
+        return fail(error, "unknown option --" + name);
+    }
+    if (!spec->takesValue) {
+        if (equals != std::string::npos) {
+            return fail(error, "--" + name + " takes no value");
+        }
+        parsed.given.emplace_back(name, std::string());
+        return true;
+    }
+    if (equals != std::string::npos) {
+        parsed.given.emplace_back(name, arg.substr(equals + 1));
+        return true;
+    }
+    // "--face --height 20" lost the face; a value that starts with "--" is
+    // written --face=--odd.
+    if (i + 1 >= args.size() || looksLikeOption(args[i + 1])) {
+        return fail(error, "--" + name + " needs a value");
+    }
+    parsed.given.emplace_back(name, args[++i]);
+    return true;
+}
+
+}  // namespace
+
+bool ParsedOptions::has(const std::string& name) const {
+    return std::any_of(given.begin(), given.end(), [&](const auto& g) { return g.first == name; });
+}
+
+std::optional<std::string> ParsedOptions::value(const std::string& name) const {
+    for (auto it = given.rbegin(); it != given.rend(); ++it) {
+        if (it->first == name) {
+            return it->second;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<ParsedOptions> parseOptions(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+                                          std::string* error) {
+    ParsedOptions parsed;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
+            parsed.operands.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "-h") {
+            parsed.given.emplace_back("help", std::string());
+        } else if (!looksLikeOption(arg)) {
+            fail(error, "unknown option " + arg);
+            return std::nullopt;
+        } else if (!takeOption(args, i, specs, parsed, error)) {
+            return std::nullopt;
+        }
+    }
+    return parsed;
+}
+
+std::optional<WholeNumber> parseWholeNumber(const std::string& text) {
+    std::size_t digitsFrom = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
+    if (digitsFrom >= text.size() ||
+        !std::all_of(text.begin() + static_cast<std::ptrdiff_t>(digitsFrom), text.end(),
+                     [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    const Decimal32 decimal = parseDecimal32(text);
+    return WholeNumber{decimal.value, decimal.outOfRange};
+}
+
+}  // namespace morvane

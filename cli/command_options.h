@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace morvane {
+
+// One option a command knows: "--name value" or "--name=value" when it takes
+// a value, "--name" alone when it is a switch.
+struct OptionSpec {
+    const char* name;  // without the leading "--"
+    bool takesValue;
+};
+
+struct ParsedOptions {
+    std::vector<std::pair<std::string, std::string>> given;  // in command-line order
+    std::vector<std::string> operands;
+
+    bool has(const std::string& name) const;
+    // The last value given for the option; a repeated option counts once, as its last.
+    std::optional<std::string> value(const std::string& name) const;
+};
+
+// Splits arguments into options and operands; "--" ends the options. Nothing,
+// with the reason in error, on an unknown option, a missing value or a value
+// given to a switch.
+std::optional<ParsedOptions> parseOptions(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+                                          std::string* error);
+
+// A whole decimal number: one optional sign and digits, nothing else. Beyond
+// the 32-bit range it gives the nearest bound, as strtol does, with outOfRange set.
+struct WholeNumber {
+    std::int32_t value = 0;
+    bool outOfRange = false;
+};
+std::optional<WholeNumber> parseWholeNumber(const std::string& text);
+
+}  // namespace morvane

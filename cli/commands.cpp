@@ -1,0 +1,93 @@
+#include "cli/commands.h"
+
+namespace morvane {
+
+std::string helpText() {
+    return R"HELP(Usage:
+  morvane-cli build [options]        make one font and write it as a FON2 file
+  morvane-cli inspect FILE [--png OUT.png]
+                                     read a FON2 file and describe it
+  morvane-cli --help                 this text
+
+Options are written "--name value" or "--name=value"; "--" ends them.
+
+build: the font (the settings of the main window; with none of these six, the
+program's start-up font: 24 pixels, weight 900, a proportional serif; with any
+of them, what the Create button makes, the others at the main window's first
+values):
+  --face NAME         typeface name (default: the system's choice)
+  --height N          > 0 cell height, < 0 em height in pixels (default 24)
+  --weight N|NAME     0..1000, or a name of the weight list: "Medium (500)"
+                      (default), "Normal (400)", "Thiny (100)", "Don't Care (0)",
+                      "Ultra light (200)", "Ultra Bold (800)", "Light (300)",
+                      "Semi bold (600)", "Bold (700)", "Heavy (900)"
+  --italic            italic
+  --charset NAME|N    0..255, or a name of the code-page list: ANSI_CHARSET
+                      (default), BALTIC_CHARSET, GREEK_CHARSET, DEFAULT_CHARSET,
+                      HANGUL_CHARSET, EASTEUROPE_CHARSET, GB2312_CHARSET,
+                      OEM_CHARSET, MAC_CHARSET, RUSSIAN_CHARSET, SHIFTJIS_CHARSET,
+                      SYMBOL_CHARSET, TURKISH_CHARSET
+  --kerning N         the kerning value of the file (its low 16 bits; default 0)
+Height and kerning must be whole numbers; beyond 32 bits they count as the
+nearest bound, as the main window reads them.
+  --font-file PATH    use this font file instead of an installed face (on
+                      Windows it is added privately; its family is found, or
+                      named with --face)
+  --codepage N        the code page ANSI_CHARSET and DEFAULT_CHARSET mean on
+                      Linux (default 1252; Windows uses its own)
+build: files:
+  --chars FILE        the characters, one byte each, Windows-1251 codes
+                      (default: chars.txt in the working folder when it opens,
+                      else the built-in 161 characters)
+  --filters FILE      a filter chain, see below (default: no filters)
+  --output FILE       the FON2 file (default dbigfont.fon2)
+  --preview FILE.png  the glyph sheet as the program's preview draws it
+A failed build leaves no file behind; characters the face lacks are named in a
+warning (they come out as the face's missing-glyph box).
+
+Filter file: one filter a line, run in this order; "#" starts a comment.
+  KIND [PARAMETERS] [when CONDITION ["TEXT"]]
+  Border [24 weights]          the 5x5 grid row by row without its centre
+                               (5 + 5 + 4 + 5 + 5 numbers); none: all 0
+  Threshold [low N] [high N]   levels 0..31, low <= high (default 0 and 31)
+  CONDITION                    always (default), never, char, dight,
+                               upper char, lower char, odd dight, sign,
+                               even dight, in "TEXT"
+  TEXT holds character codes as bytes: \xHH for any byte, \" and \\.
+Example:
+  Threshold low 2 high 28
+  Border 0 0 0 0 0  0 -3 -3 -3 0  0 -3 -3 0  0 -3 -3 -3 0  0 0 0 0 0  when upper char
+  Threshold low 10 when in "AEIOU\xC0\xC1"
+
+inspect: prints the header, the code range, the kerning, the widths of the
+codes present, a palette summary and the pixels' indices; a malformed or
+truncated file gives exit status 1.
+  --png OUT.png       the glyph sheet as the program's preview draws it
+
+Exit status: 0 done, 1 a file could not be read, built or written, 2 a wrong
+command line.
+)HELP";
+}
+
+int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        err << "morvane-cli: expected a command, build or inspect (see morvane-cli --help)\n";
+        return kExitUsage;
+    }
+    const std::string& command = args.front();
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (command == "--help" || command == "-h" || command == "help") {
+        out << helpText();
+        return kExitOk;
+    }
+    if (command == "build") {
+        return runBuild(rest, out, err);
+    }
+    if (command == "inspect") {
+        return runInspect(rest, out, err);
+    }
+    err << "morvane-cli: unknown command \"" << command << "\"; expected build or inspect (see morvane-cli --help)\n";
+    return kExitUsage;
+}
+
+}  // namespace morvane

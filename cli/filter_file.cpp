@@ -1,0 +1,267 @@
+#include "cli/filter_file.h"
+
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+#include "cli/file_bytes.h"
+#include "filters/border_filter.h"
+#include "filters/threshold_filter.h"
+
+namespace morvane {
+namespace {
+
+struct Token {
+    std::string text;
+    bool quoted = false;
+};
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A quoted text from just after its opening quote; pos ends after the closing one.
+bool readQuoted(const std::string& line, std::size_t& pos, std::string& out, std::string& problem) {
+    while (pos < line.size()) {
+        const char c = line[pos++];
+        if (c == '"') {
+            return true;
+        }
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (pos >= line.size()) {
+            break;
+        }
+        const char e = line[pos++];
+        if (e == '"' || e == '\\') {
+            out += e;
+        } else if (e == 'x' && pos + 1 < line.size() && hexDigit(line[pos]) >= 0 && hexDigit(line[pos + 1]) >= 0) {
+            out += static_cast<char>(hexDigit(line[pos]) * 16 + hexDigit(line[pos + 1]));
+            pos += 2;
+        } else {
+            problem = "unknown escape \\" + std::string(1, e) + " in a quoted text (expected \\\", \\\\ or \\xHH)";
+            return false;
+        }
+    }
+    problem = "a quoted text is not closed (expected \")";
+    return false;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+
+bool tokenize(const std::string& line, std::vector<Token>& tokens, std::string& problem) {
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        const char c = line[pos];
+        if (isBlank(c)) {
+            ++pos;
+        } else if (c == '#') {
+            break;
+        } else if (c == '"') {
+            Token token{std::string(), true};
+            ++pos;
+            if (!readQuoted(line, pos, token.text, problem)) {
+                return false;
+            }
+            tokens.push_back(std::move(token));
+        } else {
+            const std::size_t start = pos;
+            while (pos < line.size() && !isBlank(line[pos]) && line[pos] != '#' && line[pos] != '"') {
+                ++pos;
+            }
+            tokens.push_back(Token{line.substr(start, pos - start), false});
+        }
+    }
+    return true;
+}
+
+std::string conditionNames(const NameTable& conditionTable) {
+    std::string names;
+    for (const auto& entry : conditionTable.listing()) {
+        names += (names.empty() ? "" : ", ") + entry.first;
+    }
+    return names;
+}
+
+bool parseFloat(const std::string& text, float& value) {
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
+}
+
+bool parseBorder(const std::vector<Token>& params, BorderFilter& filter, std::string& problem) {
+    if (params.empty()) {
+        return true;
+    }
+    if (params.size() != 24) {
+        problem = "Border takes 24 weights (the 5x5 grid row by row, the centre left out) or none; found " +
+                  std::to_string(params.size());
+        return false;
+    }
+    std::size_t next = 0;
+    for (int r = 0; r < 5; ++r) {
+        for (int c = 0; c < 5; ++c) {
+            if (r == 2 && c == 2) {
+                continue;
+            }
+            const Token& token = params[next++];
+            if (token.quoted || !parseFloat(token.text, filter.kernel[r][c])) {
+                problem = "weight " + std::to_string(next) + " of Border: \"" + token.text +
+                          "\" is not a finite number";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool parseLevel(const std::vector<Token>& params, std::size_t at, std::int32_t& level, std::string& problem) {
+    const std::string& name = params[at].text;
+    if (at + 1 >= params.size()) {
+        problem = "expected a level 0..31 after \"" + name + "\"";
+        return false;
+    }
+    const std::string& text = params[at + 1].text;
+    int value = -1;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (params[at + 1].quoted || result.ec != std::errc() || result.ptr != text.data() + text.size() || value < 0 ||
+        value > 31) {
+        problem = "expected a level 0..31 after \"" + name + "\", found \"" + text + "\"";
+        return false;
+    }
+    level = value;
+    return true;
+}
+
+bool parseThreshold(const std::vector<Token>& params, ThresholdFilter& filter, std::string& problem) {
+    for (std::size_t i = 0; i < params.size(); i += 2) {
+        const Token& key = params[i];
+        std::int32_t* level = key.quoted ? nullptr : key.text == "low" ? &filter.low
+                                                   : key.text == "high" ? &filter.high
+                                                                        : nullptr;
+        if (level == nullptr) {
+            problem = "Threshold takes \"low N\" and \"high N\"; found \"" + key.text + "\"";
+            return false;
+        }
+        if (!parseLevel(params, i, *level, problem)) {
+            return false;
+        }
+    }
+    if (filter.low > filter.high) {
+        problem = "Threshold's low level " + std::to_string(filter.low) + " is above its high level " +
+                  std::to_string(filter.high);
+        return false;
+    }
+    return true;
+}
+
+// "when" and what follows it: a condition name, which may have a space in it,
+// and for "in" one quoted text.
+bool parseCondition(const std::vector<Token>& tokens, NameTable& conditionTable, std::int32_t& kind,
+                    std::string& text, std::string& problem) {
+    std::string name;
+    std::size_t i = 0;
+    for (; i < tokens.size() && !tokens[i].quoted; ++i) {
+        name += (name.empty() ? "" : " ") + tokens[i].text;
+    }
+    const auto value = conditionTable.find(name);
+    if (!value) {
+        problem = (name.empty() ? std::string("expected a condition after \"when\"")
+                                : "unknown condition \"" + name + "\"") +
+                  "; expected one of: " + conditionNames(conditionTable);
+        return false;
+    }
+    kind = *value;
+    const std::size_t texts = tokens.size() - i;
+    if (kind == conditionIn) {
+        if (texts != 1) {
+            problem = "\"in\" takes one quoted text of characters, as in: when in \"aeiou\"";
+            return false;
+        }
+        text = tokens[i].text;
+    } else if (texts != 0) {
+        problem = "only the condition \"in\" takes a text; \"" + name + "\" does not";
+        return false;
+    }
+    return true;
+}
+
+bool parseFilterLine(const std::vector<Token>& tokens, FilterChain& chain, NameTable& kindTable,
+                     NameTable& conditionTable, std::string& problem) {
+    const auto kind = tokens[0].quoted ? std::nullopt : kindTable.find(tokens[0].text);
+    if (!kind) {
+        problem = "unknown filter kind \"" + tokens[0].text + "\"; expected Border or Threshold";
+        return false;
+    }
+    std::size_t when = 1;
+    while (when < tokens.size() && (tokens[when].quoted || tokens[when].text != "when")) {
+        ++when;
+    }
+    const std::vector<Token> params(tokens.begin() + 1, tokens.begin() + static_cast<std::ptrdiff_t>(when));
+    addFilter(chain, *kind);
+    Filter* filter = chain.at(chain.count() - 1);
+    const bool paramsOk = *kind == 0 ? parseBorder(params, static_cast<BorderFilter&>(*filter), problem)
+                                     : parseThreshold(params, static_cast<ThresholdFilter&>(*filter), problem);
+    if (!paramsOk) {
+        return false;
+    }
+    if (when == tokens.size()) {
+        return true;
+    }
+    std::int32_t condition = conditionAlways;
+    std::string conditionText;
+    const std::vector<Token> rest(tokens.begin() + static_cast<std::ptrdiff_t>(when) + 1, tokens.end());
+    if (!parseCondition(rest, conditionTable, condition, conditionText, problem)) {
+        return false;
+    }
+    setFilterCondition(chain, chain.count() - 1, condition, conditionText);
+    return true;
+}
+
+}  // namespace
+
+std::optional<FilterChain> parseFilterText(const std::string& text, const std::string& sourceName,
+                                           std::string* error) {
+    NameTable kindTable = makeFilterKindTable();
+    NameTable conditionTable = makeConditionTable();
+    FilterChain chain = createFilterChain(kindTable, conditionTable);
+    std::size_t lineNumber = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        ++lineNumber;
+        std::vector<Token> tokens;
+        std::string problem;
+        const std::string line = text.substr(start, end - start);
+        if (!tokenize(line, tokens, problem) ||
+            (!tokens.empty() && !parseFilterLine(tokens, chain, kindTable, conditionTable, problem))) {
+            if (error != nullptr) {
+                *error = sourceName + ":" + std::to_string(lineNumber) + ": " + problem;
+            }
+            return std::nullopt;
+        }
+        start = end + 1;
+    }
+    return chain;
+}
+
+std::optional<FilterChain> loadFilterFile(const std::string& fileName, std::string* error) {
+    const auto bytes = readFileBytes(fileName);
+    if (!bytes) {
+        if (error != nullptr) {
+            *error = "cannot read the filter file " + fileName;
+        }
+        return std::nullopt;
+    }
+    return parseFilterText(*bytes, fileName, error);
+}
+
+}  // namespace morvane

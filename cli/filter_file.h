@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "filters/filter_chain.h"
+
+namespace morvane {
+
+// The filter chain written as text, one filter a line:
+//
+//   KIND [PARAMETERS] [when CONDITION ["TEXT"]]   # comment
+//
+//   Border    [24 weights]     the 5x5 grid row by row, the centre left out;
+//                              none: all 0
+//   Threshold [low N] [high N] levels 0..31, low <= high; defaults 0 and 31
+//   CONDITION                  a name of the Filters dialog: always, never,
+//                              char, dight, upper char, lower char, odd dight,
+//                              sign, even dight, in; "in" takes a quoted text
+//                              whose bytes are the character codes (\" \\ and
+//                              \xHH escapes)
+//
+// Nothing, with "NAME:LINE: what was expected" in error, when a line does not parse.
+std::optional<FilterChain> parseFilterText(const std::string& text, const std::string& sourceName,
+                                           std::string* error);
+
+// The file's bytes through parseFilterText; an unreadable file is an error too.
+std::optional<FilterChain> loadFilterFile(const std::string& fileName, std::string* error);
+
+}  // namespace morvane

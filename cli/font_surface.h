@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "glyphs/font_request.h"
+#include "glyphs/text_surface.h"
+
+namespace morvane {
+
+// The platform's text surface for a font request, with what it takes to keep
+// it alive (a device context, a font, a private font resource).
+class FontSurface {
+public:
+    virtual ~FontSurface() = default;
+    virtual TextSurface& surface() = 0;
+    // The face that was picked, for the user: its family and where it came from.
+    virtual std::string faceDescription() const = 0;
+};
+
+// Nothing, with the reason in error, when no font can be made for the request.
+std::unique_ptr<FontSurface> openFontSurface(const FontRequest& request, std::string* error);
+
+}  // namespace morvane

@@ -1,0 +1,49 @@
+#include "cli/font_surface.h"
+#include "platform/freetype/code_page.h"
+#include "platform/freetype/freetype_text_surface.h"
+
+namespace morvane {
+namespace {
+
+class FreeTypeFontSurface final : public FontSurface {
+public:
+    explicit FreeTypeFontSurface(std::unique_ptr<FreeTypeTextSurface> surface) : surface_(std::move(surface)) {}
+
+    TextSurface& surface() override { return *surface_; }
+    std::string faceDescription() const override {
+        return surface_->familyName() + " (" + surface_->fontFile() + ")";
+    }
+
+private:
+    std::unique_ptr<FreeTypeTextSurface> surface_;
+};
+
+// An ANSI code page that the converter does not know would draw every byte
+// as a missing glyph; say so instead.
+bool knowsCodePage(std::uint32_t codePage) {
+    const CodePageTable table = codePageTable(kAnsiCharset, codePage);
+    for (const auto& character : table.characters) {
+        if (character) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<FontSurface> openFontSurface(const FontRequest& request, std::string* error) {
+    if (!knowsCodePage(request.ansiCodePage)) {
+        if (error != nullptr) {
+            *error = "code page " + std::to_string(request.ansiCodePage) + " is not known here";
+        }
+        return nullptr;
+    }
+    auto surface = openFreeTypeSurface(request, error);
+    if (!surface) {
+        return nullptr;
+    }
+    return std::make_unique<FreeTypeFontSurface>(std::move(surface));
+}
+
+}  // namespace morvane

@@ -1,0 +1,171 @@
+#include <cstdio>
+
+#include "cli/command_options.h"
+#include "cli/commands.h"
+#include "cli/file_bytes.h"
+#include "cli/png_image.h"
+#include "cli/preview_image.h"
+#include "fon2/fon2_reader.h"
+#include "fon2/game_palette.h"
+
+namespace morvane {
+namespace {
+
+constexpr int kWidthsPerLine = 8;
+
+int fail(std::ostream& err, const std::string& message, int status) {
+    err << "morvane-cli inspect: " << message << "\n";
+    return status;
+}
+
+std::string hexByte(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", value & 0xFFu);
+    return text;
+}
+
+std::string codeLabel(std::uint8_t code) {
+    std::string label = hexByte(code);
+    if (code >= 0x20 && code <= 0x7E) {
+        label += std::string(" '") + static_cast<char>(code) + "'";
+    }
+    return label;
+}
+
+std::string rgbAt(const std::vector<std::uint8_t>& palette, std::size_t entry) {
+    if (palette.size() < 3 * entry + 3) {
+        return "(none)";
+    }
+    std::string rgb = "(";
+    for (std::size_t c = 0; c < 3; ++c) {
+        rgb += std::to_string(palette[3 * entry + c]);
+        rgb += c < 2 ? ", " : ")";
+    }
+    return rgb;
+}
+
+void printHeader(const Fon2File& font, std::size_t fileBytes, std::ostream& out) {
+    const unsigned codeCount = font.lastCode - font.firstCode + 1u;
+    out << "size: " << fileBytes << " bytes\n"
+        << "height: " << font.height << "\n"
+        << "codes: " << hexByte(font.firstCode) << ".." << hexByte(font.lastCode) << " (" << codeCount
+        << " codes, " << font.glyphs.size() << " with glyphs)\n"
+        << "constant width: " << (font.constantWidth != 0 ? "yes" : "no") << "\n"
+        << "shading type: " << unsigned{font.shadingType} << "\n"
+        << "flags: " << hexByte(font.flags) << "\n"
+        << "kerning: " << ((font.flags & 1) != 0 ? std::to_string(font.kerning) : std::string("none")) << "\n";
+}
+
+void printWidths(const Fon2File& font, std::ostream& out) {
+    out << "widths:";
+    int onLine = kWidthsPerLine;
+    for (const Fon2Glyph& glyph : font.glyphs) {
+        if (onLine == kWidthsPerLine) {
+            out << "\n ";
+            onLine = 0;
+        }
+        out << " " << codeLabel(glyph.code) << " " << glyph.width << (++onLine < kWidthsPerLine ? "," : "");
+    }
+    out << "\n";
+}
+
+void printPalette(const Fon2File& font, std::ostream& out) {
+    const std::size_t entries = font.palette.size() / 3;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < entries && i < kGamePaletteBytes / 3; ++i) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            if (font.palette[3 * i + c] != kGamePalette[3 * i + c]) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    out << "palette: " << entries << " entries; entry 0 " << rgbAt(font.palette, 0) << ", shades 80..111 "
+        << rgbAt(font.palette, 80) << " to " << rgbAt(font.palette, 111) << "; ";
+    if (entries == kGamePaletteBytes / 3 && differing == 0) {
+        out << "the game palette\n";
+    } else {
+        out << differing << " entries differ from the game palette\n";
+    }
+}
+
+void printPixels(const Fon2File& font, std::ostream& out) {
+    std::uint64_t total = 0;
+    std::uint64_t inked = 0;
+    std::uint64_t foreign = 0;
+    for (const Fon2Glyph& glyph : font.glyphs) {
+        total += glyph.pixels.size();
+        for (std::uint8_t v : glyph.pixels) {
+            inked += v != 0 ? 1 : 0;
+            foreign += (v != 0 && (v < 80 || v > 111)) ? 1 : 0;
+        }
+    }
+    out << "pixels: " << total << ", " << inked << " inked";
+    if (foreign != 0) {
+        out << ", " << foreign << " with indices outside the shades 80..111";
+    }
+    out << "\n";
+}
+
+GlyphFont asGlyphFont(const Fon2File& file) {
+    GlyphFont font;
+    font.kerning = file.kerning;
+    for (const Fon2Glyph& glyph : file.glyphs) {
+        font.chars.push_back(static_cast<char>(glyph.code));
+        font.glyphs.push_back(Glyph{file.height, glyph.width, glyph.code, glyph.pixels});
+    }
+    return font;
+}
+
+bool writePreview(const Fon2File& file, const std::string& pngName, std::ostream& err) {
+    std::string error;
+    const auto png = previewPng(asGlyphFont(file), &error);
+    PendingFile pending;
+    if (!png || !pending.write(pngName, *png, &error) || !pending.commit(&error)) {
+        fail(err, error, kExitFailure);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string error;
+    const auto options = parseOptions(args, {{"png", true}, {"help", false}}, &error);
+    if (!options) {
+        return fail(err, error + " (see morvane-cli --help)", kExitUsage);
+    }
+    if (options->has("help")) {
+        out << helpText();
+        return kExitOk;
+    }
+    if (options->operands.size() != 1) {
+        return fail(err, "expected one FON2 file (see morvane-cli --help)", kExitUsage);
+    }
+    const auto pngName = options->value("png");
+    if (pngName && (pngName->empty() || !pngSupported())) {
+        return fail(err, pngName->empty() ? "--png needs a value" : "--png: PNG output is not part of this build",
+                    kExitUsage);
+    }
+    const std::string& fileName = options->operands.front();
+    const auto bytes = readFileBytes(fileName);
+    if (!bytes) {
+        return fail(err, "cannot read " + fileName, kExitFailure);
+    }
+    const auto font = readFon2(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size(), &error);
+    if (!font) {
+        return fail(err, fileName + ": not a readable FON2 file: " + error, kExitFailure);
+    }
+    out << "file: " << fileName << "\n";
+    printHeader(*font, bytes->size(), out);
+    printWidths(*font, out);
+    printPalette(*font, out);
+    printPixels(*font, out);
+    if (pngName && !writePreview(*font, *pngName, err)) {
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+}  // namespace morvane
