@@ -1,0 +1,115 @@
+#include "platform/freetype/code_page.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <string>
+
+#include "glyphs/font_request.h"
+
+namespace morvane {
+namespace {
+
+constexpr std::uint32_t kSymbolCodePage = 0;
+constexpr std::uint32_t kMacRomanCodePage = 10000;
+
+std::uint32_t fixedCodePage(std::uint32_t charset) {
+    switch (charset) {
+    case kShiftJisCharset: return 932;
+    case kHangulCharset: return 949;
+    case 130: return 1361;  // JOHAB_CHARSET
+    case kGb2312Charset: return 936;
+    case kChineseBig5Charset: return 950;
+    case kGreekCharset: return 1253;
+    case kTurkishCharset: return 1254;
+    case 163: return 1258;  // VIETNAMESE_CHARSET
+    case 177: return 1255;  // HEBREW_CHARSET
+    case 178: return 1256;  // ARABIC_CHARSET
+    case kBalticCharset: return 1257;
+    case kRussianCharset: return 1251;
+    case 222: return 874;  // THAI_CHARSET
+    case kEastEuropeCharset: return 1250;
+    case kMacCharset: return kMacRomanCodePage;
+    case kOemCharset: return 437;
+    default: return 0;
+    }
+}
+
+std::string iconvName(std::uint32_t codePage) {
+    if (codePage == kMacRomanCodePage) {
+        return "MACINTOSH";
+    }
+    return "CP" + std::to_string(codePage);
+}
+
+// One character from one byte through an open converter; a lead byte alone is
+// an incomplete sequence and gives nothing.
+std::optional<char32_t> convertByte(iconv_t converter, std::uint8_t byte) {
+    ::iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    char in = static_cast<char>(byte);
+    unsigned char out[16] = {};
+    char* inPointer = &in;
+    char* outPointer = reinterpret_cast<char*>(out);
+    std::size_t inLeft = 1;
+    std::size_t outLeft = sizeof out;
+    if (::iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0) {
+        return std::nullopt;
+    }
+    // Code pages such as 1258 hold a base letter back until they know whether
+    // a combining mark follows; flushing releases it.
+    ::iconv(converter, nullptr, nullptr, &outPointer, &outLeft);
+    if (sizeof out - outLeft < 4) {
+        return std::nullopt;
+    }
+    return static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16) | (static_cast<std::uint32_t>(out[3]) << 24));
+}
+
+char32_t symbolCharacter(std::uint8_t byte) {
+    return byte < 0x20 ? char32_t{byte} : char32_t{0xF000u + byte};
+}
+
+}  // namespace
+
+std::uint32_t codePageForCharset(std::uint32_t charset, std::uint32_t ansiCodePage) {
+    if (charset == kSymbolCharset) {
+        return kSymbolCodePage;
+    }
+    const std::uint32_t codePage = fixedCodePage(charset);
+    return codePage != 0 ? codePage : ansiCodePage;
+}
+
+CodePageTable codePageTable(std::uint32_t charset, std::uint32_t ansiCodePage) {
+    CodePageTable table;
+    const std::uint32_t codePage = codePageForCharset(charset, ansiCodePage);
+    if (codePage == kSymbolCodePage) {
+        for (int byte = 0; byte < 256; ++byte) {
+            table.characters[byte] = symbolCharacter(static_cast<std::uint8_t>(byte));
+        }
+        return table;
+    }
+    iconv_t converter = ::iconv_open("UTF-32LE", iconvName(codePage).c_str());
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        return table;
+    }
+    for (int byte = 0; byte < 256; ++byte) {
+        table.characters[byte] = convertByte(converter, static_cast<std::uint8_t>(byte));
+    }
+    ::iconv_close(converter);
+    return table;
+}
+
+std::optional<char32_t> characterForByte(std::uint8_t byte, std::uint32_t charset, std::uint32_t ansiCodePage) {
+    const std::uint32_t codePage = codePageForCharset(charset, ansiCodePage);
+    if (codePage == kSymbolCodePage) {
+        return symbolCharacter(byte);
+    }
+    iconv_t converter = ::iconv_open("UTF-32LE", iconvName(codePage).c_str());
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        return std::nullopt;
+    }
+    const std::optional<char32_t> character = convertByte(converter, byte);
+    ::iconv_close(converter);
+    return character;
+}
+
+}  // namespace morvane

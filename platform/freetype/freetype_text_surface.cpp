@@ -1,0 +1,199 @@
+#include "platform/freetype/freetype_text_surface.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include <ft2build.h>
+#include FT_GASP_H
+
+#include "platform/freetype/code_page.h"
+#include "platform/freetype/font_matching.h"
+#include "platform/freetype/gdi_metrics.h"
+#include "platform/freetype/glyph_raster.h"
+
+namespace morvane {
+namespace {
+
+constexpr std::uint8_t kInk = 0xE0;
+constexpr FT_UInt kMissingGlyph = 0;
+
+void setError(std::string* error, std::string message) {
+    if (error != nullptr) {
+        *error = std::move(message);
+    }
+}
+
+// The glyph GDI draws for a character: a symbol font's private-use code, or
+// the same byte below U+0100 for old symbol fonts that keep them there.
+FT_UInt glyphForCharacter(FT_Face face, std::optional<char32_t> character) {
+    if (!character) {
+        return kMissingGlyph;
+    }
+    FT_UInt index = ::FT_Get_Char_Index(face, *character);
+    if (index == kMissingGlyph && *character >= 0xF020 && *character <= 0xF0FF) {
+        index = ::FT_Get_Char_Index(face, *character - 0xF000);
+    }
+    return index;
+}
+
+constexpr std::uint32_t kNonAntialiasedQuality = 3;
+
+// GDI smooths text unless asked not to, or unless the face's gasp table
+// says that this size looks better without.
+bool drawsMonochrome(FT_Face face, std::uint32_t pixelsPerEm, std::uint32_t quality) {
+    if (quality == kNonAntialiasedQuality) {
+        return true;
+    }
+    const FT_Int gasp = ::FT_Get_Gasp(face, pixelsPerEm);
+    return gasp != FT_GASP_NO_TABLE && (gasp & FT_GASP_DO_GRAY) == 0;
+}
+
+bool selectCharmap(FT_Face face) {
+    return ::FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0 || ::FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0;
+}
+
+}  // namespace
+
+struct FreeTypeTextSurface::Face {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    std::string file;
+    std::string family;
+    GlyphStyle style;
+    GdiMetrics metrics;
+    bool italic = false;
+    std::array<FT_UInt, 256> glyphs{};
+    std::array<bool, 256> mapped{};
+    std::array<std::int32_t, 256> advances{};
+    std::array<bool, 256> measured{};
+    GreyCanvas canvas;
+
+    Face() = default;
+    Face(const Face&) = delete;
+    Face& operator=(const Face&) = delete;
+    ~Face() {
+        if (face != nullptr) {
+            ::FT_Done_Face(face);
+        }
+        if (library != nullptr) {
+            ::FT_Done_FreeType(library);
+        }
+    }
+};
+
+FreeTypeTextSurface::FreeTypeTextSurface(std::unique_ptr<Face> face) : face_(std::move(face)) {}
+
+FreeTypeTextSurface::~FreeTypeTextSurface() = default;
+
+SurfaceMetrics FreeTypeTextSurface::metrics() const {
+    SurfaceMetrics metrics;
+    // GDI reports 255 for any italic font, slanted by the face or by GDI.
+    metrics.tmItalic = face_->italic ? 255 : 0;
+    metrics.tmAveCharWidth = face_->metrics.aveCharWidth;
+    return metrics;
+}
+
+std::int32_t FreeTypeTextSurface::advance(std::uint8_t ch) {
+    if (!face_->measured[ch]) {
+        face_->advances[ch] = glyphAdvance(face_->face, face_->glyphs[ch], face_->style);
+        face_->measured[ch] = true;
+    }
+    return face_->advances[ch];
+}
+
+Rect FreeTypeTextSurface::measureCharacter(std::uint8_t ch) {
+    return Rect{0, 0, advance(ch), face_->metrics.height};
+}
+
+void FreeTypeTextSurface::drawCharacter(std::uint8_t ch, const Rect& rect) {
+    // Opaque background: the cell goes black first, then the ink, which may
+    // reach outside the cell.
+    const std::int64_t right = static_cast<std::int64_t>(rect.left) + advance(ch);
+    const std::int64_t bottom = static_cast<std::int64_t>(rect.top) + face_->metrics.height;
+    face_->canvas.fill(Rect{rect.left, rect.top, static_cast<std::int32_t>(std::min<std::int64_t>(right, kSize)),
+                            static_cast<std::int32_t>(std::min<std::int64_t>(bottom, kSize))},
+                       0);
+    if (rect.left >= kSize || rect.top >= kSize || bottom <= 0) {
+        return;
+    }
+    renderGlyph(face_->face, face_->glyphs[ch], face_->style, rect.left,
+                static_cast<std::int32_t>(rect.top + face_->metrics.ascent), rect.top, kInk, face_->canvas);
+}
+
+void FreeTypeTextSurface::fillBlack(const Rect& rect) {
+    face_->canvas.fill(rect, 0);
+}
+
+bool FreeTypeTextSurface::hasCharacter(std::uint8_t ch) const {
+    return face_->mapped[ch] && face_->glyphs[ch] != kMissingGlyph;
+}
+
+ColorRef FreeTypeTextSurface::pixel(std::int32_t x, std::int32_t y) const {
+    if (x < 0 || y < 0 || x >= kSize || y >= kSize) {
+        return kInvalidColor;
+    }
+    const ColorRef grey = face_->canvas.greys[static_cast<std::size_t>(y * kSize + x)];
+    return grey | (grey << 8) | (grey << 16);
+}
+
+const std::string& FreeTypeTextSurface::fontFile() const { return face_->file; }
+const std::string& FreeTypeTextSurface::familyName() const { return face_->family; }
+std::int32_t FreeTypeTextSurface::lineHeight() const { return face_->metrics.height; }
+std::int32_t FreeTypeTextSurface::ascent() const { return face_->metrics.ascent; }
+std::uint32_t FreeTypeTextSurface::pixelsPerEm() const { return face_->style.pixelsPerEm; }
+bool FreeTypeTextSurface::syntheticBold() const { return face_->style.syntheticBold; }
+bool FreeTypeTextSurface::syntheticItalic() const { return face_->style.syntheticItalic; }
+
+std::unique_ptr<FreeTypeTextSurface> openFreeTypeSurface(const FontRequest& request, std::string* error) {
+    FaceLocation location;
+    if (!request.fontFile.empty()) {
+        location.file = request.fontFile;
+    } else if (auto matched = matchFace(request, error)) {
+        location = std::move(*matched);
+    } else {
+        return nullptr;
+    }
+
+    auto face = std::make_unique<FreeTypeTextSurface::Face>();
+    if (::FT_Init_FreeType(&face->library) != 0) {
+        setError(error, "FreeType could not be initialised");
+        return nullptr;
+    }
+    if (::FT_New_Face(face->library, location.file.c_str(), location.index, &face->face) != 0) {
+        setError(error, "cannot open the font file " + location.file);
+        return nullptr;
+    }
+    FT_Face ftFace = face->face;
+    if (!FT_IS_SCALABLE(ftFace)) {
+        setError(error, "not a scalable font: " + location.file);
+        return nullptr;
+    }
+    if (!selectCharmap(ftFace)) {
+        setError(error, "the font has no Unicode or symbol character map: " + location.file);
+        return nullptr;
+    }
+    face->file = location.file;
+    face->family = !location.familyName.empty() ? location.familyName
+                   : ftFace->family_name != nullptr ? ftFace->family_name
+                                                    : "";
+    face->italic = request.italic != 0;
+    face->style.syntheticBold = request.weight > kBoldWeightAbove && (ftFace->style_flags & FT_STYLE_FLAG_BOLD) == 0;
+    face->style.syntheticItalic = face->italic && (ftFace->style_flags & FT_STYLE_FLAG_ITALIC) == 0;
+    face->style.pixelsPerEm = pixelsPerEmForHeight(ftFace, request.height);
+    if (::FT_Set_Pixel_Sizes(ftFace, 0, face->style.pixelsPerEm) != 0) {
+        setError(error, "the font cannot be scaled to " + std::to_string(face->style.pixelsPerEm) + " pixels");
+        return nullptr;
+    }
+    face->metrics = gdiMetrics(ftFace, face->style.syntheticBold);
+    face->style.monochrome = drawsMonochrome(ftFace, face->style.pixelsPerEm, request.quality);
+
+    const CodePageTable table = codePageTable(request.charset, request.ansiCodePage);
+    for (int byte = 0; byte < 256; ++byte) {
+        face->mapped[byte] = table.characters[byte].has_value();
+        face->glyphs[byte] = glyphForCharacter(ftFace, table.characters[byte]);
+    }
+    return std::make_unique<FreeTypeTextSurface>(std::move(face));
+}
+
+}  // namespace morvane

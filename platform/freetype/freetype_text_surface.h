@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "glyphs/font_request.h"
+#include "glyphs/text_surface.h"
+
+namespace morvane {
+
+// A text surface that draws like GDI under Wine, over FreeType: the face that
+// fontconfig picks for the request (or the request's font file), its bytes read
+// through the code page of the request's character set, GDI's cell metrics and
+// advances, grey ink scaled by coverage on black.
+class FreeTypeTextSurface final : public TextSurface {
+public:
+    struct Face;
+
+    explicit FreeTypeTextSurface(std::unique_ptr<Face> face);
+    ~FreeTypeTextSurface() override;
+    FreeTypeTextSurface(const FreeTypeTextSurface&) = delete;
+    FreeTypeTextSurface& operator=(const FreeTypeTextSurface&) = delete;
+
+    SurfaceMetrics metrics() const override;
+    Rect measureCharacter(std::uint8_t ch) override;
+    void drawCharacter(std::uint8_t ch, const Rect& rect) override;
+    void fillBlack(const Rect& rect) override;
+    bool hasCharacter(std::uint8_t ch) const override;
+    ColorRef pixel(std::int32_t x, std::int32_t y) const override;
+
+    const std::string& fontFile() const;
+    const std::string& familyName() const;
+    std::int32_t lineHeight() const;
+    std::int32_t ascent() const;
+    std::uint32_t pixelsPerEm() const;
+    bool syntheticBold() const;
+    bool syntheticItalic() const;
+
+private:
+    std::int32_t advance(std::uint8_t ch);
+
+    std::unique_ptr<Face> face_;
+};
+
+// Nothing, and the reason in error, when no face can be found or opened.
+std::unique_ptr<FreeTypeTextSurface> openFreeTypeSurface(const FontRequest& request, std::string* error);
+
+}  // namespace morvane

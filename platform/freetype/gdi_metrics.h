@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+namespace morvane {
+
+// The largest em size the surface scales a face to. GDI under Wine accepts
+// up to 65535 pixels, but the builder allocates every glyph at the full line
+// height times its width, and nothing past row and column 99 is ever drawn.
+inline constexpr std::uint32_t kMaxPixelsPerEm = 1024;
+
+// The em size GDI scales a face to for CreateFontW's height: a positive height
+// is the cell height (usWinAscent + usWinDescent), a negative one the em
+// height, 0 the default of 16 pixels of cell. Whole pixels, as under Wine, so
+// the cell can differ from the height asked for by a pixel.
+std::uint32_t pixelsPerEmForHeight(FT_Face face, std::int32_t height);
+
+// The text metrics GDI derives from the face at its current size.
+struct GdiMetrics {
+    std::int32_t ascent = 0;
+    std::int32_t descent = 0;
+    std::int32_t height = 0;  // ascent + descent: the line height DrawTextA measures
+    std::int32_t aveCharWidth = 0;
+};
+
+GdiMetrics gdiMetrics(FT_Face face, bool syntheticBold);
+
+}  // namespace morvane

@@ -1,0 +1,187 @@
+#include "platform/freetype/glyph_raster.h"
+
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <optional>
+
+namespace morvane {
+namespace {
+
+// Hinted outlines, as GDI's anti-aliased text uses; never embedded bitmaps.
+constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH;
+
+// Wine's slant for a synthetic italic: x += y / 4.
+constexpr FT_Fixed kItalicShear = 0x10000 / 4;
+
+// The glyph's box in whole pixels from its origin, y up; GDI draws nothing
+// of the glyph outside it.
+FT_BBox pixelBox(const FT_BBox& box) {
+    return FT_BBox{box.xMin >> 6, box.yMin >> 6, (box.xMax + 63) >> 6, (box.yMax + 63) >> 6};
+}
+
+FT_BBox shearedBox(const FT_BBox& box) {
+    FT_BBox sheared{box.xMin, box.yMin, box.xMax, box.yMax};
+    const FT_Pos bottomShift = ::FT_MulFix(box.yMin, kItalicShear);
+    const FT_Pos topShift = ::FT_MulFix(box.yMax, kItalicShear);
+    sheared.xMin = box.xMin + std::min(bottomShift, topShift);
+    sheared.xMax = box.xMax + std::max(bottomShift, topShift);
+    return sheared;
+}
+
+// Loads the glyph's outline with GDI's synthetic styles applied; the answer is
+// the box the drawn glyph is cut to.
+std::optional<FT_BBox> loadOutline(FT_Face face, FT_UInt glyphIndex, const GlyphStyle& style) {
+    const FT_Int32 flags = style.monochrome ? kLoadFlags | FT_LOAD_TARGET_MONO : kLoadFlags;
+    if (::FT_Load_Glyph(face, glyphIndex, flags) != 0 || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+        return std::nullopt;
+    }
+    FT_Outline& outline = face->glyph->outline;
+    const FT_Glyph_Metrics& metrics = face->glyph->metrics;
+    FT_BBox box{metrics.horiBearingX, metrics.horiBearingY - metrics.height, metrics.horiBearingX + metrics.width,
+                metrics.horiBearingY};
+    if (style.syntheticBold) {
+        // Wine's strength: a pixel at 24 pixels per em, in proportion elsewhere.
+        const FT_Pos strength = static_cast<FT_Pos>((style.pixelsPerEm * 64 + 12) / 24);
+        ::FT_Outline_Embolden(&outline, strength);
+        ::FT_Outline_Get_CBox(&outline, &box);
+    }
+    if (style.syntheticItalic) {
+        FT_Matrix shear{0x10000, kItalicShear, 0, 0x10000};
+        ::FT_Outline_Transform(&outline, &shear);
+        box = shearedBox(box);
+    }
+    return pixelBox(box);
+}
+
+// GDI's anti-aliased text under Wine: coverage cut to 17 levels, levels 0 and
+// 1 left out, the rest blended along this gamma ramp.
+constexpr std::uint8_t kLevelRamp[17] = {0,    0x4d, 0x68, 0x7c, 0x8c, 0x9a, 0xa7, 0xb2, 0xbd,
+                                         0xc7, 0xd0, 0xd9, 0xe1, 0xe9, 0xf0, 0xf8, 0xff};
+constexpr std::uint32_t kFullLevel = 16;
+
+std::uint8_t blendLevel(std::uint32_t under, std::uint32_t ink, std::uint32_t level) {
+    if (level >= kFullLevel) {
+        return static_cast<std::uint8_t>(ink);
+    }
+    if (under == ink) {
+        return static_cast<std::uint8_t>(under);
+    }
+    if (under < ink) {
+        const std::uint32_t darkest = kLevelRamp[level] * ink / 255;
+        return static_cast<std::uint8_t>(ink - (ink - under) * (ink - darkest) / ink);
+    }
+    const std::uint32_t ramp = kLevelRamp[kFullLevel - level];
+    const std::uint32_t lightest = ramp + (255 - ramp) * ink / 255;
+    return static_cast<std::uint8_t>(ink + (under - ink) * (lightest - ink) / (255 - ink));
+}
+
+struct SpanTarget {
+    GreyCanvas* canvas;
+    std::uint32_t ink;
+};
+
+// Rows come bottom-up from the rasteriser; the clip box keeps them on the canvas.
+void blendSpans(int y, int count, const FT_Span* spans, void* user) {
+    auto* target = static_cast<SpanTarget*>(user);
+    const std::int32_t row = GreyCanvas::kSize - 1 - y;
+    if (row < 0 || row >= GreyCanvas::kSize) {
+        return;
+    }
+    std::uint8_t* line = target->canvas->greys.data() + row * GreyCanvas::kSize;
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t level = spans[i].coverage * (kFullLevel + 1) / 256;
+        if (level <= 1) {
+            continue;
+        }
+        const std::int32_t begin = std::max<std::int32_t>(spans[i].x, 0);
+        const std::int32_t end = std::min<std::int32_t>(spans[i].x + spans[i].len, GreyCanvas::kSize);
+        for (std::int32_t x = begin; x < end; ++x) {
+            line[x] = blendLevel(line[x], target->ink, level);
+        }
+    }
+}
+
+// Bilevel text, where the face's gasp table asks for no smoothing at this
+// size: drawn into the canvas's own bit plane, then every set bit is ink.
+void renderMonochrome(FT_Outline& outline, FT_Library library, const FT_BBox& clip, std::uint8_t ink,
+                      GreyCanvas& canvas) {
+    canvas.bits.fill(0);
+    FT_Bitmap bitmap{};
+    bitmap.rows = GreyCanvas::kSize;
+    bitmap.width = GreyCanvas::kSize;
+    bitmap.pitch = GreyCanvas::kBitPitch;
+    bitmap.buffer = canvas.bits.data();
+    bitmap.num_grays = 2;
+    bitmap.pixel_mode = FT_PIXEL_MODE_MONO;
+    ::FT_Outline_Get_Bitmap(library, &outline, &bitmap);
+    for (FT_Pos y = clip.yMin; y < clip.yMax; ++y) {
+        // The bitmap's first row is the top one.
+        const std::int32_t row = GreyCanvas::kSize - 1 - static_cast<std::int32_t>(y);
+        const std::uint8_t* bits = canvas.bits.data() + row * GreyCanvas::kBitPitch;
+        std::uint8_t* line = canvas.greys.data() + row * GreyCanvas::kSize;
+        for (FT_Pos x = clip.xMin; x < clip.xMax; ++x) {
+            if ((bits[x >> 3] & (0x80 >> (x & 7))) != 0) {
+                line[x] = ink;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void GreyCanvas::fill(const Rect& rect, std::uint8_t grey) {
+    const std::int32_t left = std::max(rect.left, 0);
+    const std::int32_t top = std::max(rect.top, 0);
+    const std::int32_t right = std::min(rect.right, kSize);
+    const std::int32_t bottom = std::min(rect.bottom, kSize);
+    for (std::int32_t y = top; y < bottom; ++y) {
+        if (left < right) {
+            std::fill(greys.begin() + y * kSize + left, greys.begin() + y * kSize + right, grey);
+        }
+    }
+}
+
+std::int32_t glyphAdvance(FT_Face face, FT_UInt glyphIndex, const GlyphStyle& style) {
+    if (::FT_Load_Glyph(face, glyphIndex, kLoadFlags) != 0) {
+        return 0;
+    }
+    FT_Pos advance = face->glyph->metrics.horiAdvance;
+    if (style.syntheticBold) {
+        advance += 64;
+    }
+    return static_cast<std::int32_t>((advance + 63) >> 6);
+}
+
+void renderGlyph(FT_Face face, FT_UInt glyphIndex, const GlyphStyle& style, std::int32_t originX,
+                 std::int32_t baselineY, std::int32_t cellTop, std::uint8_t ink, GreyCanvas& canvas) {
+    const std::optional<FT_BBox> box = loadOutline(face, glyphIndex, style);
+    if (!box) {
+        return;
+    }
+    // The rasteriser's y axis points up; the canvas's row 0 is its top.
+    const FT_Pos shiftX = originX;
+    const FT_Pos shiftY = GreyCanvas::kSize - static_cast<FT_Pos>(baselineY);
+    FT_Outline& outline = face->glyph->outline;
+    ::FT_Outline_Translate(&outline, shiftX * 64, shiftY * 64);
+    const FT_BBox clip{std::max<FT_Pos>(box->xMin + shiftX, 0), std::max<FT_Pos>(box->yMin + shiftY, 0),
+                       std::min<FT_Pos>(box->xMax + shiftX, GreyCanvas::kSize),
+                       std::min<FT_Pos>({box->yMax + shiftY, GreyCanvas::kSize - FT_Pos{cellTop}, GreyCanvas::kSize})};
+    if (clip.xMin >= clip.xMax || clip.yMin >= clip.yMax) {
+        return;
+    }
+    if (style.monochrome) {
+        renderMonochrome(outline, face->glyph->library, clip, ink, canvas);
+        return;
+    }
+    SpanTarget target{&canvas, ink};
+    FT_Raster_Params params{};
+    params.source = &outline;
+    params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
+    params.gray_spans = blendSpans;
+    params.user = &target;
+    params.clip_box = clip;
+    ::FT_Outline_Render(face->glyph->library, &outline, &params);
+}
+
+}  // namespace morvane

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "glyphs/glyph.h"
+
+namespace morvane {
+
+// The surface's pixels as greys: the ink is always a grey, so one byte a pixel
+// holds the whole colour.
+struct GreyCanvas {
+    static constexpr std::int32_t kSize = 100;
+    static constexpr std::int32_t kBitPitch = (kSize + 7) / 8;
+    std::array<std::uint8_t, kSize * kSize> greys{};
+    std::array<std::uint8_t, kBitPitch * kSize> bits{};  // scratch for bilevel glyphs
+
+    void fill(const Rect& rect, std::uint8_t grey);
+};
+
+// How GDI makes a style the face lacks (the outline emboldened, or slanted),
+// and whether it smooths the glyphs at this size.
+struct GlyphStyle {
+    bool syntheticBold = false;
+    bool syntheticItalic = false;
+    bool monochrome = false;
+    std::uint32_t pixelsPerEm = 0;
+};
+
+// The advance width GDI gives the glyph, in whole pixels; 0 when the glyph
+// cannot be loaded.
+std::int32_t glyphAdvance(FT_Face face, FT_UInt glyphIndex, const GlyphStyle& style);
+
+// Draws the glyph with its origin at (originX, baselineY) of the canvas in
+// the ink grey, smoothed as GDI smooths it. Ink outside the canvas is dropped,
+// and so is ink above the cell's top row: GDI under Wine cuts a hinted accent
+// that rises past the ascent there, though it leaves the sides and the bottom.
+void renderGlyph(FT_Face face, FT_UInt glyphIndex, const GlyphStyle& style, std::int32_t originX,
+                 std::int32_t baselineY, std::int32_t cellTop, std::uint8_t ink, GreyCanvas& canvas);
+
+}  // namespace morvane
