@@ -1,7 +1,7 @@
 #include "filterwindows/border_preview.h"
 
+#include "app/gdi_preview_canvas.h"
 #include "filterwindows/dc_pixel_source.h"
-#include "filterwindows/set_pixel_canvas.h"
 #include "preview/glyph_preview.h"
 
 namespace morvane {
@@ -46,7 +46,7 @@ Glyph borderPreviewGlyph(HDC referenceDc, const BorderFilter* filter) {
 
 void paintBorderPreview(HDC paintDc, const BorderFilter* filter) {
     const Glyph glyph = borderPreviewGlyph(paintDc, filter);
-    SetPixelCanvas canvas(paintDc);
+    GdiPreviewCanvas canvas(paintDc);
     drawGlyph(glyph, canvas, kBorderPreviewX, kBorderPreviewY);
 }
 
