@@ -1,0 +1,61 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/application_state.h"
+#include "app/failure_report.h"
+#include "app/main_window.h"
+#include "app/main_window_state.h"
+#include "glyphs/character_set.h"
+#include "window_test_support.h"
+
+namespace morvane::testing {
+
+// The real main window in a working folder of the test's own, with the
+// failure reports recorded instead of shown.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousReporter_ = replaceFailureReporter(recordReport);
+        reports().clear();
+        instance_ = ::GetModuleHandleW(nullptr);
+        registerMainWindowClass(instance_);
+        ASSERT_TRUE(createMainWindow(instance_, SW_SHOWNORMAL));
+        applicationState().characterSet = defaultCharacterSet();
+        applicationState().currentGlyphFont.reset();
+        flushEvents();
+    }
+
+    void TearDown() override {
+        if (::IsWindow(mainWindowState().window)) {
+            ::DestroyWindow(mainWindowState().window);
+        }
+        flushEvents();
+        applicationState().currentGlyphFont.reset();
+        replaceFailureReporter(previousReporter_);
+    }
+
+    static MainWindowState& window() { return mainWindowState(); }
+
+    static std::vector<std::wstring>& reports() {
+        static std::vector<std::wstring> recorded;
+        return recorded;
+    }
+
+    static void recordReport(HWND, const std::wstring& message) { reports().push_back(message); }
+
+    static void clickCreate() { ::SendMessageW(window().createButton, BM_CLICK, 0, 0); }
+
+    static void setText(HWND control, const char* text) { ::SetWindowTextA(control, text); }
+
+    WorkingFolder folder_;
+    HINSTANCE instance_ = nullptr;
+    FailureReporter previousReporter_ = nullptr;
+};
+
+}  // namespace morvane::testing

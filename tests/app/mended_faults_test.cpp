@@ -1,0 +1,160 @@
+#include <climits>
+#include <filesystem>
+#include <functional>
+
+#include "app/build_limits.h"
+#include "app/create_action.h"
+#include "app/startup.h"
+#include "fon2/fon2_reader.h"
+#include "main_window_fixture.h"
+
+namespace morvane::testing {
+namespace {
+
+const std::string kOldFile = "an older dbigfont.fon2";
+
+bool mentions(const std::wstring& message, const std::wstring& part) {
+    return message.find(part) != std::wstring::npos;
+}
+
+using MendedFaultTest = MainWindowTest;
+
+struct FaultCase {
+    const char* name;
+    std::function<void()> arrange;
+    const wchar_t* messagePart;
+};
+
+// Each fault leaves the previous file as it was and tells the user in one
+// message what failed.
+TEST_F(MendedFaultTest, FailedBuildsAndWritesAreReportedAndKeepTheOldFile) {
+    const FaultCase cases[] = {
+        {"read-only file", [] { ::SetFileAttributesW(L"dbigfont.fon2", FILE_ATTRIBUTE_READONLY); },
+         L"только для чтения"},
+        {"a folder in the file's place",
+         [] {
+             std::filesystem::remove("dbigfont.fon2");
+             std::filesystem::create_directory("dbigfont.fon2");
+         },
+         L"нельзя заменить"},
+        {"empty character set", [] { applicationState().characterSet.clear(); }, L"нет ни одного пригодного"},
+        {"only 0 bytes", [] { applicationState().characterSet = std::string(3, '\0'); }, L"нет ни одного пригодного"},
+        {"a height FON2 cannot hold", [] { setText(window().heightField, "65535"); }, L"вмещает не больше 65535"},
+        {"a height that would need gigabytes", [] { setText(window().heightField, "30000"); }, L"МБ памяти"},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all("dbigfont.fon2");
+        writeBytes("dbigfont.fon2", kOldFile);
+        applicationState().characterSet = defaultCharacterSet();
+        setText(window().heightField, "24");
+        reports().clear();
+        c.arrange();
+
+        clickCreate();
+
+        ASSERT_EQ(reports().size(), 1u);
+        EXPECT_TRUE(mentions(reports().front(), c.messagePart)) << "message: " << ::testing::PrintToString(reports().front());
+        EXPECT_TRUE(mentions(reports().front(), L"«dbigfont.fon2»"));
+        if (std::filesystem::is_regular_file("dbigfont.fon2")) {
+            EXPECT_EQ(readBytes("dbigfont.fon2"), std::vector<std::uint8_t>(kOldFile.begin(), kOldFile.end()));
+        } else {
+            EXPECT_TRUE(std::filesystem::is_directory("dbigfont.fon2"));
+        }
+        ::SetFileAttributesW(L"dbigfont.fon2", FILE_ATTRIBUTE_NORMAL);
+    }
+    // Nothing but the target is left behind: no temporary files.
+    std::filesystem::remove_all("dbigfont.fon2");
+    EXPECT_TRUE(std::filesystem::is_empty("."));
+}
+
+// Whatever GDI makes of the largest height, the program survives it: either a
+// font FON2 can hold is written, or the build is refused and said so.
+TEST_F(MendedFaultTest, TheLargestHeightNeitherCrashesNorExhaustsMemory) {
+    writeBytes("dbigfont.fon2", kOldFile);
+    setText(window().heightField, "2147483647");
+    clickCreate();
+    if (reports().empty()) {
+        const auto file = readFon2File("dbigfont.fon2");
+        ASSERT_TRUE(file.has_value());
+        EXPECT_EQ(file->glyphs.size(), 161u);
+        ::testing::Test::RecordProperty("height_written", file->height);
+    } else {
+        EXPECT_EQ(readBytes("dbigfont.fon2"), std::vector<std::uint8_t>(kOldFile.begin(), kOldFile.end()));
+    }
+}
+
+TEST_F(MendedFaultTest, StartUpWithAnEmptyCharsTxtReportsAndWritesNothing) {
+    writeBytes("chars.txt", "");
+    buildStartupFont();
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_TRUE(mentions(reports().front(), L"chars.txt"));
+    EXPECT_FALSE(std::filesystem::exists("dbigfont.fon2"));
+    EXPECT_FALSE(applicationState().currentGlyphFont.has_value());
+}
+
+TEST_F(MendedFaultTest, StartUpWithoutCharsTxtWritesTheBuiltInSetSilently) {
+    buildStartupFont();
+    EXPECT_TRUE(reports().empty());
+    const auto file = readFon2File("dbigfont.fon2");
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(file->glyphs.size(), 161u);
+    EXPECT_EQ(file->firstCode, 0x20);
+    EXPECT_EQ(file->lastCode, 0xFF);
+    EXPECT_EQ(file->flags, 0);
+}
+
+// A surface that measures what it is told, to check the limits exactly.
+class MeasuredSurface final : public TextSurface {
+public:
+    MeasuredSurface(std::int32_t right, std::int32_t bottom, SurfaceMetrics metrics = {})
+        : right_(right), bottom_(bottom), metrics_(metrics) {}
+    SurfaceMetrics metrics() const override { return metrics_; }
+    Rect measureCharacter(std::uint8_t) override {
+        ++measured;
+        return Rect{0, 0, right_, bottom_};
+    }
+    void drawCharacter(std::uint8_t, const Rect&) override { ++drawn; }
+    void fillBlack(const Rect&) override {}
+    ColorRef pixel(std::int32_t, std::int32_t) const override { return 0; }
+
+    int measured = 0;
+    int drawn = 0;
+
+private:
+    std::int32_t right_;
+    std::int32_t bottom_;
+    SurfaceMetrics metrics_;
+};
+
+TEST(BuildLimits, RefusesWhatFon2CannotHoldOrMemoryCannotAfford) {
+    const struct {
+        const char* name;
+        std::int32_t right;
+        std::int32_t bottom;
+        SurfaceMetrics metrics;
+        std::string characters;
+        std::optional<BuildRefusal> expected;
+    } cases[] = {
+        {"an ordinary font", 20, 24, {}, defaultCharacterSet(), std::nullopt},
+        {"65534 rows and the added one fit", 10, 65534, {}, "A", std::nullopt},
+        {"65535 rows and the added one do not", 10, 65535, {}, "A", BuildRefusal::heightTooLarge},
+        {"a line height near 2^31 does not wrap", 10, INT_MAX, {}, "A", BuildRefusal::heightTooLarge},
+        {"65534 columns fit", 65534, 10, {}, "A", std::nullopt},
+        {"italic widening past 65535", 65000, 10, {1, 600}, "A", BuildRefusal::widthTooLarge},
+        {"nothing measured", -1, 10, {}, "A", BuildRefusal::emptyCell},
+        {"no usable character", 10, 10, {}, std::string("\0\0", 2), BuildRefusal::noCharacters},
+        {"161 glyphs of 2000 x 2000", 1999, 1999, {}, defaultCharacterSet(), BuildRefusal::tooMuchMemory},
+        {"161 glyphs of 1000 x 1000", 999, 999, {}, defaultCharacterSet(), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeasuredSurface surface(c.right, c.bottom, c.metrics);
+        const BuildSizeCheck check = checkBuildSize(surface, c.characters);
+        EXPECT_EQ(check.refusal, c.expected);
+        EXPECT_EQ(surface.drawn, 0);
+    }
+}
+
+}  // namespace
+}  // namespace morvane::testing

@@ -1,0 +1,176 @@
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "fon2/fon2_reader.h"
+#include "window_test_support.h"
+
+namespace morvane::testing {
+namespace {
+
+std::wstring programPath() {
+    std::string path = MORVANE_EXE_PATH;
+    // The build tree's path is a Unix one; Wine shows the root as drive Z:.
+    if (!path.empty() && path.front() == '/') {
+        path = "Z:" + path;
+    }
+    std::wstring wide(path.begin(), path.end());
+    for (wchar_t& c : wide) {
+        if (c == L'/') {
+            c = L'\\';
+        }
+    }
+    return wide;
+}
+
+// morvane.exe running in a folder; ended (and waited for) on destruction if
+// the test did not close it.
+class RunningProgram {
+public:
+    explicit RunningProgram(const std::filesystem::path& folder) {
+        std::wstring commandLine = L"\"" + programPath() + L"\" ignored-argument --another";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        started_ = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                    folder.wstring().c_str(), &startup, &process_) != 0;
+    }
+    ~RunningProgram() {
+        if (started_) {
+            if (::WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+                ::TerminateProcess(process_.hProcess, 1);
+                ::WaitForSingleObject(process_.hProcess, 10000);
+            }
+            ::CloseHandle(process_.hThread);
+            ::CloseHandle(process_.hProcess);
+        }
+    }
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    bool started() const { return started_; }
+    DWORD id() const { return process_.dwProcessId; }
+
+    // A visible top-level window of this process with the class given.
+    HWND findWindow(const wchar_t* windowClass) const {
+        struct Search {
+            DWORD id;
+            const wchar_t* windowClass;
+            HWND found;
+        } search{id(), windowClass, nullptr};
+        ::EnumWindows(
+            [](HWND candidate, LPARAM lParam) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(lParam);
+                DWORD owner = 0;
+                ::GetWindowThreadProcessId(candidate, &owner);
+                if (owner == s->id && ::IsWindowVisible(candidate) && className(candidate) == s->windowClass) {
+                    s->found = candidate;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+
+    HWND waitForWindow(const wchar_t* windowClass, DWORD milliseconds = 60000) const {
+        const ULONGLONG deadline = ::GetTickCount64() + milliseconds;
+        while (::GetTickCount64() < deadline) {
+            if (HWND window = findWindow(windowClass)) {
+                return window;
+            }
+            if (::WaitForSingleObject(process_.hProcess, 50) != WAIT_TIMEOUT) {
+                return nullptr;
+            }
+        }
+        return nullptr;
+    }
+
+    // Closes the main window as the user would; the exit code, or nothing.
+    std::optional<DWORD> closeAndWait() const {
+        HWND main = waitForWindow(L"PRORAMCLASSNAME1", 10000);
+        if (main == nullptr) {
+            return std::nullopt;
+        }
+        ::PostMessageW(main, WM_CLOSE, 0, 0);
+        if (::WaitForSingleObject(process_.hProcess, 30000) != WAIT_OBJECT_0) {
+            return std::nullopt;
+        }
+        DWORD code = 0;
+        ::GetExitCodeProcess(process_.hProcess, &code);
+        return code;
+    }
+
+private:
+    bool started_ = false;
+    PROCESS_INFORMATION process_{};
+};
+
+bool waitForFile(const std::filesystem::path& file, DWORD milliseconds = 60000) {
+    const ULONGLONG deadline = ::GetTickCount64() + milliseconds;
+    while (::GetTickCount64() < deadline) {
+        std::error_code ec;
+        if (std::filesystem::exists(file, ec)) {
+            return true;
+        }
+        ::Sleep(50);
+    }
+    return false;
+}
+
+TEST(StartUp, InAnEmptyFolderWritesTheDefaultFontAndQuitsWithZero) {
+    WorkingFolder folder;
+    RunningProgram program(folder.path());
+    ASSERT_TRUE(program.started()) << "cannot start " << ::testing::PrintToString(programPath());
+    // The file is renamed into place complete, so once it is there it is whole.
+    ASSERT_TRUE(waitForFile(folder.path() / "dbigfont.fon2"));
+    ASSERT_NE(program.waitForWindow(L"PRORAMCLASSNAME1"), nullptr);
+    EXPECT_EQ(program.closeAndWait(), 0u);
+
+    const auto file = readFon2File((folder.path() / "dbigfont.fon2").string());
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(file->glyphs.size(), 161u);
+    EXPECT_EQ(file->firstCode, 0x20);
+    EXPECT_EQ(file->lastCode, 0xFF);
+    EXPECT_EQ(file->flags, 0);
+    EXPECT_GT(file->height, 20);
+}
+
+TEST(StartUp, ReplacesAnExistingFileBeforeAnyInput) {
+    WorkingFolder folder;
+    writeBytes(folder.path() / "dbigfont.fon2", "not a font");
+    RunningProgram program(folder.path());
+    ASSERT_TRUE(program.started());
+    ASSERT_NE(program.waitForWindow(L"PRORAMCLASSNAME1"), nullptr);
+    const ULONGLONG deadline = ::GetTickCount64() + 60000;
+    while (readBytes(folder.path() / "dbigfont.fon2").size() <= 10 && ::GetTickCount64() < deadline) {
+        ::Sleep(50);
+    }
+    EXPECT_EQ(program.closeAndWait(), 0u);
+    EXPECT_TRUE(readFon2File((folder.path() / "dbigfont.fon2").string()).has_value());
+}
+
+// The one start-up case with a message: a chars.txt with nothing to build.
+// The box is found and closed as a user would; the old file stays.
+TEST(StartUp, EmptyCharsTxtShowsWhatFailedAndKeepsTheOldFile) {
+    WorkingFolder folder;
+    writeBytes(folder.path() / "chars.txt", "");
+    writeBytes(folder.path() / "dbigfont.fon2", "old");
+    RunningProgram program(folder.path());
+    ASSERT_TRUE(program.started());
+    HWND box = program.waitForWindow(L"#32770");
+    ASSERT_NE(box, nullptr) << "no message box appeared";
+    wchar_t text[512] = {};
+    ::GetDlgItemTextW(box, 0xFFFF, text, 512);
+    EXPECT_NE(std::wstring(text).find(L"chars.txt"), std::wstring::npos) << ::testing::PrintToString(std::wstring(text));
+    EXPECT_EQ(windowText(box), L"Morvane");
+    ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(program.closeAndWait(), 0u);
+    const auto bytes = readBytes(folder.path() / "dbigfont.fon2");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "old");
+}
+
+}  // namespace
+}  // namespace morvane::testing
