@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Builds morvane.exe and starts it in the folder you run this from, so that
+# "dbigfont.fon2" is written there. On Linux the program runs under Wine; with
+# no display it runs on a virtual one only until the start-up font is written.
+set -uo pipefail
+here=$(pwd)
+cd "$(dirname "${BASH_SOURCE[0]}")" || exit 1
+root=$(pwd)
+
+tools/install-deps || { echo "run.sh: could not install the build dependencies" >&2; exit 1; }
+
+werror=OFF
+[ -n "${CI:-}" ] && werror=ON
+mkdir -p build
+if ! cmake -S . -B build/win64 -G Ninja -DMORVANE_WERROR=$werror -DCMAKE_BUILD_TYPE=Release \
+     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" >build/win64.configure.log 2>&1; then
+  cat build/win64.configure.log
+  echo "run.sh: configuring the Windows build failed" >&2
+  exit 1
+fi
+cmake --build build/win64 -j "$(nproc 2>/dev/null || echo 2)" --target morvane ||
+  { echo "run.sh: building morvane.exe failed" >&2; exit 1; }
+exe="$root/build/win64/app/morvane.exe"
+
+cd "$here" || exit 1
+case "$(uname -s)" in
+  MINGW* | MSYS* | CYGWIN*) exec "$exe" ;;
+esac
+
+if [ -n "${DISPLAY:-}" ]; then
+  echo "Starting Morvane in $here"
+  exec "$root/tools/wine-run" "$exe"
+fi
+
+echo "run.sh: no display (DISPLAY is not set). Morvane runs on a virtual display"
+echo "until it has written the start-up font to $here/dbigfont.fon2, then it is ended."
+xvfb_pid=
+for n in $(seq 150 200); do
+  { [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; } && continue
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$n"
+  break
+done
+if [ -z "$xvfb_pid" ]; then
+  echo "run.sh: found no free display number for Xvfb" >&2
+  exit 1
+fi
+sleep 1
+
+stamp=$(mktemp)
+"$root/tools/wine-run" "$exe" &
+program_pid=$!
+status=1
+# The first start of a Wine prefix sets it up, which takes a while.
+for _ in $(seq 1 1200); do
+  if [ -f dbigfont.fon2 ] && [ dbigfont.fon2 -nt "$stamp" ]; then
+    echo "run.sh: dbigfont.fon2 written in $here"
+    status=0
+    break
+  fi
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ $status -ne 0 ] && echo "run.sh: Morvane did not write dbigfont.fon2 (see chars.txt?)" >&2
+kill "$program_pid" 2>/dev/null
+wait "$program_pid" 2>/dev/null
+kill "$xvfb_pid" 2>/dev/null
+rm -f "$stamp"
+exit $status
