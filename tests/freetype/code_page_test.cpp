@@ -1,0 +1,69 @@
+#include "platform/freetype/code_page.h"
+
+#include <gtest/gtest.h>
+
+#include "glyphs/font_request.h"
+
+namespace morvane {
+namespace {
+
+struct ByteCase {
+    const char* what;
+    std::uint8_t byte;
+    std::uint32_t charset;
+    std::uint32_t ansiCodePage;
+    std::optional<char32_t> expected;
+};
+
+const ByteCase kByteCases[] = {
+    {"Cyrillic A under RUSSIAN_CHARSET", 0xC0, kRussianCharset, 1252, U'\u0410'},
+    {"yo under RUSSIAN_CHARSET", 0xB8, kRussianCharset, 1252, U'\u0451'},
+    {"A grave under ANSI_CHARSET, 1252", 0xC0, kAnsiCharset, 1252, U'\u00C0'},
+    {"euro sign under ANSI_CHARSET, 1252", 0x80, kAnsiCharset, 1252, U'\u20AC'},
+    {"DEFAULT_CHARSET follows the ANSI code page", 0xC0, kDefaultCharset, 1251, U'\u0410'},
+    {"ANSI_CHARSET follows the ANSI code page", 0xC0, kAnsiCharset, 1253, U'\u0390'},
+    {"Greek capital alpha", 0xC1, kGreekCharset, 1252, U'\u0391'},
+    {"Turkish G breve", 0xD0, kTurkishCharset, 1252, U'\u011E'},
+    {"Baltic A ogonek", 0xC0, kBalticCharset, 1252, U'\u0104'},
+    {"Central European R acute", 0xC0, kEastEuropeCharset, 1252, U'\u0154'},
+    {"Mac Roman A diaeresis", 0x80, kMacCharset, 1252, U'\u00C4'},
+    {"code page 437 C cedilla", 0x80, kOemCharset, 1252, U'\u00C7'},
+    {"code page 437 box drawing", 0xC4, kOemCharset, 1252, U'\u2500'},
+    {"ASCII under SHIFTJIS_CHARSET", 0x41, kShiftJisCharset, 1252, U'A'},
+    {"half-width katakana under SHIFTJIS_CHARSET", 0xB1, kShiftJisCharset, 1252, U'\uFF71'},
+    {"SHIFTJIS lead byte 0x81", 0x81, kShiftJisCharset, 1252, std::nullopt},
+    {"SHIFTJIS lead byte 0xE0", 0xE0, kShiftJisCharset, 1252, std::nullopt},
+    {"GB2312 lead byte", 0xB0, kGb2312Charset, 1252, std::nullopt},
+    {"HANGUL lead byte", 0xB0, kHangulCharset, 1252, std::nullopt},
+    {"BIG5 lead byte", 0xA4, kChineseBig5Charset, 1252, std::nullopt},
+    {"1252 leaves 0x81 undefined", 0x81, kAnsiCharset, 1252, std::nullopt},
+    {"symbol fonts use the private-use page", 0x41, kSymbolCharset, 1252, U'\uF041'},
+    {"an unknown ANSI code page maps nothing", 0x41, kAnsiCharset, 99999, std::nullopt},
+};
+
+TEST(CharacterForByte, MapsThroughTheCharsetsCodePage) {
+    for (const ByteCase& c : kByteCases) {
+        EXPECT_EQ(characterForByte(c.byte, c.charset, c.ansiCodePage), c.expected) << c.what;
+    }
+}
+
+TEST(CharacterForByte, TableAgreesWithSingleLookups) {
+    for (std::uint32_t charset : {kAnsiCharset, kRussianCharset, kShiftJisCharset, kMacCharset}) {
+        const CodePageTable table = codePageTable(charset, 1252);
+        for (int byte = 0; byte < 256; ++byte) {
+            EXPECT_EQ(table.characters[byte], characterForByte(static_cast<std::uint8_t>(byte), charset, 1252))
+                << "charset " << charset << " byte " << byte;
+        }
+    }
+}
+
+TEST(CharacterForByte, SingleByteCodePagesKeepAscii) {
+    for (std::uint32_t charset : {kAnsiCharset, kRussianCharset, kGreekCharset, kOemCharset, kMacCharset}) {
+        for (std::uint8_t byte = 0x20; byte < 0x7F; ++byte) {
+            EXPECT_EQ(characterForByte(byte, charset, 1252), char32_t{byte}) << "charset " << charset;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace morvane

@@ -1,0 +1,264 @@
+#include <climits>
+
+#include <gtest/gtest.h>
+
+#include "platform/freetype/freetype_text_surface.h"
+#include "tests/freetype/freetype_test_support.h"
+
+namespace morvane {
+namespace {
+
+using testing::drawnInk;
+using testing::faceRequest;
+using testing::inkOf;
+using testing::mustOpen;
+
+constexpr Rect kDrawArea{1, 1, TextSurface::kSize, TextSurface::kSize};
+
+// What GDI under Wine reports for these requests (GetTextMetricsW, DrawTextA
+// with DT_CALCRECT), read from the font tables alone.
+struct MetricsCase {
+    const char* face;
+    std::int32_t height;
+    std::int32_t weight;
+    std::int32_t lineHeight;
+    std::int32_t ascent;
+    std::int32_t aveCharWidth;
+};
+
+TEST(FreeTypeSurface, CellMetricsAreGdis) {
+    const MetricsCase cases[] = {
+        {"DejaVu Serif", 12, 400, 11, 9, 5},       {"DejaVu Serif", 24, 400, 24, 19, 11},
+        {"DejaVu Serif", 48, 400, 48, 38, 21},     {"DejaVu Serif", 24, 700, 24, 19, 11},
+        {"DejaVu Serif", 60, 400, 59, 47, 26},     {"DejaVu Serif", -24, 400, 28, 22, 12},
+        {"DejaVu Serif", 0, 400, 16, 13, 7},       {"Liberation Serif", 12, 400, 12, 10, 6},
+        {"Liberation Serif", 24, 400, 25, 20, 12}, {"Liberation Serif", 48, 400, 47, 38, 24},
+        {"Liberation Serif", 24, 700, 25, 20, 13}, {"Liberation Serif", -24, 400, 26, 21, 14},
+        {"Liberation Serif", 15, 400, 15, 12, 7},
+    };
+    for (const MetricsCase& c : cases) {
+        const auto surface = mustOpen(faceRequest(c.face, c.height, c.weight));
+        ASSERT_NE(surface, nullptr);
+        const std::string what = std::string(c.face) + " " + std::to_string(c.height) + " " + std::to_string(c.weight);
+        EXPECT_EQ(surface->lineHeight(), c.lineHeight) << what;
+        EXPECT_EQ(surface->ascent(), c.ascent) << what;
+        EXPECT_EQ(surface->metrics().tmAveCharWidth, c.aveCharWidth) << what;
+        EXPECT_EQ(surface->metrics().tmItalic, 0) << what;
+        EXPECT_EQ(surface->measureCharacter('x').bottom, c.lineHeight) << what;
+    }
+}
+
+TEST(FreeTypeSurface, MeasuringAnswersAdvanceAndLineHeightFromTheOrigin) {
+    const auto surface = mustOpen(faceRequest("DejaVu Serif", 24));
+    ASSERT_NE(surface, nullptr);
+    for (int ch = 0x20; ch <= 0xFF; ++ch) {
+        const Rect cell = surface->measureCharacter(static_cast<std::uint8_t>(ch));
+        EXPECT_EQ(cell.left, 0);
+        EXPECT_EQ(cell.top, 0);
+        EXPECT_EQ(cell.bottom, 24) << ch;
+        EXPECT_GT(cell.right, 0) << ch;
+    }
+    // A proportional face: "W" is wider than "i".
+    EXPECT_GT(surface->measureCharacter('W').right, surface->measureCharacter('i').right);
+}
+
+TEST(FreeTypeSurface, GlyphSitsOnTheBaselineInGreyInk) {
+    const auto surface = mustOpen(faceRequest("DejaVu Serif", 24));
+    ASSERT_NE(surface, nullptr);
+    const std::int32_t baseline = 1 + surface->ascent();
+    const auto flat = drawnInk(*surface, 'H');
+    EXPECT_EQ(flat.bottom, baseline - 1) << "H stands on the baseline";
+    EXPECT_GE(flat.top, 1);
+    EXPECT_TRUE(flat.allGrey);
+    EXPECT_EQ(flat.brightest, 0xE0u) << "full coverage is the text colour";
+    const auto descender = drawnInk(*surface, 'g');
+    EXPECT_GE(descender.bottom, baseline + 2) << "g reaches below the baseline";
+    EXPECT_LE(descender.bottom, surface->lineHeight()) << "and stays in the cell";
+}
+
+TEST(FreeTypeSurface, OpaqueBackgroundClearsTheCell) {
+    const auto surface = mustOpen(faceRequest("DejaVu Serif", 24));
+    ASSERT_NE(surface, nullptr);
+    surface->drawCharacter('M', kDrawArea);
+    ASSERT_GT(inkOf(*surface).inked, 0);
+    surface->drawCharacter(' ', kDrawArea);
+    const Rect space = surface->measureCharacter(' ');
+    for (std::int32_t y = 1; y < 1 + space.bottom; ++y) {
+        for (std::int32_t x = 1; x < 1 + space.right; ++x) {
+            EXPECT_EQ(surface->pixel(x, y), 0u) << x << "," << y;
+        }
+    }
+}
+
+TEST(FreeTypeSurface, PixelsOutsideTheSurfaceAreInvalid) {
+    const auto surface = mustOpen(faceRequest("DejaVu Serif", 24));
+    ASSERT_NE(surface, nullptr);
+    surface->drawCharacter('W', kDrawArea);
+    const std::pair<std::int32_t, std::int32_t> outside[] = {{-1, 0}, {0, -1}, {100, 0}, {0, 100}, {INT_MIN, 5}};
+    for (const auto& [x, y] : outside) {
+        EXPECT_EQ(surface->pixel(x, y), kInvalidColor) << x << "," << y;
+    }
+    EXPECT_NE(surface->pixel(99, 99), kInvalidColor);
+    surface->fillBlack(Rect{0, 0, 100, 100});
+    EXPECT_EQ(inkOf(*surface).inked, 0);
+}
+
+TEST(FreeTypeSurface, InkBeyondTheEdgesIsDropped) {
+    const auto surface = mustOpen(faceRequest("DejaVu Serif", 48));
+    ASSERT_NE(surface, nullptr);
+    const Rect places[] = {{90, 80, 100, 100}, {-20, -30, 100, 100}, {500, 500, 600, 600}, {INT_MAX - 5, 1, 0, 0},
+                           {1, INT_MAX - 5, 0, 0}, {INT_MIN, INT_MIN, 0, 0}};
+    for (const Rect& place : places) {
+        surface->fillBlack(Rect{0, 0, 100, 100});
+        surface->drawCharacter('W', place);
+        const auto ink = inkOf(*surface);
+        EXPECT_TRUE(ink.allGrey);
+        if (place.left >= 100 || place.top >= 100 || place.left < -1000 || place.top < -1000) {
+            EXPECT_EQ(ink.inked, 0) << place.left << "," << place.top;
+        }
+    }
+    surface->fillBlack(Rect{0, 0, 100, 100});
+    surface->drawCharacter('W', Rect{90, 80, 100, 100});
+    EXPECT_GT(inkOf(*surface).inked, 0) << "the part that lies on the surface is drawn";
+}
+
+TEST(FreeTypeSurface, TallFontLeavesRowsPastTheSurfaceEmpty) {
+    const auto surface = mustOpen(faceRequest("DejaVu Serif", 120));
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->lineHeight(), 120);
+    const auto ink = drawnInk(*surface, 'g');
+    EXPECT_GT(ink.inked, 0);
+    EXPECT_LE(ink.bottom, 99);
+}
+
+TEST(FreeTypeSurface, HugeHeightsAreClampedNotFatal) {
+    for (std::int32_t height : {INT_MAX, INT_MIN, INT_MIN + 1, 100000, -100000}) {
+        const auto surface = mustOpen(faceRequest("DejaVu Serif", height));
+        ASSERT_NE(surface, nullptr);
+        EXPECT_EQ(surface->pixelsPerEm(), 1024u) << height;
+        EXPECT_LT(surface->lineHeight(), 2000) << height;
+        EXPECT_GT(surface->measureCharacter('W').right, 500) << height;
+        EXPECT_EQ(drawnInk(*surface, 'l').inked, 0) << "the l's top lies far below the surface";
+    }
+}
+
+TEST(FreeTypeSurface, MissingCharactersDrawTheMissingGlyphBox) {
+    FontRequest request = faceRequest("DejaVu Serif", 24);
+    const auto surface = mustOpen(request);
+    ASSERT_NE(surface, nullptr);
+    // The face has no Thai: the code page gives a character the face lacks.
+    request.fontFile = surface->fontFile();
+    request.ansiCodePage = 874;
+    const auto thai = mustOpen(request);
+    ASSERT_NE(thai, nullptr);
+    EXPECT_TRUE(thai->hasCharacter('A'));
+    EXPECT_FALSE(thai->hasCharacter(0xA1));
+    // 1252 leaves 0x81 undefined.
+    EXPECT_FALSE(surface->hasCharacter(0x81));
+    EXPECT_TRUE(surface->hasCharacter(0xC0));
+    for (auto* missing : {thai.get(), surface.get()}) {
+        const std::uint8_t ch = missing == thai.get() ? 0xA1 : 0x81;
+        EXPECT_GT(missing->measureCharacter(ch).right, 0);
+        EXPECT_GT(drawnInk(*missing, ch).inked, 0) << "the box is drawn";
+    }
+    EXPECT_EQ(thai->measureCharacter(0xA1).right, surface->measureCharacter(0x81).right) << "one box for both";
+}
+
+TEST(FreeTypeSurface, SyntheticBoldWidensEveryAdvanceByAPixel) {
+    const auto regular = mustOpen(faceRequest("DejaVu Serif", 24));
+    ASSERT_NE(regular, nullptr);
+    FontRequest request = faceRequest("", 24, 700);
+    request.fontFile = regular->fontFile();
+    const auto bold = mustOpen(request);
+    ASSERT_NE(bold, nullptr);
+    ASSERT_TRUE(bold->syntheticBold());
+    EXPECT_EQ(bold->metrics().tmAveCharWidth, regular->metrics().tmAveCharWidth + 1);
+    EXPECT_EQ(bold->lineHeight(), regular->lineHeight());
+    for (int ch = 0x20; ch <= 0x7E; ++ch) {
+        EXPECT_EQ(bold->measureCharacter(static_cast<std::uint8_t>(ch)).right,
+                  regular->measureCharacter(static_cast<std::uint8_t>(ch)).right + 1)
+            << ch;
+    }
+    EXPECT_GT(drawnInk(*bold, 'H').total, drawnInk(*regular, 'H').total * 5 / 4);
+}
+
+// Where the ink of one row sits, from the left.
+double inkCentre(const TextSurface& surface, std::int32_t y) {
+    double weighted = 0;
+    double total = 0;
+    for (std::int32_t x = 0; x < TextSurface::kSize; ++x) {
+        const double grey = surface.pixel(x, y) & 0xFF;
+        weighted += grey * x;
+        total += grey;
+    }
+    return total > 0 ? weighted / total : -1;
+}
+
+TEST(FreeTypeSurface, SyntheticItalicSlantsTheUprightFace) {
+    const auto regular = mustOpen(faceRequest("DejaVu Serif", 48));
+    ASSERT_NE(regular, nullptr);
+    FontRequest request = faceRequest("", 48, 400, 1);
+    request.fontFile = regular->fontFile();
+    const auto italic = mustOpen(request);
+    ASSERT_NE(italic, nullptr);
+    ASSERT_TRUE(italic->syntheticItalic());
+    EXPECT_EQ(italic->metrics().tmItalic, 255);
+    EXPECT_EQ(italic->measureCharacter('l').right, regular->measureCharacter('l').right);
+    const auto stem = drawnInk(*italic, 'l');
+    ASSERT_GT(stem.inked, 0);
+    const double top = inkCentre(*italic, stem.top + 2);
+    const double bottom = inkCentre(*italic, stem.bottom - 2);
+    // The shear of a quarter: the top leans right by about a quarter of the height.
+    EXPECT_GT(top - bottom, (stem.bottom - stem.top - 4) * 0.15);
+    drawnInk(*regular, 'l');
+    EXPECT_LT(inkCentre(*regular, stem.top + 8) - inkCentre(*regular, stem.bottom - 2), 2.0);
+}
+
+TEST(FreeTypeSurface, SmallSizesFollowTheFacesGaspTable) {
+    // Liberation Serif asks for bilevel glyphs at 11 pixels per em; DejaVu for smoothing.
+    const auto bilevel = mustOpen(faceRequest("Liberation Serif", 12));
+    const auto smooth = mustOpen(faceRequest("DejaVu Serif", 12));
+    ASSERT_NE(bilevel, nullptr);
+    ASSERT_NE(smooth, nullptr);
+    const auto greysOf = [](FreeTypeTextSurface& surface) {
+        std::int32_t partial = 0;
+        drawnInk(surface, 'O');
+        for (std::int32_t y = 0; y < TextSurface::kSize; ++y) {
+            for (std::int32_t x = 0; x < TextSurface::kSize; ++x) {
+                const auto grey = surface.pixel(x, y) & 0xFF;
+                partial += grey != 0 && grey != 0xE0 ? 1 : 0;
+            }
+        }
+        return partial;
+    };
+    EXPECT_EQ(greysOf(*bilevel), 0);
+    EXPECT_GT(greysOf(*smooth), 0);
+    FontRequest unsmoothed = faceRequest("DejaVu Serif", 24);
+    unsmoothed.quality = 3;  // NONANTIALIASED_QUALITY
+    const auto sharp = mustOpen(unsmoothed);
+    ASSERT_NE(sharp, nullptr);
+    EXPECT_EQ(greysOf(*sharp), 0);
+}
+
+TEST(FreeTypeSurface, CharsetDecidesWhichLetterIsDrawn) {
+    FontRequest request = faceRequest("DejaVu Serif", 24);
+    const auto western = mustOpen(request);
+    request.charset = kRussianCharset;
+    const auto russian = mustOpen(request);
+    ASSERT_NE(western, nullptr);
+    ASSERT_NE(russian, nullptr);
+    // 0xC0 is A grave in 1252 and Cyrillic A in 1251: an A's shape, with the grave above it or not.
+    const auto grave = drawnInk(*western, 0xC0);
+    const auto cyrillic = drawnInk(*russian, 0xC0);
+    const auto latin = drawnInk(*western, 'A');
+    EXPECT_NEAR(static_cast<double>(cyrillic.total), static_cast<double>(latin.total), latin.total / 20.0);
+    EXPECT_EQ(cyrillic.top, latin.top);
+    EXPECT_LT(grave.top, latin.top);
+    // 0xFF is y diaeresis in 1252 and ya in 1251.
+    const bool sameWidth = western->measureCharacter(0xFF).right == russian->measureCharacter(0xFF).right;
+    const bool sameInk = drawnInk(*western, 0xFF).total == drawnInk(*russian, 0xFF).total;
+    EXPECT_FALSE(sameWidth && sameInk);
+}
+
+}  // namespace
+}  // namespace morvane

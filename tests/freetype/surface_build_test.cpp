@@ -1,0 +1,154 @@
+// The font builder over the FreeType surface: the promises of a build with real fonts.
+#include <gtest/gtest.h>
+
+#include "fon2/fon2_reader.h"
+#include "fon2/fon2_writer.h"
+#include "glyphs/character_set.h"
+#include "glyphs/font_builder.h"
+#include "tests/fon2/fon2_test_support.h"
+#include "tests/freetype/freetype_test_support.h"
+
+namespace morvane {
+namespace {
+
+using testing::faceRequest;
+using testing::mustOpen;
+
+const Glyph& glyphOf(const GlyphFont& font, std::uint8_t code) {
+    const auto at = font.chars.find(static_cast<char>(code));
+    EXPECT_NE(at, std::string::npos) << int{code};
+    return font.glyphs.at(at);
+}
+
+class StartupBuild : public ::testing::Test {
+protected:
+    void SetUp() override {
+        surface_ = mustOpen(startupFontRequest());
+        ASSERT_NE(surface_, nullptr);
+        auto font = buildFont(*surface_, nullptr, defaultCharacterSet(), 0);
+        ASSERT_TRUE(font.has_value());
+        font_ = std::move(*font);
+    }
+
+    std::unique_ptr<FreeTypeTextSurface> surface_;
+    GlyphFont font_;
+};
+
+TEST_F(StartupBuild, GivesEveryCharacterOneHeight) {
+    ASSERT_EQ(font_.glyphs.size(), 161u);
+    EXPECT_EQ(static_cast<std::uint8_t>(font_.chars.front()), 0x20);
+    EXPECT_EQ(static_cast<std::uint8_t>(font_.chars.back()), 0xFF);
+    for (std::size_t i = 0; i < font_.glyphs.size(); ++i) {
+        const Glyph& glyph = font_.glyphs[i];
+        EXPECT_EQ(glyph.code, static_cast<std::uint8_t>(font_.chars[i]));
+        EXPECT_EQ(glyph.height, surface_->lineHeight() + 1) << int{glyph.code};
+        EXPECT_EQ(glyph.width, surface_->measureCharacter(glyph.code).right + 1) << int{glyph.code};
+        EXPECT_EQ(glyph.pixels.size(), static_cast<std::size_t>(glyph.width * glyph.height));
+    }
+}
+
+TEST_F(StartupBuild, HoldsOnlyTheShadesOfTheGreyInk) {
+    bool fullInk = false;
+    for (const Glyph& glyph : font_.glyphs) {
+        for (std::uint8_t value : glyph.pixels) {
+            EXPECT_TRUE(value == 0 || (value >= 83 && value <= 111)) << int{glyph.code} << ": " << int{value};
+            fullInk = fullInk || value == 83;
+        }
+    }
+    EXPECT_TRUE(fullInk) << "fully inked pixels read 224, index 83";
+}
+
+TEST_F(StartupBuild, SpaceIsEmptyAndAdvanceWide) {
+    const Glyph& space = glyphOf(font_, ' ');
+    EXPECT_GT(space.width, 1);
+    EXPECT_EQ(space.width, surface_->measureCharacter(' ').right + 1);
+    for (std::uint8_t value : space.pixels) {
+        EXPECT_EQ(value, 0);
+    }
+}
+
+TEST_F(StartupBuild, AmpersandIsDrawnNotTakenForAPrefix) {
+    const Glyph& ampersand = glyphOf(font_, '&');
+    std::int32_t inked = 0;
+    for (std::uint8_t value : ampersand.pixels) {
+        inked += value != 0 ? 1 : 0;
+    }
+    EXPECT_GT(inked, 20);
+}
+
+TEST_F(StartupBuild, CyrillicBytesDrawLatinLettersUnderTheAnsiCodePage) {
+    // The start-up font asks for ANSI_CHARSET: 0xC0 is A grave here, not Cyrillic A.
+    EXPECT_TRUE(surface_->hasCharacter(0xC0));
+    EXPECT_EQ(glyphOf(font_, 0xC0).width, glyphOf(font_, 'A').width);
+}
+
+TEST_F(StartupBuild, WritesAFileThatReadsBack) {
+    testing::TempDir dir;
+    const std::string file = dir.file("dbigfont.fon2");
+    Fon2Error error{};
+    ASSERT_TRUE(writeFon2(font_, file, &error)) << describeFon2Error(error);
+    std::string reason;
+    const auto read = readFon2File(file, &reason);
+    ASSERT_TRUE(read.has_value()) << reason;
+    EXPECT_EQ(read->height, surface_->lineHeight() + 1);
+    EXPECT_EQ(read->firstCode, 0x20);
+    EXPECT_EQ(read->lastCode, 0xFF);
+    EXPECT_EQ(read->kerning, 0);
+    ASSERT_EQ(read->widths.size(), 0xFFu - 0x20u + 1u);
+    for (int code = 0x20; code <= 0xFF; ++code) {
+        const auto byte = static_cast<std::uint8_t>(code);
+        const bool inSet = font_.chars.find(static_cast<char>(byte)) != std::string::npos;
+        EXPECT_EQ(read->widthOf(byte), inSet ? glyphOf(font_, byte).width : 0) << code;
+    }
+    for (const Fon2Glyph& glyph : read->glyphs) {
+        EXPECT_EQ(glyph.pixels, glyphOf(font_, glyph.code).pixels) << int{glyph.code};
+    }
+}
+
+TEST(SurfaceBuild, ItalicWidensEveryGlyphByTheAverageWidth) {
+    for (std::uint32_t italic : {0u, 1u}) {
+        const auto surface = mustOpen(faceRequest("Liberation Serif", 24, 400, italic));
+        ASSERT_NE(surface, nullptr);
+        const SurfaceMetrics metrics = surface->metrics();
+        EXPECT_EQ(metrics.tmItalic != 0, italic != 0);
+        const auto font = buildFont(*surface, nullptr, "AWfj&", 0);
+        ASSERT_TRUE(font.has_value());
+        for (const Glyph& glyph : font->glyphs) {
+            const std::int32_t measured = surface->measureCharacter(glyph.code).right;
+            EXPECT_EQ(glyph.width, measured + (italic != 0 ? metrics.tmAveCharWidth : 0) + 1) << glyph.code;
+        }
+    }
+}
+
+TEST(SurfaceBuild, RowsBeyondTheSurfaceOfATallFontAreEmpty) {
+    const auto surface = mustOpen(faceRequest("DejaVu Serif", 120));
+    ASSERT_NE(surface, nullptr);
+    const auto font = buildFont(*surface, nullptr, "Wgj|", 0);
+    ASSERT_TRUE(font.has_value());
+    for (const Glyph& glyph : font->glyphs) {
+        ASSERT_EQ(glyph.height, 121);
+        std::int32_t inkedAbove = 0;
+        for (std::int32_t row = 0; row < glyph.height; ++row) {
+            for (std::int32_t column = 0; column < glyph.width; ++column) {
+                const std::uint8_t value = glyph.pixels[static_cast<std::size_t>(row * glyph.width + column)];
+                if (row >= 100 || column >= 100) {
+                    EXPECT_EQ(value, 0) << glyph.code << " at " << column << "," << row;
+                } else {
+                    inkedAbove += value != 0 ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_GT(inkedAbove, 0) << glyph.code;
+    }
+}
+
+TEST(SurfaceBuild, HugeHeightStillBuilds) {
+    const auto surface = mustOpen(faceRequest("DejaVu Serif", 2147483647));
+    ASSERT_NE(surface, nullptr);
+    const auto font = buildFont(*surface, nullptr, "Wi", 0);
+    ASSERT_TRUE(font.has_value());
+    EXPECT_EQ(font->glyphs[0].height, surface->lineHeight() + 1);
+}
+
+}  // namespace
+}  // namespace morvane
