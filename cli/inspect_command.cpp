@@ -58,13 +58,9 @@ void printHeader(const Fon2File& font, std::size_t fileBytes, std::ostream& out)
 
 void printWidths(const Fon2File& font, std::ostream& out) {
     out << "widths:";
-    int onLine = kWidthsPerLine;
-    for (const Fon2Glyph& glyph : font.glyphs) {
-        if (onLine == kWidthsPerLine) {
-            out << "\n ";
-            onLine = 0;
-        }
-        out << " " << codeLabel(glyph.code) << " " << glyph.width << (++onLine < kWidthsPerLine ? "," : "");
+    for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+        out << (i % kWidthsPerLine == 0 ? "\n  " : ", ") << codeLabel(font.glyphs[i].code) << " "
+            << font.glyphs[i].width;
     }
     out << "\n";
 }

@@ -1,0 +1,320 @@
+#include <algorithm>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "cli/build_settings.h"
+#include "cli/font_surface.h"
+#include "cli_test_support.h"
+#include "filters/border_filter.h"
+#include "filters/threshold_filter.h"
+#include "fon2/fon2_writer.h"
+#include "glyphs/character_set.h"
+#include "glyphs/font_builder.h"
+
+namespace morvane {
+namespace {
+
+using testing::CliRun;
+using testing::glyphOf;
+using testing::readBack;
+using testing::readBytes;
+using testing::runCli;
+using testing::WorkingFolder;
+using testing::writeText;
+
+const std::vector<std::string> kBaseline = {"build", "--face", "Liberation Sans"};
+
+std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+std::uint64_t inkedPixels(const Fon2File& font) {
+    std::uint64_t inked = 0;
+    for (const Fon2Glyph& glyph : font.glyphs) {
+        inked += static_cast<std::uint64_t>(std::count_if(glyph.pixels.begin(), glyph.pixels.end(),
+                                                          [](std::uint8_t v) { return v != 0; }));
+    }
+    return inked;
+}
+
+bool sameGlyphs(const Fon2File& a, const Fon2File& b) {
+    if (a.glyphs.size() != b.glyphs.size() || a.height != b.height) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.glyphs.size(); ++i) {
+        if (a.glyphs[i].code != b.glyphs[i].code || a.glyphs[i].pixels != b.glyphs[i].pixels) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(BuildCommand, DefaultsMakeTheProgramsStartUpFontOnTheSameSurface) {
+    WorkingFolder folder;
+    const CliRun run = runCli({"build"});
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+
+    std::string error;
+    const auto opened = openFontSurface(startupFontRequest(), &error);
+    ASSERT_NE(opened, nullptr) << error;
+    const auto startup = buildFont(opened->surface(), nullptr, loadCharacterSet(), 0);
+    ASSERT_TRUE(startup);
+    const std::vector<std::uint8_t> expected = fon2Bytes(*startup);
+    const std::vector<std::uint8_t> written = readBytes("dbigfont.fon2");
+    const std::size_t headerAndWidths = 12 + 2 * 224;
+    ASSERT_GE(written.size(), headerAndWidths);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + headerAndWidths, written.begin()));
+    EXPECT_EQ(written, expected);
+
+    const Fon2File font = readBack("dbigfont.fon2");
+    EXPECT_EQ(font.firstCode, 0x20);
+    EXPECT_EQ(font.lastCode, 0xFF);
+    EXPECT_EQ(font.glyphs.size(), 161u);
+    EXPECT_NE(run.out.find("dbigfont.fon2: 161 characters, height " + std::to_string(font.height) + ", " +
+                           std::to_string(written.size()) + " bytes"),
+              std::string::npos)
+        << run.out;
+}
+
+TEST(BuildCommand, AChartsTxtInTheWorkingFolderIsTheDefaultCharacterSet) {
+    WorkingFolder folder;
+    writeText("chars.txt", "zyx\nzz");
+    ASSERT_EQ(runCli({"build"}).status, kExitOk);
+    const Fon2File font = readBack("dbigfont.fon2");
+    EXPECT_EQ(font.firstCode, '\n');
+    EXPECT_EQ(font.lastCode, 'z');
+    EXPECT_EQ(font.glyphs.size(), 4u);
+}
+
+struct OptionCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::function<void(const Fon2File& baseline, const Fon2File& font)> check;
+    const char* output = "dbigfont.fon2";
+};
+
+TEST(BuildCommand, EachOptionChangesTheWrittenFileAsItShould) {
+    WorkingFolder folder;
+    ASSERT_EQ(runCli(kBaseline).status, kExitOk);
+    const Fon2File baseline = readBack("dbigfont.fon2");
+    // A cell of about 24 pixels plus the row before it.
+    ASSERT_GE(baseline.height, 23);
+    ASSERT_LE(baseline.height, 26);
+    writeText("ab.txt", "BA");
+
+    const OptionCase cases[] = {
+        {"cell height", {"--height", "40"}, [](const Fon2File&, const Fon2File& f) {
+             EXPECT_GE(f.height, 39);
+             EXPECT_LE(f.height, 42);
+         }},
+        {"em height", {"--height=-40"}, [](const Fon2File&, const Fon2File& f) { EXPECT_GT(f.height, 43); }},
+        {"weight",
+         {"--weight", "Bold (700)"},
+         [](const Fon2File& b, const Fon2File& f) { EXPECT_GT(inkedPixels(f), inkedPixels(b) * 11 / 10); }},
+        {"weight number",
+         {"--weight", "100"},
+         [](const Fon2File& b, const Fon2File& f) { EXPECT_LE(inkedPixels(f), inkedPixels(b)); }},
+        {"italic",
+         {"--italic"},
+         [](const Fon2File& b, const Fon2File& f) { EXPECT_GT(f.widthOf('A'), b.widthOf('A')); }},
+        {"charset",
+         {"--charset", "RUSSIAN_CHARSET"},
+         [](const Fon2File& b, const Fon2File& f) {
+             EXPECT_NE(glyphOf(f, 0xC6)->pixels, glyphOf(b, 0xC6)->pixels);  // Ж, not Æ
+             EXPECT_EQ(glyphOf(f, 'A')->pixels, glyphOf(b, 'A')->pixels);
+         }},
+        {"kerning",
+         {"--kerning", "-2"},
+         [](const Fon2File& b, const Fon2File& f) {
+             EXPECT_EQ(f.flags, 1);
+             EXPECT_EQ(f.kerning, -2);
+             EXPECT_TRUE(sameGlyphs(b, f));
+         }},
+        {"kerning low bits", {"--kerning=65537"}, [](const Fon2File&, const Fon2File& f) { EXPECT_EQ(f.kerning, 1); }},
+        {"chars",
+         {"--chars", "ab.txt"},
+         [](const Fon2File& b, const Fon2File& f) {
+             EXPECT_EQ(f.firstCode, 'A');
+             EXPECT_EQ(f.lastCode, 'B');
+             ASSERT_EQ(f.glyphs.size(), 2u);
+             EXPECT_EQ(f.glyphs[0].pixels, glyphOf(b, 'A')->pixels);
+         }},
+        {"output",
+         {"--output", "other.fon2"},
+         [](const Fon2File& b, const Fon2File& f) { EXPECT_TRUE(sameGlyphs(b, f)); },
+         "other.fon2"},
+#ifdef _WIN32
+        {"codepage",  // GDI reads ANSI_CHARSET text in the system's code page
+         {"--codepage", "1251"},
+         [](const Fon2File& b, const Fon2File& f) { EXPECT_TRUE(sameGlyphs(b, f)); }},
+#else
+        {"codepage",
+         {"--codepage", "1251"},
+         [](const Fon2File& b, const Fon2File& f) {
+             EXPECT_NE(glyphOf(f, 0xC6)->pixels, glyphOf(b, 0xC6)->pixels);
+         }},
+#endif
+    };
+    for (const OptionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove("dbigfont.fon2");
+        const CliRun run = runCli(with(kBaseline, c.args));
+        ASSERT_EQ(run.status, kExitOk) << run.err;
+        c.check(baseline, readBack(c.output));
+    }
+}
+
+TEST(BuildCommand, ThreeFontOptionsTogetherAgreeWithTheirRequestOnTheSurface) {
+    WorkingFolder folder;
+    const CliRun run = runCli(with(kBaseline, {"--height", "30", "--italic", "--charset", "204"}));
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    FontRequest request;
+    request.faceName = "Liberation Sans";
+    request.height = 30;
+    request.weight = 500;
+    request.italic = 1;
+    request.charset = kRussianCharset;
+    request.outPrecision = kOutTtPrecis;
+    request.quality = kProofQuality;
+    const auto opened = openFontSurface(request, nullptr);
+    ASSERT_NE(opened, nullptr);
+    const auto expected = buildFont(opened->surface(), nullptr, defaultCharacterSet(), 0);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(readBytes("dbigfont.fon2"), fon2Bytes(*expected));
+}
+
+TEST(BuildCommand, FontFileIsUsedDirectly) {
+    WorkingFolder folder;
+#ifdef _WIN32
+    // The family is installed already, so it is named.
+    const CliRun run = runCli({"build", "--font-file", testing::kDejaVuSansFile, "--face", "DejaVu Sans"});
+#else
+    const CliRun run = runCli({"build", "--font-file", testing::kDejaVuSansFile, "--height", "20"});
+#endif
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_NE(run.out.find("DejaVu Sans"), std::string::npos) << run.out;
+    EXPECT_EQ(readBack("dbigfont.fon2").glyphs.size(), 161u);
+}
+
+TEST(BuildCommand, AFilterFileChangesExactlyTheSelectedGlyphs) {
+    WorkingFolder folder;
+    ASSERT_EQ(runCli(kBaseline).status, kExitOk);
+    const Fon2File plain = readBack("dbigfont.fon2");
+    writeText("filters.txt",
+              "# erase A and B, lighten the outline of C and of the digits 1 3 5 7 9\n"
+              "Threshold low 31 when in \"AB\"\n"
+              "Border 10 10 10 10 10  10 10 10 10 10  10 10 10 10  10 10 10 10 10  10 10 10 10 10 when in \"C\"\n"
+              "Border 0 0 0 0 0  0 0 4 0 0  0 0 0 0  0 0 0 0 0  0 0 0 0 0 when odd dight\n");
+    const CliRun run = runCli(with(kBaseline, {"--filters", "filters.txt"}));
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    const Fon2File filtered = readBack("dbigfont.fon2");
+
+    BorderFilter outline;
+    for (auto& row : outline.kernel) {
+        row.fill(10.0f);
+    }
+    BorderFilter above;
+    above.kernel[1][2] = 4.0f;
+    ASSERT_EQ(filtered.glyphs.size(), plain.glyphs.size());
+    for (std::size_t i = 0; i < plain.glyphs.size(); ++i) {
+        const Fon2Glyph& before = plain.glyphs[i];
+        Glyph expected{plain.height, before.width, before.code, before.pixels};
+        if (before.code == 'A' || before.code == 'B') {
+            std::fill(expected.pixels.begin(), expected.pixels.end(), 0);
+        } else if (before.code == 'C') {
+            outline.apply(expected);
+            EXPECT_NE(expected.pixels, before.pixels);
+        } else if (before.code >= '1' && before.code <= '9' && (before.code & 1) != 0) {
+            above.apply(expected);
+            EXPECT_NE(expected.pixels, before.pixels) << before.code;
+        }
+        EXPECT_EQ(filtered.glyphs[i].pixels, expected.pixels) << "code " << int{before.code};
+    }
+}
+
+struct ErrorCase {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+};
+
+TEST(BuildCommand, EveryErrorGivesAMessageAStatusAndNoFile) {
+    WorkingFolder folder;
+    writeText("bad-filters.txt", "Threshold low 3\nThreshold low 40\n");
+    writeText("zeros.txt", std::string(3, '\0'));
+    const std::vector<std::string> inputs = folder.files();
+    const ErrorCase cases[] = {
+        {"unknown option", {"--size", "3"}, kExitUsage, "unknown option --size"},
+        {"missing value", {"--output"}, kExitUsage, "--output needs a value"},
+        {"missing value before an option", {"--face", "--italic"}, kExitUsage, "--face needs a value"},
+        {"operand", {"font.fon2"}, kExitUsage, "unexpected argument \"font.fon2\""},
+        {"not a number", {"--height", "2x"}, kExitUsage, "--height: \"2x\" is not a whole number"},
+        {"charset out of range", {"--charset", "300"}, kExitUsage, "--charset: 300 is out of range (0..255)"},
+        {"weight out of range", {"--weight=-1"}, kExitUsage, "--weight: -1 is out of range (0..1000)"},
+        {"codepage out of range", {"--codepage", "70000"}, kExitUsage, "--codepage: 70000 is out of range"},
+        {"height beyond FON2", {"--height", "99999999999"}, kExitFailure,
+         "--height 2147483647: the font is higher than 65535 pixels"},
+        {"height beyond FON2, in 32 bits", {"--height", "-70000"}, kExitFailure,
+         "--height -70000: the font is higher than 65535 pixels"},
+        {"unreadable chars", {"--chars", "missing.txt"}, kExitFailure, "cannot read the chars file missing.txt"},
+        {"chars without a character", {"--chars", "zeros.txt"}, kExitFailure, "zeros.txt holds no character"},
+        {"filter line", {"--filters", "bad-filters.txt"}, kExitFailure,
+         "bad-filters.txt:2: expected a level 0..31 after \"low\", found \"40\""},
+        {"unreadable filters", {"--filters", "none.txt"}, kExitFailure, "cannot read the filter file none.txt"},
+        {"unwritable output", {"--output", "no-such-folder/x.fon2"}, kExitFailure,
+         "cannot write no-such-folder/x.fon2: cannot create a file in the target's folder"},
+#ifdef _WIN32
+        {"preview", {"--preview", "sheet.png"}, kExitUsage, "--preview: PNG output is not part of this build"},
+#else
+        {"unwritable preview", {"--preview", "no-such-folder/x.png"}, kExitFailure,
+         "cannot create a file beside no-such-folder/x.png"},
+#endif
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun run = runCli(with({"build"}, c.args));
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_NE(run.err.find("morvane-cli build: " + std::string(c.message)), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(folder.files(), inputs);
+    }
+}
+
+TEST(BuildCommand, AReadOnlyOutputIsLeftAsItWas) {
+    WorkingFolder folder;
+    writeText("dbigfont.fon2", "old");
+    std::filesystem::permissions("dbigfont.fon2", std::filesystem::perms::owner_read | std::filesystem::perms::group_read,
+                                 std::filesystem::perm_options::replace);
+    const CliRun run = runCli({"build"});
+    EXPECT_EQ(run.status, kExitFailure);
+    EXPECT_NE(run.err.find("cannot write dbigfont.fon2: the existing file is read-only"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(readBytes("dbigfont.fon2"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(folder.files(), std::vector<std::string>{"dbigfont.fon2"});
+}
+
+TEST(BuildCommand, NotesSayHowOddValuesWereTaken) {
+    WorkingFolder folder;
+    const CliRun run = runCli(with(kBaseline, {"--kerning", "65537", "--chars", "x"}));
+    EXPECT_NE(run.err.find("note: --kerning 65537 keeps its low 16 bits: 1"), std::string::npos) << run.err;
+}
+
+TEST(BuildCommand, CharactersTheFaceLacksAreNamedInAWarning) {
+    WorkingFolder folder;
+    // 0x81 and 0x8D stand for no character in code page 1252.
+    writeText("chars.txt", "A\x81" "b\x8D");
+    const CliRun run = runCli(kBaseline);
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_NE(run.err.find("has no glyph for 2 characters, drawn as its missing-glyph box: 0x81 0x8D\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(readBack("dbigfont.fon2").glyphs.size(), 4u);
+    writeText("chars.txt", "Ab");
+    EXPECT_EQ(runCli(kBaseline).err.find("warning"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace morvane

@@ -1,0 +1,72 @@
+// The real program, started as a user would start it.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "cli_test_support.h"
+
+namespace morvane {
+namespace {
+
+using testing::readBack;
+using testing::WorkingFolder;
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string contents(const char* fileName) {
+    std::ifstream file(fileName);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+ProgramRun runProgram(const std::string& arguments) {
+    const std::string command = std::string("'") + MORVANE_CLI_PATH + "' " + arguments + " >out.txt 2>err.txt";
+    const int raw = std::system(command.c_str());
+    ProgramRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = contents("out.txt");
+    run.err = contents("err.txt");
+    std::remove("out.txt");
+    std::remove("err.txt");
+    return run;
+}
+
+TEST(CliExecutable, BuildsInspectsAndFails) {
+    WorkingFolder folder;
+    const ProgramRun build = runProgram("build --face 'DejaVu Serif' --weight 'Bold (700)' --height=30 --output x.fon2");
+    ASSERT_EQ(build.status, 0) << build.err;
+    const std::uint16_t height = readBack("x.fon2").height;
+    EXPECT_EQ(build.out.rfind("x.fon2: 161 characters, height " + std::to_string(height) + ", ", 0), 0u) << build.out;
+    EXPECT_NE(build.out.find("DejaVu Serif"), std::string::npos);
+
+    const ProgramRun inspect = runProgram("inspect x.fon2");
+    EXPECT_EQ(inspect.status, 0) << inspect.err;
+    EXPECT_NE(inspect.out.find("height: " + std::to_string(height) + "\n"), std::string::npos);
+
+    const ProgramRun wrong = runProgram("build --height 2x");
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.err, "morvane-cli build: --height: \"2x\" is not a whole number\n");
+    const ProgramRun missing = runProgram("inspect nothing.fon2");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "morvane-cli inspect: cannot read nothing.fon2\n");
+}
+
+TEST(CliExecutable, HelpGoesToStandardOutput) {
+    WorkingFolder folder;
+    const ProgramRun help = runProgram("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage:\n", 0), 0u);
+    EXPECT_EQ(help.err, "");
+}
+
+}  // namespace
+}  // namespace morvane

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "cli/filter_file.h"
+#include "filters/border_filter.h"
+#include "filters/threshold_filter.h"
+
+namespace morvane {
+namespace {
+
+TEST(FilterFile, ReadsBothKindsTheirParametersAndConditions) {
+    const std::string text =
+        "# outline, then thresholds\n"
+        "Border 1 2 3 4 5  6 7 8 9 10  11 12 13 14  15 16 17 18 19  20 21 22 23 -0.25 when upper char\r\n"
+        "\n"
+        "Threshold low 3 high 28   # the defaults are 0 and 31\n"
+        "  Threshold high 20 when in \"a\\\"b\\\\\\xC0#\"\n"
+        "Border\n"
+        "Threshold when odd dight\n";
+    std::string error;
+    const auto chain = parseFilterText(text, "f.txt", &error);
+    ASSERT_TRUE(chain) << error;
+    ASSERT_EQ(chain->count(), 5);
+
+    const auto* border = dynamic_cast<const BorderFilter*>(chain->at(0));
+    ASSERT_NE(border, nullptr);
+    EXPECT_EQ(border->conditionKind, conditionUpperChar);
+    EXPECT_EQ(border->kernel[0][0], 1.0f);
+    EXPECT_EQ(border->kernel[2][1], 12.0f);
+    EXPECT_EQ(border->kernel[2][3], 13.0f);  // the centre is skipped
+    EXPECT_EQ(border->kernel[4][4], -0.25f);
+
+    const auto* first = dynamic_cast<const ThresholdFilter*>(chain->at(1));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->low, 3);
+    EXPECT_EQ(first->high, 28);
+    EXPECT_EQ(first->conditionKind, conditionAlways);
+
+    const auto* second = dynamic_cast<const ThresholdFilter*>(chain->at(2));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->low, 0);
+    EXPECT_EQ(second->high, 20);
+    EXPECT_EQ(second->conditionKind, conditionIn);
+    EXPECT_EQ(second->conditionText, "a\"b\\\xC0#");
+
+    const auto* fresh = dynamic_cast<const BorderFilter*>(chain->at(3));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->parametersText(), BorderFilter().parametersText());
+    EXPECT_EQ(chain->at(4)->conditionKind, conditionOddDight);
+}
+
+TEST(FilterFile, AnEmptyOrCommentOnlyTextIsAnEmptyChain) {
+    const auto chain = parseFilterText("# nothing yet\n\n   \n", "f.txt", nullptr);
+    ASSERT_TRUE(chain);
+    EXPECT_EQ(chain->count(), 0);
+}
+
+TEST(FilterFile, ALineThatDoesNotParseIsNamedWithWhatWasExpected) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"Threshold\nBorderr 1\n", "f.txt:2: unknown filter kind \"Borderr\"; expected Border or Threshold"},
+        {"Border 1 2 3\n", "f.txt:1: Border takes 24 weights (the 5x5 grid row by row, the centre left out) or none; "
+                           "found 3"},
+        {"Border 1 2 3 4 5 6 7 8 9 10 11 12 x 14 15 16 17 18 19 20 21 22 23 24\n",
+         "f.txt:1: weight 13 of Border: \"x\" is not a finite number"},
+        {"Border 1 2 3 4 5 6 7 8 9 10 11 12 nan 14 15 16 17 18 19 20 21 22 23 24\n",
+         "f.txt:1: weight 13 of Border: \"nan\" is not a finite number"},
+        {"Threshold low 32\n", "f.txt:1: expected a level 0..31 after \"low\", found \"32\""},
+        {"Threshold low\n", "f.txt:1: expected a level 0..31 after \"low\""},
+        {"Threshold middle 3\n", "f.txt:1: Threshold takes \"low N\" and \"high N\"; found \"middle\""},
+        {"Threshold low 20 high 10\n", "f.txt:1: Threshold's low level 20 is above its high level 10"},
+        {"Threshold when\n", "f.txt:1: expected a condition after \"when\"; expected one of: always, never, char, "
+                             "dight, upper char, lower char, odd dight, sign, even dight, in"},
+        {"Threshold when digit\n", "f.txt:1: unknown condition \"digit\"; expected one of:"},
+        {"Threshold when in\n", "f.txt:1: \"in\" takes one quoted text of characters"},
+        {"Threshold when char \"ab\"\n", "f.txt:1: only the condition \"in\" takes a text; \"char\" does not"},
+        {"\n\nThreshold when in \"ab\n", "f.txt:3: a quoted text is not closed (expected \")"},
+        {"Threshold when in \"a\\q\"\n", "f.txt:1: unknown escape \\q in a quoted text"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parseFilterText(c.text, "f.txt", &error)) << c.text;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+}
+
+}  // namespace
+}  // namespace morvane

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "cli_test_support.h"
+#include "fon2/game_palette.h"
+
+namespace morvane {
+namespace {
+
+using testing::CliRun;
+using testing::readBack;
+using testing::readBytes;
+using testing::runCli;
+using testing::WorkingFolder;
+using testing::writeText;
+
+std::string asText(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// A one-glyph font of height 1 and width 2 with the given glyph data.
+std::string handMadeFont(const std::string& glyphData) {
+    std::string bytes = "FON2";
+    bytes += std::string("\x01\x00", 2) + "AA" + std::string("\x00\x00\xFF\x00", 4) + std::string("\x02\x00", 2);
+    bytes += std::string(kGamePalette.begin(), kGamePalette.end());
+    return bytes + glyphData;
+}
+
+TEST(InspectCommand, DescribesAFileThatBuildWrote) {
+    WorkingFolder folder;
+    writeText("chars.txt", "AC!");
+    ASSERT_EQ(runCli({"build", "--kerning", "-2", "--output", "f.fon2"}).status, kExitOk);
+    const Fon2File font = readBack("f.fon2");
+    const CliRun run = runCli({"inspect", "f.fon2"});
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string expected[] = {
+        "file: f.fon2\n",
+        "size: " + std::to_string(readBytes("f.fon2").size()) + " bytes\n",
+        "height: " + std::to_string(font.height) + "\n",
+        "codes: 0x21..0x43 (35 codes, 3 with glyphs)\n",
+        "flags: 0x01\nkerning: -2\n",
+        "widths:\n  0x21 '!' " + std::to_string(font.widthOf('!')) + ", 0x41 'A' " + std::to_string(font.widthOf('A')) +
+            ", 0x43 'C' " + std::to_string(font.widthOf('C')) + "\n",
+        "palette: 256 entries; entry 0 (0, 0, 0), shades 80..111 (239, 239, 239) to (35, 35, 35); the game palette\n",
+    };
+    for (const std::string& line : expected) {
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\nin:\n" << run.out;
+    }
+}
+
+TEST(InspectCommand, NamesWhatIsWrongWithAMalformedFile) {
+    WorkingFolder folder;
+    ASSERT_EQ(runCli({"build"}).status, kExitOk);
+    const std::string whole = asText(readBytes("dbigfont.fon2"));
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"truncated in the glyph data", whole.substr(0, whole.size() - 40), "glyph data ends early"},
+        {"truncated in the widths", whole.substr(0, 20), "truncated width table"},
+        {"trailing bytes", whole + "xy", "2 trailing bytes after the glyph data"},
+        {"not FON2", "FON1 is older", "not a FON2 file (bad magic)"},
+        {"literal past its glyph", handMadeFont("\x02" "PQR"), "a literal packet runs past its glyph (code 65)"},
+        {"repeat past its glyph", handMadeFont("\xFD" "P"), "a repeat packet runs past its glyph (code 65)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText("bad.fon2", c.bytes);
+        const CliRun run = runCli({"inspect", "bad.fon2", "--png", "bad.png"});
+        EXPECT_EQ(run.status, kExitFailure);
+        EXPECT_NE(run.err.find("morvane-cli inspect: bad.fon2: not a readable FON2 file: " + std::string(c.message)),
+                  std::string::npos)
+            << run.err;
+        EXPECT_FALSE(std::filesystem::exists("bad.png"));
+    }
+}
+
+TEST(InspectCommand, ReadsAHandMadeFontExactly) {
+    WorkingFolder folder;
+    writeText("hand.fon2", handMadeFont("\x01" "P\x6F"));
+    const CliRun run = runCli({"inspect", "hand.fon2"});
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_NE(run.out.find("height: 1\ncodes: 0x41..0x41 (1 codes, 1 with glyphs)\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("pixels: 2, 2 inked\n"), std::string::npos) << run.out;
+}
+
+TEST(InspectCommand, CommandLineErrors) {
+    WorkingFolder folder;
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {{"inspect"}, kExitUsage, "expected one FON2 file"},
+        {{"inspect", "a", "b"}, kExitUsage, "expected one FON2 file"},
+        {{"inspect", "a", "--png"}, kExitUsage, "--png needs a value"},
+        {{"inspect", "a", "--size=2"}, kExitUsage, "unknown option --size"},
+        {{"inspect", "missing.fon2"}, kExitFailure, "cannot read missing.fon2"},
+        {{"frobnicate"}, kExitUsage, "unknown command \"frobnicate\""},
+        {{}, kExitUsage, "expected a command"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = runCli(c.args);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+TEST(HelpText, ListsEveryOptionAndTheFilterFormat) {
+    const CliRun run = runCli({"--help"});
+    EXPECT_EQ(run.status, kExitOk);
+    for (const char* option : {"--face", "--height", "--weight", "--italic", "--charset", "--kerning", "--chars",
+                               "--filters", "--output", "--preview", "--codepage", "--font-file", "--png", "Border",
+                               "Threshold", "when", "odd dight", "\\xHH", "Exit status"}) {
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+    }
+    EXPECT_EQ(runCli({"build", "--help"}).out, run.out);
+    EXPECT_EQ(runCli({"inspect", "-h"}).out, run.out);
+}
+
+}  // namespace
+}  // namespace morvane

@@ -1,0 +1,101 @@
+#include <png.h>
+
+#include <gtest/gtest.h>
+
+#include "cli_test_support.h"
+#include "preview/glyph_preview.h"
+
+namespace morvane {
+namespace {
+
+using testing::CliRun;
+using testing::readBack;
+using testing::readBytes;
+using testing::runCli;
+using testing::WorkingFolder;
+
+struct Image {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint8_t> rgb;
+
+    std::uint32_t at(std::uint32_t x, std::uint32_t y) const {
+        const std::size_t i = (std::size_t{y} * width + x) * 3;
+        return rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2];
+    }
+};
+
+Image readPng(const std::string& fileName) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    Image image;
+    if (png_image_begin_read_from_file(&png, fileName.c_str()) == 0) {
+        ADD_FAILURE() << fileName << ": " << png.message;
+        return image;
+    }
+    png.format = PNG_FORMAT_RGB;
+    image.width = png.width;
+    image.height = png.height;
+    image.rgb.resize(PNG_IMAGE_SIZE(png));
+    EXPECT_NE(png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr), 0) << png.message;
+    return image;
+}
+
+std::uint32_t grey(std::uint8_t level) { return std::uint32_t{level} * 0x010101u; }
+
+TEST(PngPreview, TheSheetIsDrawnAsTheProgramsPreview) {
+    WorkingFolder folder;
+    const CliRun run = runCli({"build", "--face", "Liberation Sans", "--preview", "sheet.png"});
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    const Fon2File font = readBack("dbigfont.fon2");
+    const Image image = readPng("sheet.png");
+    EXPECT_EQ(image.width, 512u);
+    EXPECT_EQ(image.height, 640u);
+    ASSERT_EQ(image.rgb.size(), 512u * 640u * 3u);
+
+    EXPECT_EQ(image.at(0, 0), 0xFF0000u);                   // the first frame's corner
+    const std::uint32_t w = font.glyphs[0].width;
+    const std::uint32_t h = font.height;
+    EXPECT_EQ(image.at(w, h), 0xFF0000u);                   // its far corner, one pixel outside the glyph
+    EXPECT_EQ(image.at(w + 1, h + 1), 0x000000u);           // the black area between glyphs
+    EXPECT_EQ(image.at(511, 639), 0x000000u);
+
+    // Inside the frames every pixel is the glyph byte's preview grey.
+    std::size_t shades = 0;
+    for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+        const Fon2Glyph& glyph = font.glyphs[i];
+        const std::uint32_t x0 = 30 * (i % 17);
+        const std::uint32_t y0 = (h + 5) * (i / 17);
+        for (std::uint32_t row = 1; row < h; ++row) {
+            for (std::uint32_t column = 1; column < glyph.width; ++column) {
+                const std::uint8_t v = glyph.pixels[row * glyph.width + column];
+                ASSERT_EQ(image.at(x0 + column, y0 + row), grey(previewGrey(v)))
+                    << "code " << int{glyph.code} << " at " << column << "," << row;
+                shades += (v > 83 && v < 111) ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(shades, 100u);  // anti-aliased edges: greys between black and the ink's 83
+}
+
+TEST(PngPreview, InspectDrawsTheSameSheetFromTheFile) {
+    WorkingFolder folder;
+    ASSERT_EQ(runCli({"build", "--height", "18", "--preview", "built.png"}).status, kExitOk);
+    const CliRun run = runCli({"inspect", "dbigfont.fon2", "--png", "read.png"});
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(readBytes("read.png"), readBytes("built.png"));
+}
+
+TEST(PngPreview, ASheetLargerThanTheBlackAreaHasTheWindowsWhiteAround) {
+    WorkingFolder folder;
+    ASSERT_EQ(runCli({"build", "--height", "80"}).status, kExitOk);
+    ASSERT_EQ(runCli({"inspect", "dbigfont.fon2", "--png", "big.png"}).status, kExitOk);
+    const Fon2File font = readBack("dbigfont.fon2");
+    const Image image = readPng("big.png");
+    EXPECT_EQ(image.height, (font.height + 5u) * 9 + font.height + 1u);
+    EXPECT_EQ(image.at(2, image.height - 1), 0xFF0000u);    // the bottom edge of the last row's first frame
+    EXPECT_EQ(image.at(image.width - 1, 0), 0xFFFFFFu);     // beside the black area
+}
+
+}  // namespace
+}  // namespace morvane
