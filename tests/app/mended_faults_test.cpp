@@ -68,6 +68,25 @@ TEST_F(MendedFaultTest, FailedBuildsAndWritesAreReportedAndKeepTheOldFile) {
     EXPECT_TRUE(std::filesystem::is_empty("."));
 }
 
+// A folder where nothing can be created, even by root: under Wine on Linux,
+// /proc (drive Z: is the Unix root). Elsewhere the case is skipped.
+TEST_F(MendedFaultTest, AFolderThatCannotBeWrittenIsReported) {
+    const std::filesystem::path home = std::filesystem::current_path();
+    if (!::SetCurrentDirectoryW(L"Z:\\proc")) {
+        GTEST_SKIP() << "no folder that refuses new files";
+    }
+    if (std::FILE* probe = std::fopen("morvane-probe.tmp", "wb")) {
+        std::fclose(probe);
+        std::remove("morvane-probe.tmp");
+        std::filesystem::current_path(home);
+        GTEST_SKIP() << "Z:\\proc accepts new files here";
+    }
+    clickCreate();
+    std::filesystem::current_path(home);
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_TRUE(mentions(reports().front(), L"нельзя создать файл")) << ::testing::PrintToString(reports().front());
+}
+
 // Whatever GDI makes of the largest height, the program survives it: either a
 // font FON2 can hold is written, or the build is refused and said so.
 TEST_F(MendedFaultTest, TheLargestHeightNeitherCrashesNorExhaustsMemory) {
