@@ -266,12 +266,8 @@ TEST(BuildCommand, EveryErrorGivesAMessageAStatusAndNoFile) {
         {"unreadable filters", {"--filters", "none.txt"}, kExitFailure, "cannot read the filter file none.txt"},
         {"unwritable output", {"--output", "no-such-folder/x.fon2"}, kExitFailure,
          "cannot write no-such-folder/x.fon2: cannot create a file in the target's folder"},
-#ifdef _WIN32
-        {"preview", {"--preview", "sheet.png"}, kExitUsage, "--preview: PNG output is not part of this build"},
-#else
         {"unwritable preview", {"--preview", "no-such-folder/x.png"}, kExitFailure,
          "cannot create a file beside no-such-folder/x.png"},
-#endif
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.name);

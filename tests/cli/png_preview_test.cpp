@@ -1,8 +1,7 @@
-#include <png.h>
-
 #include <gtest/gtest.h>
 
 #include "cli_test_support.h"
+#include "png_reading.h"
 #include "preview/glyph_preview.h"
 
 namespace morvane {
@@ -14,32 +13,8 @@ using testing::readBytes;
 using testing::runCli;
 using testing::WorkingFolder;
 
-struct Image {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::vector<std::uint8_t> rgb;
-
-    std::uint32_t at(std::uint32_t x, std::uint32_t y) const {
-        const std::size_t i = (std::size_t{y} * width + x) * 3;
-        return rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2];
-    }
-};
-
-Image readPng(const std::string& fileName) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    Image image;
-    if (png_image_begin_read_from_file(&png, fileName.c_str()) == 0) {
-        ADD_FAILURE() << fileName << ": " << png.message;
-        return image;
-    }
-    png.format = PNG_FORMAT_RGB;
-    image.width = png.width;
-    image.height = png.height;
-    image.rgb.resize(PNG_IMAGE_SIZE(png));
-    EXPECT_NE(png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr), 0) << png.message;
-    return image;
-}
+using testing::readPng;
+using testing::RgbImage;
 
 std::uint32_t grey(std::uint8_t level) { return std::uint32_t{level} * 0x010101u; }
 
@@ -48,7 +23,7 @@ TEST(PngPreview, TheSheetIsDrawnAsTheProgramsPreview) {
     const CliRun run = runCli({"build", "--face", "Liberation Sans", "--preview", "sheet.png"});
     ASSERT_EQ(run.status, kExitOk) << run.err;
     const Fon2File font = readBack("dbigfont.fon2");
-    const Image image = readPng("sheet.png");
+    const RgbImage image = readPng("sheet.png");
     EXPECT_EQ(image.width, 512u);
     EXPECT_EQ(image.height, 640u);
     ASSERT_EQ(image.rgb.size(), 512u * 640u * 3u);
@@ -91,7 +66,7 @@ TEST(PngPreview, ASheetLargerThanTheBlackAreaHasTheWindowsWhiteAround) {
     ASSERT_EQ(runCli({"build", "--height", "80"}).status, kExitOk);
     ASSERT_EQ(runCli({"inspect", "dbigfont.fon2", "--png", "big.png"}).status, kExitOk);
     const Fon2File font = readBack("dbigfont.fon2");
-    const Image image = readPng("big.png");
+    const RgbImage image = readPng("big.png");
     EXPECT_EQ(image.height, (font.height + 5u) * 9 + font.height + 1u);
     EXPECT_EQ(image.at(2, image.height - 1), 0xFF0000u);    // the bottom edge of the last row's first frame
     EXPECT_EQ(image.at(image.width - 1, 0), 0xFFFFFFu);     // beside the black area
