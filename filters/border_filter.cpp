@@ -1,22 +1,39 @@
 #include "filters/border_filter.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace morvane {
 namespace {
 
-// The pixel's new byte from its own byte p and the rounded sum of the weights
-// of its open neighbours. Worked in double, where p - s is exact for every
-// 32-bit s and still ordered beyond it: a sum too large for 32 bits (or an
-// infinite one) saturates to 80 or erases instead of overflowing. A NaN sum
-// (a "nan" weight, or inf and -inf together) leaves the pixel as it was.
-std::uint8_t shiftedShade(std::uint8_t p, float sum) {
+// floor(sum + 0.5), worked in double where it is exact for every float, then
+// clamped to [-256, 256]: beyond that every byte saturates to 80 or erases
+// alike. A NaN sum (a "nan" weight, or inf and -inf together) keeps the pixel.
+constexpr std::int32_t kKeepShade = std::numeric_limits<std::int32_t>::min();
+
+std::int32_t roundedShift(float sum) {
     if (std::isnan(sum)) {
+        return kKeepShade;
+    }
+    const double s = std::floor(static_cast<double>(sum) + 0.5);
+    if (s > 256) {
+        return 256;
+    }
+    if (s < -256) {
+        return -256;
+    }
+    return static_cast<std::int32_t>(s);
+}
+
+std::uint8_t shiftedShade(std::uint8_t p, std::int32_t shift) {
+    if (shift == kKeepShade) {
         return p;
     }
-    const double q = static_cast<double>(p) - std::floor(static_cast<double>(sum) + 0.5);
+    const std::int32_t q = p - shift;
     if (q < 80) {
         return 80;
     }
@@ -24,6 +41,86 @@ std::uint8_t shiftedShade(std::uint8_t p, float sum) {
         return 0;
     }
     return static_cast<std::uint8_t>(q);
+}
+
+// A pixel's sum depends only on which of its 24 neighbours are open, so it is
+// worked out once per pattern and remembered. Bit (dy + 2) * 5 + (dx + 2) of a
+// pattern is the neighbour at (dy, dx), so ascending bits are the order of
+// the additions; the centre bit is never set.
+class ShiftCache {
+public:
+    explicit ShiftCache(const std::array<std::array<float, 5>, 5>& kernel) {
+        for (int r = 0; r < 5; ++r) {
+            for (int c = 0; c < 5; ++c) {
+                weights_[static_cast<std::size_t>(r * 5 + c)] = kernel[r][c];
+            }
+        }
+        keys_.fill(kNoKey);
+    }
+
+    std::int32_t shiftFor(std::uint32_t pattern) {
+        const std::uint32_t slot = (pattern * 0x9E3779B1u) >> (32 - kSlotBits);
+        if (keys_[slot] != pattern) {
+            keys_[slot] = pattern;
+            shifts_[slot] = roundedShift(sumFor(pattern));
+        }
+        return shifts_[slot];
+    }
+
+private:
+    static constexpr int kSlotBits = 11;
+    static constexpr std::uint32_t kNoKey = 0xFFFFFFFFu;
+
+    // Single precision, rounded after every addition, in this order.
+    float sumFor(std::uint32_t pattern) const {
+        float sum = 0.0f;
+        while (pattern != 0) {
+            sum += weights_[static_cast<std::size_t>(std::countr_zero(pattern))];
+            pattern &= pattern - 1;
+        }
+        return sum;
+    }
+
+    std::array<float, 25> weights_{};
+    std::array<std::uint32_t, 1 << kSlotBits> keys_;
+    std::array<std::int32_t, 1 << kSlotBits> shifts_;
+};
+
+// Five open flags of one column, rows y-2..y+2 in bits 0..4, spread to bits
+// 0, 5, 10, 15, 20: shifted by the column's offset they land in a pattern.
+constexpr std::array<std::uint32_t, 32> kSpreadColumn = [] {
+    std::array<std::uint32_t, 32> table{};
+    for (std::uint32_t v = 0; v < 32; ++v) {
+        for (std::uint32_t r = 0; r < 5; ++r) {
+            table[v] |= ((v >> r) & 1u) << (5 * r);
+        }
+    }
+    return table;
+}();
+
+bool anyInk(const std::uint8_t* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word != 0;
+}
+
+// The first and one past the last non-zero byte of the row; first == last
+// when there is none. Eight bytes at a time: most of a glyph is empty.
+void inkSpan(const std::uint8_t* row, std::size_t n, std::size_t& first, std::size_t& last) {
+    first = 0;
+    while (first + 8 <= n && !anyInk(row + first)) {
+        first += 8;
+    }
+    while (first < n && row[first] == 0) {
+        ++first;
+    }
+    last = n;
+    while (last >= first + 8 && !anyInk(row + last - 8)) {
+        last -= 8;
+    }
+    while (last > first && row[last - 1] == 0) {
+        --last;
+    }
 }
 
 }  // namespace
@@ -54,31 +151,49 @@ void BorderFilter::apply(Glyph& glyph) const {
     if (glyph.height <= 0 || glyph.width <= 0) {
         return;
     }
-    const std::int32_t height = glyph.height;
-    const std::int32_t width = glyph.width;
-    // Neighbours are read from the copy, so no result depends on another.
-    const std::vector<std::uint8_t> copy = glyph.pixels;
-    auto open = [&](std::int32_t y, std::int32_t x) {
-        return x < 0 || x >= width || y >= height || y < 0 ||
-               copy[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] == 0;
-    };
-    for (std::int32_t y = 0; y < height; ++y) {
-        for (std::int32_t x = 0; x < width; ++x) {
-            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
-            const std::uint8_t p = copy[at];
+    const auto height = static_cast<std::size_t>(glyph.height);
+    const auto width = static_cast<std::size_t>(glyph.width);
+    // The one scratch copy: the glyph inside a frame of two zero rows and
+    // columns (outside the glyph counts as open), then one row of column
+    // patterns. Neighbours are read from the copy, so no result depends on
+    // another.
+    const std::size_t stride = width + 4;
+    std::vector<std::uint8_t> scratch((height + 4) * stride + stride, 0);
+    std::uint8_t* framed = scratch.data();
+    std::uint8_t* columns = framed + (height + 4) * stride;
+    for (std::size_t y = 0; y < height; ++y) {
+        std::memcpy(framed + (y + 2) * stride + 2, glyph.pixels.data() + y * width, width);
+    }
+    ShiftCache cache(kernel);
+    for (std::size_t y = 0; y < height; ++y) {
+        const std::uint8_t* row = framed + (y + 2) * stride + 2;
+        std::size_t first = 0;
+        std::size_t last = 0;
+        inkSpan(row, width, first, last);
+        if (first == last) {
+            continue;
+        }
+        // columns[x] holds which of the five rows y-2..y+2 are open at column
+        // x - 2; pixel x sees columns x..x+4.
+        const std::uint8_t* r0 = framed + y * stride;
+        const std::uint8_t* r1 = r0 + stride;
+        const std::uint8_t* r2 = r1 + stride;
+        const std::uint8_t* r3 = r2 + stride;
+        const std::uint8_t* r4 = r3 + stride;
+        for (std::size_t x = first; x < last + 4; ++x) {
+            columns[x] = static_cast<std::uint8_t>((r0[x] == 0 ? 1 : 0) | (r1[x] == 0 ? 2 : 0) | (r2[x] == 0 ? 4 : 0) |
+                                                   (r3[x] == 0 ? 8 : 0) | (r4[x] == 0 ? 16 : 0));
+        }
+        std::uint8_t* out = glyph.pixels.data() + y * width;
+        for (std::size_t x = first; x < last; ++x) {
+            const std::uint8_t p = row[x];
             if (p == 0) {
                 continue;
             }
-            // Single precision, rounded after every addition, in this order.
-            float sum = 0.0f;
-            for (std::int32_t dy = -2; dy <= 2; ++dy) {
-                for (std::int32_t dx = -2; dx <= 2; ++dx) {
-                    if ((dy != 0 || dx != 0) && open(y + dy, x + dx)) {
-                        sum += kernel[dy + 2][dx + 2];
-                    }
-                }
-            }
-            glyph.pixels[at] = shiftedShade(p, sum);
+            const std::uint32_t pattern = kSpreadColumn[columns[x]] | kSpreadColumn[columns[x + 1]] << 1 |
+                                          kSpreadColumn[columns[x + 2]] << 2 | kSpreadColumn[columns[x + 3]] << 3 |
+                                          kSpreadColumn[columns[x + 4]] << 4;
+            out[x] = shiftedShade(p, pattern == 0 ? 0 : cache.shiftFor(pattern));
         }
     }
 }

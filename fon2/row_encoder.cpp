@@ -1,5 +1,8 @@
 #include "fon2/row_encoder.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace morvane {
 namespace {
 
@@ -16,6 +19,25 @@ void writeLiteral(const std::uint8_t* bytes, std::size_t count, std::vector<std:
 void writeRepeat(std::size_t count, std::uint8_t byte, std::vector<std::uint8_t>& out) {
     out.push_back(static_cast<std::uint8_t>(257 - count));
     out.push_back(byte);
+}
+
+// How many of the n bytes from `from` on equal `byte`, eight at a time while
+// they do: glyph rows are mostly long runs of one index.
+std::size_t equalBytes(const std::uint8_t* from, std::size_t n, std::uint8_t byte) {
+    const std::uint64_t pattern = 0x0101010101010101ull * byte;
+    std::size_t k = 0;
+    while (k + 8 <= n) {
+        std::uint64_t word;
+        std::memcpy(&word, from + k, sizeof word);
+        if (word != pattern) {
+            break;
+        }
+        k += 8;
+    }
+    while (k < n && from[k] == byte) {
+        ++k;
+    }
+    return k;
 }
 
 }  // namespace
@@ -37,7 +59,9 @@ void encodeRow(const std::uint8_t* row, std::size_t n, std::vector<std::uint8_t>
         const std::uint8_t c = row[i];
         if (repeating) {
             if (c == runByte && runCount < kMaxPacket) {
-                ++runCount;
+                const std::size_t more = equalBytes(row + i + 1, std::min(kMaxPacket - runCount - 1, n - i - 1), runByte);
+                runCount += 1 + more;
+                i += more;
                 continue;
             }
             writeRepeat(runCount, runByte, out);

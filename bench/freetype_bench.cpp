@@ -1,0 +1,310 @@
+// Benchmarks of the font build on the FreeType surface: the start-up font, and
+// every code at height 99 with a Border and a Threshold filter. Besides plain
+// times they report two shares, each as a median over the iterations:
+// - restShare: the part of buildFont that is neither rasterising nor reading
+//   pixels. The builder's calls on the surface are recorded once and then
+//   replayed on a fresh surface without the builder; buildFont's time minus
+//   the replay's is the builder's own work (cells, glyph buffers, luminance,
+//   palette indices).
+// - tailShare: filtering plus encoding plus writing as a part of the whole
+//   build (buildFont with the chain, then writeFon2). Filters are timed by a
+//   wrapper around each; encoding is fon2Bytes on the result, writing is
+//   writeFon2 (which encodes again).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/allocation_counter.h"
+#include "bench/bench_pictures.h"
+#include "bench/sample_stats.h"
+#include "bench/timed_surface.h"
+#include "filters/border_filter.h"
+#include "filters/filter_chain.h"
+#include "filters/threshold_filter.h"
+#include "fon2/fon2_writer.h"
+#include "fon2/row_encoder.h"
+#include "glyphs/character_set.h"
+#include "glyphs/font_builder.h"
+#include "glyphs/font_request.h"
+#include "platform/freetype/freetype_text_surface.h"
+
+namespace morvane::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+std::string allCodes() {
+    std::string codes;
+    for (int c = 1; c <= 255; ++c) {
+        codes.push_back(static_cast<char>(c));
+    }
+    return codes;
+}
+
+FontRequest tallRequest() {
+    FontRequest request = startupFontRequest();
+    request.height = 99;
+    return request;
+}
+
+std::unique_ptr<FreeTypeTextSurface> openOrSkip(benchmark::State& state, const FontRequest& request) {
+    std::string error;
+    auto surface = openFreeTypeSurface(request, &error);
+    if (!surface) {
+        state.SkipWithError(("no surface: " + error).c_str());
+    }
+    return surface;
+}
+
+std::string benchFile(const char* name) {
+    return (std::filesystem::temp_directory_path() / name).string();
+}
+
+std::size_t pixelCount(const GlyphFont& font) {
+    std::size_t count = 0;
+    for (const Glyph& glyph : font.glyphs) {
+        count += glyph.pixels.size();
+    }
+    return count;
+}
+
+void BM_OpenSurface_Startup(benchmark::State& state) {
+    for (auto _ : state) {
+        auto surface = openOrSkip(state, startupFontRequest());
+        benchmark::DoNotOptimize(surface.get());
+    }
+}
+BENCHMARK(BM_OpenSurface_Startup)->Unit(benchmark::kMicrosecond);
+
+// Every run gets a surface of its own, opened outside the timing, so that no
+// advance or glyph cached by an earlier run makes the build look cheaper.
+void buildOnFreshSurfaces(benchmark::State& state, const FontRequest& request, const std::string& characters,
+                          const FilterChain* chain) {
+    std::uint64_t allocations = 0;
+    std::size_t glyphs = 0;
+    std::size_t pixels = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto surface = openOrSkip(state, request);
+        if (!surface) {
+            break;
+        }
+        const std::uint64_t before = allocationCount();
+        state.ResumeTiming();
+        std::optional<GlyphFont> font = buildFont(*surface, chain, characters, 0);
+        state.PauseTiming();
+        allocations += allocationCount() - before;
+        if (font) {
+            glyphs = font->glyphs.size();
+            pixels = pixelCount(*font);
+        }
+        font.reset();
+        surface.reset();
+        state.ResumeTiming();
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["glyphs"] = static_cast<double>(glyphs);
+    state.counters["pixels"] = static_cast<double>(pixels);
+    state.counters["allocsPerBuild"] = static_cast<double>(allocations) / runs;
+    state.counters["perGlyph"] = benchmark::Counter(runs * static_cast<double>(glyphs),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_BuildFont_Startup(benchmark::State& state) {
+    buildOnFreshSurfaces(state, startupFontRequest(), defaultCharacterSet(), nullptr);
+}
+BENCHMARK(BM_BuildFont_Startup)->Unit(benchmark::kMillisecond);
+
+void BM_BuildFont_All255_Height99(benchmark::State& state) {
+    buildOnFreshSurfaces(state, tallRequest(), allCodes(), nullptr);
+}
+BENCHMARK(BM_BuildFont_All255_Height99)->Unit(benchmark::kMillisecond);
+
+FilterChain borderAndThreshold(double* borderSeconds = nullptr, double* thresholdSeconds = nullptr) {
+    FilterChain chain;
+    auto border = std::make_unique<BorderFilter>();
+    setBusyKernel(*border);
+    auto threshold = std::make_unique<ThresholdFilter>();
+    if (borderSeconds != nullptr && thresholdSeconds != nullptr) {
+        chain.filters.push_back(std::make_unique<TimedFilter>(std::move(border), *borderSeconds));
+        chain.filters.push_back(std::make_unique<TimedFilter>(std::move(threshold), *thresholdSeconds));
+    } else {
+        chain.filters.push_back(std::move(border));
+        chain.filters.push_back(std::move(threshold));
+    }
+    return chain;
+}
+
+void BM_BuildFont_All255_Height99_BorderThreshold(benchmark::State& state) {
+    const FilterChain chain = borderAndThreshold();
+    buildOnFreshSurfaces(state, tallRequest(), allCodes(), &chain);
+}
+BENCHMARK(BM_BuildFont_All255_Height99_BorderThreshold)->Unit(benchmark::kMillisecond);
+
+void restShare(benchmark::State& state, const FontRequest& request, const std::string& characters) {
+    std::vector<SurfaceCall> calls;
+    {
+        auto surface = openOrSkip(state, request);
+        if (!surface) {
+            return;
+        }
+        RecordingSurface recorder(*surface);
+        benchmark::DoNotOptimize(buildFont(recorder, nullptr, characters, 0));
+        calls = recorder.calls();
+    }
+    std::vector<double> builds;
+    std::vector<double> replays;
+    for (auto _ : state) {
+        auto first = openOrSkip(state, request);
+        auto second = openOrSkip(state, request);
+        if (!first || !second) {
+            break;
+        }
+        auto start = Clock::now();
+        benchmark::DoNotOptimize(buildFont(*first, nullptr, characters, 0));
+        const double build = secondsSince(start);
+        start = Clock::now();
+        benchmark::DoNotOptimize(replaySurfaceCalls(*second, calls));
+        replays.push_back(secondsSince(start));
+        builds.push_back(build);
+        state.SetIterationTime(build);
+    }
+    const double build = median(builds);
+    const double surface = median(replays);
+    state.counters["buildMs"] = build * 1e3;
+    state.counters["surfaceMs"] = surface * 1e3;
+    state.counters["restMs"] = (build - surface) * 1e3;
+    state.counters["restShare"] = build > 0 ? (build - surface) / build : 0.0;
+}
+
+void BM_RestShare_Startup(benchmark::State& state) { restShare(state, startupFontRequest(), defaultCharacterSet()); }
+BENCHMARK(BM_RestShare_Startup)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_RestShare_All255_Height99(benchmark::State& state) { restShare(state, tallRequest(), allCodes()); }
+BENCHMARK(BM_RestShare_All255_Height99)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_TailShare_All255_Height99(benchmark::State& state) {
+    double borderSeconds = 0;
+    double thresholdSeconds = 0;
+    const FilterChain chain = borderAndThreshold(&borderSeconds, &thresholdSeconds);
+    const std::string characters = allCodes();
+    const std::string fileName = benchFile("morvane-bench-tall.fon2");
+    std::vector<double> wholes, filters, encodes, writes, borders, thresholds;
+    std::size_t glyphs = 0;
+    for (auto _ : state) {
+        auto surface = openOrSkip(state, tallRequest());
+        if (!surface) {
+            break;
+        }
+        borderSeconds = 0;
+        thresholdSeconds = 0;
+        const auto start = Clock::now();
+        std::optional<GlyphFont> font = buildFont(*surface, &chain, characters, 0);
+        const auto built = Clock::now();
+        if (!font || !writeFon2(*font, fileName)) {
+            state.SkipWithError("build or write failed");
+            break;
+        }
+        const double whole = secondsSince(start);
+        const double write = std::chrono::duration<double>(Clock::now() - built).count();
+        const auto encodeStart = Clock::now();
+        benchmark::DoNotOptimize(fon2Bytes(*font));
+        encodes.push_back(secondsSince(encodeStart));
+        wholes.push_back(whole);
+        writes.push_back(write);
+        borders.push_back(borderSeconds);
+        thresholds.push_back(thresholdSeconds);
+        filters.push_back(borderSeconds + thresholdSeconds);
+        glyphs = font->glyphs.size();
+        state.SetIterationTime(whole);
+    }
+    std::error_code ec;
+    std::filesystem::remove(fileName, ec);
+    const double whole = median(wholes);
+    const double filter = median(filters);
+    const double write = median(writes);
+    const double perGlyph = glyphs > 0 ? 1e6 / static_cast<double>(glyphs) : 0.0;
+    state.counters["wholeMs"] = whole * 1e3;
+    state.counters["filterMs"] = filter * 1e3;
+    state.counters["writeMs"] = write * 1e3;
+    state.counters["tailShare"] = whole > 0 ? (filter + write) / whole : 0.0;
+    state.counters["usPerGlyph_whole"] = whole * perGlyph;
+    state.counters["usPerGlyph_border"] = median(borders) * perGlyph;
+    state.counters["usPerGlyph_threshold"] = median(thresholds) * perGlyph;
+    state.counters["usPerGlyph_encode"] = median(encodes) * perGlyph;
+    state.counters["usPerGlyph_write"] = write * perGlyph;
+}
+BENCHMARK(BM_TailShare_All255_Height99)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+GlyphFont startupFont() {
+    std::string error;
+    auto surface = openFreeTypeSurface(startupFontRequest(), &error);
+    if (!surface) {
+        return {};
+    }
+    std::optional<GlyphFont> font = buildFont(*surface, nullptr, defaultCharacterSet(), 0);
+    return font ? std::move(*font) : GlyphFont{};
+}
+
+void BM_EncodeRow_StartupFontRows(benchmark::State& state) {
+    const GlyphFont font = startupFont();
+    if (font.glyphs.empty()) {
+        state.SkipWithError("no start-up font");
+        return;
+    }
+    std::vector<std::uint8_t> out;
+    out.reserve(pixelCount(font) * 2);
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        out.clear();
+        rows = 0;
+        for (const Glyph& glyph : font.glyphs) {
+            const auto width = static_cast<std::size_t>(glyph.width);
+            for (std::size_t at = 0; at < glyph.pixels.size(); at += width) {
+                encodeRow(glyph.pixels.data() + at, width, out);
+                ++rows;
+            }
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(pixelCount(font)));
+    state.counters["perRow"] = benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(rows),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EncodeRow_StartupFontRows)->Unit(benchmark::kMicrosecond);
+
+void BM_Fon2Bytes_Startup(benchmark::State& state) {
+    const GlyphFont font = startupFont();
+    if (font.glyphs.empty()) {
+        state.SkipWithError("no start-up font");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(fon2Bytes(font));
+    }
+}
+BENCHMARK(BM_Fon2Bytes_Startup)->Unit(benchmark::kMicrosecond);
+
+void BM_WriteFon2_Startup(benchmark::State& state) {
+    const GlyphFont font = startupFont();
+    const std::string fileName = benchFile("morvane-bench-startup.fon2");
+    for (auto _ : state) {
+        if (!writeFon2(font, fileName)) {
+            state.SkipWithError("writeFon2 failed");
+            break;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove(fileName, ec);
+}
+BENCHMARK(BM_WriteFon2_Startup)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace morvane::bench

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "filters/filter.h"
+#include "glyphs/text_surface.h"
+
+namespace morvane::bench {
+
+// One call the builder made on its surface. Reads of neighbouring pixels along
+// a row are kept as one entry with a count.
+struct SurfaceCall {
+    enum Kind : std::uint8_t { metrics, measure, draw, fill, pixels };
+    Kind kind = metrics;
+    std::uint8_t ch = 0;
+    Rect rect;  // draw, fill; for pixels: left, top and right = left + count
+};
+
+// Passes every call through to the inner surface and writes it down, so the
+// same calls can later be made again without the builder around them.
+class RecordingSurface final : public TextSurface {
+public:
+    explicit RecordingSurface(TextSurface& inner) : inner_(inner) {}
+
+    SurfaceMetrics metrics() const override;
+    Rect measureCharacter(std::uint8_t ch) override;
+    void drawCharacter(std::uint8_t ch, const Rect& rect) override;
+    void fillBlack(const Rect& rect) override;
+    ColorRef pixel(std::int32_t x, std::int32_t y) const override;
+
+    const std::vector<SurfaceCall>& calls() const { return calls_; }
+
+private:
+    TextSurface& inner_;
+    mutable std::vector<SurfaceCall> calls_;
+};
+
+// Makes the recorded calls on the surface, in order, through the TextSurface
+// interface as the builder does; returns a sum of everything answered so
+// that no call can be left out.
+std::uint64_t replaySurfaceCalls(TextSurface& surface, const std::vector<SurfaceCall>& calls);
+
+// Runs the inner filter and adds the seconds it took to a total; the condition
+// is the inner filter's, tested by the chain on this one.
+class TimedFilter final : public Filter {
+public:
+    TimedFilter(std::unique_ptr<Filter> inner, double& seconds);
+
+    void apply(Glyph& glyph) const override;
+
+private:
+    std::unique_ptr<Filter> inner_;
+    double& seconds_;
+};
+
+}  // namespace morvane::bench
