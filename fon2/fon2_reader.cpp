@@ -134,10 +134,10 @@ std::optional<Fon2File> readFon2(const std::uint8_t* data, std::size_t size, std
         Fon2Glyph glyph;
         glyph.code = static_cast<std::uint8_t>(code);
         glyph.width = width;
-        // Every decoded byte costs at least 1/128 of an input byte, so a file
-        // cannot ask for more than it could possibly hold.
+        // The densest packet, a two-byte repeat, gives 128 pixels: no file
+        // holds more than 64 pixels a byte, so none can ask for more.
         const std::size_t pixelCount = static_cast<std::size_t>(width) * font.height;
-        if (pixelCount > in.remaining() * 128) {
+        if (pixelCount > in.remaining() * 64) {
             return failWith(error, "glyph data ends early (code " + std::to_string(code) + ")");
         }
         glyph.pixels.resize(pixelCount);

@@ -83,6 +83,19 @@ TEST(InspectCommand, ReadsAHandMadeFontExactly) {
     EXPECT_NE(run.out.find("pixels: 2, 2 inked\n"), std::string::npos) << run.out;
 }
 
+TEST(InspectCommand, ReadsAGlyphMadeOnlyOfTheLongestRepeats) {
+    WorkingFolder folder;
+    // 256 pixels from four bytes, the densest that glyph data can be.
+    std::string bytes = handMadeFont("\x81" "P" "\x81" "\x6F");
+    bytes[12] = '\x00';
+    bytes[13] = '\x01';  // width 256
+    writeText("dense.fon2", bytes);
+    const CliRun run = runCli({"inspect", "dense.fon2"});
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_NE(run.out.find("0x41 'A' 256\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("pixels: 256, 256 inked\n"), std::string::npos) << run.out;
+}
+
 TEST(InspectCommand, CommandLineErrors) {
     WorkingFolder folder;
     const struct {
