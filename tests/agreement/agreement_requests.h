@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "glyphs/character_set.h"
+#include "glyphs/font_builder.h"
 #include "glyphs/font_request.h"
 #include "glyphs/text_surface.h"
 
@@ -76,10 +77,27 @@ struct SurfaceFigures {
     std::int32_t aveCharWidth = 0;
     std::int32_t italic = 0;
     std::vector<std::int32_t> widths;
+    std::vector<std::uint32_t> glyphHashes;  // of each built glyph's size and bytes
 
     // The builder's glyph width: measured, widened for italics, plus 1.
     std::int32_t glyphWidth(std::size_t i) const { return widths[i] + (italic != 0 ? aveCharWidth : 0) + 1; }
 };
+
+// FNV-1a over the glyph's size and bytes: equal glyphs, equal hashes, and a
+// line of text per font instead of every pixel.
+inline std::uint32_t glyphHash(const Glyph& glyph) {
+    std::uint32_t hash = 2166136261u;
+    const auto mix = [&hash](std::uint32_t byte) { hash = (hash ^ (byte & 0xFFu)) * 16777619u; };
+    for (std::int32_t value : {glyph.width, glyph.height}) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            mix(static_cast<std::uint32_t>(value) >> shift);
+        }
+    }
+    for (std::uint8_t byte : glyph.pixels) {
+        mix(byte);
+    }
+    return hash;
+}
 
 // The line height is what the space measures; the builder gives every glyph
 // that one height.
@@ -97,11 +115,16 @@ inline SurfaceFigures measureSurface(TextSurface& surface, const FontRequest& re
         }
         figures.widths.push_back(cell.right);
     }
+    if (const auto font = buildFont(surface, nullptr, defaultCharacterSet(), 0)) {
+        for (const Glyph& glyph : font->glyphs) {
+            figures.glyphHashes.push_back(glyphHash(glyph));
+        }
+    }
     return figures;
 }
 
 // One line, tab-separated: request, face, line height, tmAveCharWidth,
-// tmItalic, then the widths separated by spaces.
+// tmItalic, the widths separated by spaces, the glyph hashes likewise.
 inline std::string formatFigures(const SurfaceFigures& figures) {
     std::string line = figures.request + "\t" + figures.face + "\t" + std::to_string(figures.lineHeight) + "\t" +
                        std::to_string(figures.aveCharWidth) + "\t" + std::to_string(figures.italic) + "\t";
@@ -110,6 +133,13 @@ inline std::string formatFigures(const SurfaceFigures& figures) {
             line += ' ';
         }
         line += std::to_string(figures.widths[i]);
+    }
+    line += '\t';
+    for (std::size_t i = 0; i < figures.glyphHashes.size(); ++i) {
+        if (i != 0) {
+            line += ' ';
+        }
+        line += std::to_string(figures.glyphHashes[i]);
     }
     return line;
 }
@@ -123,7 +153,10 @@ inline std::optional<SurfaceFigures> parseFigures(std::string line) {
     for (std::string field; std::getline(in, field, '\t');) {
         fields.push_back(field);
     }
-    if (fields.size() != 6) {
+    if (fields.size() == 6) {
+        fields.emplace_back();  // no glyphs were built
+    }
+    if (fields.size() != 7) {
         return std::nullopt;
     }
     SurfaceFigures figures;
@@ -136,6 +169,10 @@ inline std::optional<SurfaceFigures> parseFigures(std::string line) {
     std::stringstream widths(fields[5]);
     for (std::int32_t width = 0; widths >> width;) {
         figures.widths.push_back(width);
+    }
+    std::stringstream hashes(fields[6]);
+    for (std::uint32_t hash = 0; hashes >> hash;) {
+        figures.glyphHashes.push_back(hash);
     }
     return figures;
 }

@@ -69,9 +69,11 @@ TEST(SurfaceAgreement, FreeTypeMeasuresAsGdiUnderWine) {
     const auto wine = wineFigures(&failure);
     ASSERT_TRUE(failure.empty()) << failure;
     const std::string& characters = defaultCharacterSet();
-    std::printf("%-22s %11s %9s %7s %s\n", "request", "line n/w", "ave n/w", "equal", "differing (code native/wine)");
+    std::printf("%-26s %9s %9s %7s %7s %s\n", "request", "line n/w", "ave n/w", "widths", "glyphs",
+                "differing widths (code native/wine); differing glyphs");
     int totalEqual = 0;
     int totalCount = 0;
+    int totalSameGlyphs = 0;
     for (const FontRequest& request : agreement::agreementRequests()) {
         const std::string key = agreement::requestArgument(request);
         SCOPED_TRACE(key);
@@ -99,16 +101,29 @@ TEST(SurfaceAgreement, FreeTypeMeasuresAsGdiUnderWine) {
             differing += " " + characterName(static_cast<std::uint8_t>(characters[i])) + " " +
                          std::to_string(native.glyphWidth(i)) + "/" + std::to_string(gdi.glyphWidth(i));
         }
+        // Pixels are only reported: Wine's rasterising may change with its version.
+        int sameGlyphs = 0;
+        std::string differingGlyphs;
+        for (std::size_t i = 0; i < native.glyphHashes.size() && i < gdi.glyphHashes.size(); ++i) {
+            if (native.glyphHashes[i] == gdi.glyphHashes[i]) {
+                ++sameGlyphs;
+            } else {
+                differingGlyphs += " " + characterName(static_cast<std::uint8_t>(characters[i]));
+            }
+        }
+        totalSameGlyphs += sameGlyphs;
         const int count = static_cast<int>(characters.size());
         // At least 95 % of the characters exactly: 153 of 161.
         EXPECT_GE(equal * 100, count * 95) << equal << " of " << count << " widths equal";
         totalEqual += equal;
         totalCount += count;
-        std::printf("%-22s %5d/%-5d %4d/%-4d %3d/%3d%s\n", key.c_str(), native.lineHeight, gdi.lineHeight,
-                    native.aveCharWidth, gdi.aveCharWidth, equal, count, differing.c_str());
+        std::printf("%-26s %4d/%-4d %4d/%-4d %3d/%3d %3d/%3d%s;%s\n", key.c_str(), native.lineHeight, gdi.lineHeight,
+                    native.aveCharWidth, gdi.aveCharWidth, equal, count, sameGlyphs, count, differing.c_str(),
+                    differingGlyphs.c_str());
     }
-    std::printf("widths equal overall: %d of %d (%.1f %%)\n", totalEqual, totalCount,
-                totalCount == 0 ? 0.0 : 100.0 * totalEqual / totalCount);
+    const double share = totalCount == 0 ? 0.0 : 100.0 / totalCount;
+    std::printf("widths equal overall: %d of %d (%.2f %%); glyphs identical pixel for pixel: %d of %d (%.2f %%)\n",
+                totalEqual, totalCount, totalEqual * share, totalSameGlyphs, totalCount, totalSameGlyphs * share);
 }
 
 }  // namespace

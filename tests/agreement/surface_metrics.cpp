@@ -1,4 +1,4 @@
-// Prints what the GDI surface measures for each font request, one line each,
+// Prints what the GDI surface measures and builds for each font request, one line each,
 // so that a build without GDI can be held against it.
 #include <windows.h>
 
