@@ -204,7 +204,8 @@ TEST(ThresholdLevelsTest, StepTruncatesTowardZero) {
     EXPECT_EQ(pointerStep(7, 20), -1);
     EXPECT_EQ(pointerStep(13, 7), 0);
     EXPECT_EQ(pointerStep(1, 7), 0);
-    EXPECT_EQ(pointerStep(-32768, 65535), (-32768 - 65535) / 7);
+    EXPECT_EQ(pointerStep(-6, 7), -1);  // -13 / 7 toward zero, not down to -2
+    EXPECT_EQ(pointerStep(0, 20), -2);
 }
 
 }  // namespace
