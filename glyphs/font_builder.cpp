@@ -30,13 +30,17 @@ std::optional<GlyphFont> buildFont(TextSurface& surface, const FilterChain* chai
     }
     const SurfaceMetrics metrics = surface.metrics();
     const Rect drawArea{1, 1, TextSurface::kSize, TextSurface::kSize};
+    // The whole surface, row 0 and column 0 included: a glyph with a negative
+    // bearing inks column 0, which every glyph reads, and clearing only the
+    // drawing area would leave that ink in all the glyphs after it.
+    const Rect wholeSurface{0, 0, TextSurface::kSize, TextSurface::kSize};
     font.glyphs.reserve(font.chars.size());
     for (char byte : font.chars) {
         const auto ch = static_cast<std::uint8_t>(byte);
         const Rect cell = glyphCell(surface, ch, metrics);
         surface.drawCharacter(ch, drawArea);
         font.glyphs.push_back(glyphFromPixels(ch, surface, cell));
-        surface.fillBlack(drawArea);
+        surface.fillBlack(wholeSurface);
     }
     for (Glyph& glyph : font.glyphs) {
         shadesToIndices(glyph);

@@ -18,6 +18,7 @@ class BlockSurface : public TextSurface {
 public:
     SurfaceMetrics surfaceMetrics{0, 3};
     std::string log;
+    std::uint8_t inksColumnZero = 0;  // this character's ink reaches column 0, as a negative bearing does
 
     SurfaceMetrics metrics() const override { return surfaceMetrics; }
     Rect measureCharacter(std::uint8_t ch) override {
@@ -34,6 +35,9 @@ public:
             for (std::int32_t x = rect.left; x < rect.left + width(ch); ++x) {
                 set(x, y, 0xE0E0E0);
             }
+        }
+        if (ch == inksColumnZero) {
+            set(0, 3, 0xE0E0E0);
         }
     }
     void fillBlack(const Rect& rect) override {
@@ -88,6 +92,16 @@ TEST(BuildFont, OneGlyphPerUsableCharacterWithTheCellPlusOneRowAndColumn) {
             }
         }
     }
+}
+
+TEST(BuildFont, InkLeftOfTheCellStaysWithItsOwnGlyph) {
+    BlockSurface surface;
+    surface.inksColumnZero = 'A';
+    const auto font = buildFont(surface, nullptr, "AB", 0);
+    ASSERT_TRUE(font.has_value());
+    EXPECT_EQ(font->glyphs[0].pixels[static_cast<std::size_t>(3 * font->glyphs[0].width)], 83);
+    EXPECT_EQ(font->glyphs[1].pixels[static_cast<std::size_t>(3 * font->glyphs[1].width)], 0);
+    EXPECT_TRUE(surface.isBlack());
 }
 
 TEST(BuildFont, ItalicWidensByTheAverageCharacterWidth) {
