@@ -17,7 +17,11 @@
 namespace morvane::testing {
 
 // The real main window in a working folder of the test's own, with the
-// failure reports recorded instead of shown.
+// failure reports recorded instead of shown. One window serves the tests in
+// turn, its controls set back to their first state: hiding or destroying a
+// shown window costs two seconds under Wine without a window manager (it
+// waits for one to withdraw the window), so a test that destroys the window
+// pays for it and the next one makes a new one.
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -25,19 +29,31 @@ protected:
         reports().clear();
         instance_ = ::GetModuleHandleW(nullptr);
         registerMainWindowClass(instance_);
-        ASSERT_TRUE(createMainWindow(instance_, SW_SHOWNORMAL));
+        if (::IsWindow(mainWindowState().window)) {
+            resetControls();
+        } else {
+            ASSERT_TRUE(createMainWindow(instance_, SW_SHOWNORMAL));
+        }
         applicationState().characterSet = defaultCharacterSet();
         applicationState().currentGlyphFont.reset();
         flushEvents();
     }
 
     void TearDown() override {
-        if (::IsWindow(mainWindowState().window)) {
-            ::DestroyWindow(mainWindowState().window);
-        }
         flushEvents();
         applicationState().currentGlyphFont.reset();
         replaceFailureReporter(previousReporter_);
+    }
+
+    static void resetControls() {
+        const MainWindowState& w = mainWindowState();
+        for (HWND list : {w.typefaceList, w.weightList, w.codePageList}) {
+            ::SendMessageW(list, CB_SETCURSEL, 0, 0);
+        }
+        ::SetWindowTextW(w.heightField, L"24");
+        ::SetWindowTextW(w.kerningField, L"0");
+        ::SendMessageW(w.italicBox, BM_SETCHECK, BST_UNCHECKED, 0);
+        ::EnableWindow(w.window, TRUE);
     }
 
     static MainWindowState& window() { return mainWindowState(); }
