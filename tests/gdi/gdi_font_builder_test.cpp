@@ -114,6 +114,25 @@ TEST_F(StartupBuild, AmpersandIsDrawnAsItself) {
     EXPECT_EQ(built.pixels, expected.pixels);
 }
 
+// Ink a glyph leaves in row 0 or column 0, outside the filled area, must not
+// reach the glyphs after it: each glyph is the one a build of it alone gives.
+TEST_F(StartupBuild, NoGlyphCarriesInkOfTheOneBefore) {
+    ScreenDc screen;
+    const auto gdiFont = makeFont(startupFontRequest());
+    int inkInColumnZero = 0;
+    for (const Glyph& glyph : font().glyphs) {
+        GdiTextSurface fresh(screen.get(), gdiFont.get());
+        const auto alone = buildFont(fresh, nullptr, std::string(1, static_cast<char>(glyph.code)), 0);
+        ASSERT_TRUE(alone.has_value());
+        EXPECT_EQ(glyph.pixels, alone->glyphs.front().pixels) << int(glyph.code);
+        for (std::int32_t r = 0; r < glyph.height; ++r) {
+            inkInColumnZero += alone->glyphs.front().pixels[static_cast<std::size_t>(r * glyph.width)] != 0 ? 1 : 0;
+        }
+    }
+    // "_" reaches left of its cell in this font, so the case is real.
+    EXPECT_GT(inkInColumnZero, 0);
+}
+
 TEST(GdiFontBuild, ItalicWidensEveryGlyphByTheAverageWidth) {
     FontRequest request = startupFontRequest();
     request.italic = 1;
