@@ -47,7 +47,7 @@ start_virtual_display() {
   done
 }
 xvfb_pid=
-export MORVANE_WINEPREFIX="$root/build/wineprefix"
+export MORVANE_WINEPREFIX="$root/build/wineprefix-tests"
 cleanup() {
   WINEPREFIX="$MORVANE_WINEPREFIX" wineserver -k 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
@@ -63,6 +63,10 @@ configure_and_build win64 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$ro
 start_virtual_display
 tools/wine-run cmd /c exit >/dev/null 2>&1 || true
 WINEPREFIX="$MORVANE_WINEPREFIX" wineserver -p 2>/dev/null || true
+# Test windows are not handed to a window manager: on a bare virtual display
+# Wine otherwise waits two seconds for one at every hide. The test prefix is
+# its own, so ./run.sh keeps ordinary managed windows.
+tools/wine-run reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
 
 if [ $native_ok = 1 ]; then
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests native || status=1
