@@ -266,6 +266,8 @@ TEST(BuildCommand, EveryErrorGivesAMessageAStatusAndNoFile) {
         {"unreadable filters", {"--filters", "none.txt"}, kExitFailure, "cannot read the filter file none.txt"},
         {"unwritable output", {"--output", "no-such-folder/x.fon2"}, kExitFailure,
          "cannot write no-such-folder/x.fon2: cannot create a file in the target's folder"},
+        {"unwritable output with a preview", {"--output", "no-such-folder/x.fon2", "--preview", "p.png"},
+         kExitFailure, "cannot write no-such-folder/x.fon2"},
         {"unwritable preview", {"--preview", "no-such-folder/x.png"}, kExitFailure,
          "cannot create a file beside no-such-folder/x.png"},
     };
