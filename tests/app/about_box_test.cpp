@@ -31,8 +31,7 @@ struct AboutWatch {
 AboutWatch watch;
 
 HWND findAboutBox() {
-    HWND box = ::FindWindowW(L"#32770", L"О проекте Morvane");
-    return box != nullptr && ::IsWindowVisible(box) ? box : nullptr;
+    return findThreadWindow(L"#32770", L"О проекте Morvane");
 }
 
 // Whatever dialog is open on this thread, so a test that missed it fails

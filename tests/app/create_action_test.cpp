@@ -184,7 +184,7 @@ TEST_F(CreateActionTest, FiltersButtonCreatesTheChainThatCreateRuns) {
     flushEvents();
     FilterChain* chain = applicationFilterChain();
     ASSERT_NE(chain, nullptr);
-    if (HWND dialog = ::FindWindowW(L"FiltersClassDialog", nullptr)) {
+    if (HWND dialog = findThreadWindow(L"FiltersClassDialog")) {
         ::SendMessageW(dialog, WM_CLOSE, 0, 0);
         flushEvents();
     }

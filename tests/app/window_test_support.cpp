@@ -97,6 +97,27 @@ std::wstring windowText(HWND window) {
     return buffer;
 }
 
+HWND findThreadWindow(const wchar_t* windowClass, const wchar_t* caption) {
+    struct Search {
+        const wchar_t* windowClass;
+        const wchar_t* caption;
+        HWND found;
+    } search{windowClass, caption, nullptr};
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND candidate, LPARAM lParam) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lParam);
+            if (::IsWindowVisible(candidate) && className(candidate) == s->windowClass &&
+                (s->caption == nullptr || windowText(candidate) == s->caption)) {
+                s->found = candidate;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 std::wstring className(HWND window) {
     wchar_t buffer[256] = {};
     ::GetClassNameW(window, buffer, 256);

@@ -53,6 +53,9 @@ inline constexpr std::uint32_t kRedPixel = 0xFF0000;
 inline constexpr std::uint32_t kBlackPixel = 0;
 
 std::wstring windowText(HWND window);
+// A visible top-level window of this thread with the class (and caption, if
+// given): other test programs on the same display never match.
+HWND findThreadWindow(const wchar_t* windowClass, const wchar_t* caption = nullptr);
 std::wstring className(HWND window);
 
 }  // namespace morvane::testing
