@@ -36,9 +36,10 @@ nearest bound, as the main window reads them.
   --codepage N        the code page ANSI_CHARSET and DEFAULT_CHARSET mean on
                       Linux (default 1252; Windows uses its own)
 build: files:
-  --chars FILE        the characters, one byte each, Windows-1251 codes
-                      (default: chars.txt in the working folder when it opens,
-                      else the built-in 161 characters)
+  --chars FILE        the characters, one byte each, drawn through the code
+                      page of --charset (default: chars.txt in the working
+                      folder when it opens, else the built-in 161 characters:
+                      ASCII and the Windows-1251 Cyrillic letters)
   --filters FILE      a filter chain, see below (default: no filters)
   --output FILE       the FON2 file (default dbigfont.fon2)
   --preview FILE.png  the glyph sheet as the program's preview draws it
@@ -48,8 +49,13 @@ warning (they come out as the face's missing-glyph box).
 Filter file: one filter a line, run in this order; "#" starts a comment.
   KIND [PARAMETERS] [when CONDITION ["TEXT"]]
   Border [24 weights]          the 5x5 grid row by row without its centre
-                               (5 + 5 + 4 + 5 + 5 numbers); none: all 0
-  Threshold [low N] [high N]   levels 0..31, low <= high (default 0 and 31)
+                               (5 + 5 + 4 + 5 + 5 numbers); none: all 0;
+                               the weights of a pixel's empty neighbours add
+                               up: positive lightens, negative darkens (and
+                               past the darkest shade erases)
+  Threshold [low N] [high N]   levels 0..31 (0 darkest), low <= high (default
+                               0 and 31): levels up to low are erased, levels
+                               from high on become the brightest
   CONDITION                    always (default), never, char, dight,
                                upper char, lower char, odd dight, sign,
                                even dight, in "TEXT"
