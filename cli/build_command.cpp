@@ -33,24 +33,16 @@ bool fail(std::ostream& err, const std::string& message) {
 }
 
 bool loadCharacters(const BuildSettings& settings, std::string& usable, std::ostream& err) {
-    std::string characters;
-    std::string source = settings.charsFile.value_or(kDefaultCharsFile);
-    if (settings.charsFile) {
-        const auto bytes = readFileBytes(*settings.charsFile);
-        if (!bytes) {
-            return fail(err, "cannot read the chars file " + *settings.charsFile);
-        }
-        characters = *bytes;
-    } else {
-        // As the program does: chars.txt when it opens, else the built-in set.
-        characters = loadCharacterSet(kDefaultCharsFile);
-        if (characters == defaultCharacterSet()) {
-            source = "the built-in character set";
-        }
+    // Without --chars, as the program does: chars.txt when it opens, else the built-in set.
+    const std::string fileName = settings.charsFile.value_or(kDefaultCharsFile);
+    std::optional<std::string> characters =
+        settings.charsFile ? readFileBytes(fileName) : std::optional<std::string>(loadCharacterSet(fileName));
+    if (!characters) {
+        return fail(err, "cannot read the chars file " + fileName);
     }
-    usable = usableCharacterSet(characters);
+    usable = usableCharacterSet(*characters);
     if (usable.empty()) {
-        return fail(err, source + " holds no character to build (only 0 bytes, or nothing)");
+        return fail(err, fileName + " holds no character to build (only 0 bytes, or nothing)");
     }
     return true;
 }

@@ -89,8 +89,9 @@ std::string conditionNames(const NameTable& conditionTable) {
 }
 
 bool parseFloat(const std::string& text, float& value) {
+    const char* begin = text.data() + (text.size() > 1 && text[0] == '+' ? 1 : 0);
     const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
+    const auto result = std::from_chars(begin, end, value);
     return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
 }
 
@@ -231,7 +232,8 @@ std::optional<FilterChain> parseFilterText(const std::string& text, const std::s
     NameTable conditionTable = makeConditionTable();
     FilterChain chain = createFilterChain(kindTable, conditionTable);
     std::size_t lineNumber = 0;
-    std::size_t start = 0;
+    // Editors on Windows like to begin UTF-8 text with a byte-order mark.
+    std::size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) {

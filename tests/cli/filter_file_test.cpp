@@ -48,6 +48,17 @@ TEST(FilterFile, ReadsBothKindsTheirParametersAndConditions) {
     EXPECT_EQ(chain->at(4)->conditionKind, conditionOddDight);
 }
 
+TEST(FilterFile, AByteOrderMarkAndPlusSignsAreTaken) {
+    std::string error;
+    const auto chain = parseFilterText("\xEF\xBB\xBF" "Border +1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 +.5\n",
+                                       "f.txt", &error);
+    ASSERT_TRUE(chain) << error;
+    const auto* border = dynamic_cast<const BorderFilter*>(chain->at(0));
+    ASSERT_NE(border, nullptr);
+    EXPECT_EQ(border->kernel[0][0], 1.0f);
+    EXPECT_EQ(border->kernel[4][4], 0.5f);
+}
+
 TEST(FilterFile, AnEmptyOrCommentOnlyTextIsAnEmptyChain) {
     const auto chain = parseFilterText("# nothing yet\n\n   \n", "f.txt", nullptr);
     ASSERT_TRUE(chain);
