@@ -24,6 +24,8 @@ struct AboutWatch {
     std::wstring versionText;
     std::wstring buttonText;
     LONG buttonStyle = 0;
+    int controls = 0;
+    bool iconControl = false;
     HWND ownerSeen = nullptr;
     bool gaveUp = false;
     UINT_PTR timer = 0;
@@ -68,6 +70,10 @@ void CALLBACK watchAboutBox(HWND, UINT, UINT_PTR timer, DWORD) {
     watch.buttonText = windowText(ok);
     watch.buttonStyle = ::GetWindowLongW(ok, GWL_STYLE);
     for (HWND child = ::GetWindow(box, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        ++watch.controls;
+        if ((::GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON && className(child) == L"Static") {
+            watch.iconControl = true;
+        }
         wchar_t text[64] = {};
         ::GetWindowTextW(child, text, 64);
         if (std::wcsncmp(text, L"Morvane,", 8) == 0) {
@@ -116,6 +122,8 @@ TEST_F(AboutBoxTest, Command104OpensTheBoxOwnedByTheMainWindow) {
     EXPECT_EQ(watch.versionText, L"Morvane, версия 1.0");
     EXPECT_EQ(watch.buttonText, L"ОК");
     EXPECT_EQ(watch.buttonStyle & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+    EXPECT_EQ(watch.controls, 4);
+    EXPECT_TRUE(watch.iconControl);
     EXPECT_FALSE(::IsWindow(watch.box));
 }
 

@@ -111,6 +111,15 @@ TEST_F(CreateActionTest, ItalicBoxAndTypefaceReachTheArguments) {
     EXPECT_EQ(settings.font.faceName, L"DejaVu Sans");
 }
 
+TEST_F(CreateActionTest, AnEmptyTypefaceListGivesAnEmptyFaceNameAndStillBuilds) {
+    ::SendMessageW(window().typefaceList, CB_RESETCONTENT, 0, 0);
+    EXPECT_EQ(settingsOfWindow().font.faceName, L"");
+    clickCreate();
+    EXPECT_TRUE(reports().empty());
+    EXPECT_TRUE(readFon2File("dbigfont.fon2").has_value());
+    ::DestroyWindow(window().window);  // the next test gets a window with a full list
+}
+
 TEST_F(CreateActionTest, CreateFontWGetsEveryArgument) {
     CreateFontArguments a;
     a.height = -31;
