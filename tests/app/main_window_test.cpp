@@ -257,9 +257,9 @@ TEST_F(MainWindowTest, AfterAResizeLabelsFollowTheEdgeAndControlsStay) {
         }
         return ink;
     };
-    // "Высота" at y 58, x = new right - 350; nothing of it is left 120 pixels further right.
-    EXPECT_GT(inkIn(narrower - 350, 58, 30, 14), 0);
-    EXPECT_EQ(inkIn(narrower - 350 - 20, 58, 19, 14), 0);
+    // "Высота" at y 58 starts with the stem of its first letter at x = new right - 350.
+    EXPECT_GT(inkIn(narrower - 350, 58, 3, 14), 0);
+    EXPECT_EQ(inkIn(narrower - 350 - 20, 58, 20, 14), 0);
 }
 
 TEST_F(MainWindowTest, Command105DestroysTheWindowAndQuitsWithZero) {
