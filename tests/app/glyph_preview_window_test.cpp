@@ -1,4 +1,5 @@
 #include "app/gdi_preview_canvas.h"
+#include "app/startup.h"
 #include "main_window_fixture.h"
 #include "preview/glyph_preview.h"
 
@@ -93,6 +94,27 @@ TEST_F(GlyphPreviewWindowTest, GlyphsShowTheirGreysInsideRedFramesInRowsOf17) {
     EXPECT_EQ(pixels.at(300, 639), kBlackPixel);
     EXPECT_EQ(pixels.at(512, 300), 0xFFFFFFu);
     EXPECT_EQ(pixels.at(300, 640), 0xFFFFFFu);
+}
+
+// The built-in 161 characters: nine rows of 17 and a tenth of 8, each row the
+// font's height + 5 below the one before.
+TEST_F(GlyphPreviewWindowTest, TheStartUpFontFillsNineRowsAndEightGlyphsOfATenth) {
+    buildStartupFont();
+    ASSERT_TRUE(applicationState().currentGlyphFont.has_value());
+    GlyphFont font = *applicationState().currentGlyphFont;
+    ASSERT_EQ(font.glyphs.size(), 161u);
+    const int h = font.glyphs.front().height;
+    const ClientPixels pixels = paint(std::move(font));
+    for (int i : {0, 16, 17, 152, 153, 160}) {
+        const int x = 30 * (i % 17);
+        const int y = (h + 5) * (i / 17);
+        EXPECT_EQ(pixels.at(x, y), kRedPixel) << "glyph " << i;
+        EXPECT_EQ(pixels.at(x, y + h), kRedPixel) << "glyph " << i;
+        EXPECT_EQ(pixels.at(x, y + h + 1), kBlackPixel) << "glyph " << i;
+    }
+    // No 162nd glyph: the ninth column of the tenth row stays black.
+    EXPECT_EQ(pixels.at(30 * 8, (h + 5) * 9), kBlackPixel);
+    EXPECT_EQ(pixels.at(30 * 8, (h + 5) * 9 + 1), kBlackPixel);
 }
 
 TEST_F(GlyphPreviewWindowTest, AnEmptyFontPaintsOnlyTheBlackArea) {
