@@ -30,11 +30,12 @@ constexpr Label kLabels[] = {
     {122, L"Смещение (кернинг)"}, {154, L"Италик"}, {186, L"Кодовая страница"},
 };
 
+// One row of a list's table, in the order the list shows it.
 struct TableRow {
     const char* name;
-    std::int32_t weight;
+    std::int32_t value;
 };
-constexpr TableRow kTableRows[] = {
+constexpr TableRow kWeightRows[] = {
     {"Medium (500)", 500}, {"Normal (400)", 400}, {"Thiny (100)", 100}, {"Don't Care (0)", 0},
     {"Ultra light (200)", 200}, {"Ultra Bold (800)", 800}, {"Light (300)", 300}, {"Semi bold (600)", 600},
     {"Bold (700)", 700}, {"Heavy (900)", 900},
@@ -55,7 +56,7 @@ NameTable tableOf(const TableRow (&rows)[N]) {
     }
     NameTable table(order);
     for (const TableRow& row : rows) {
-        table.assign(row.name, row.weight);
+        table.assign(row.name, row.value);
     }
     return table;
 }
@@ -96,7 +97,7 @@ void createControls(MainWindowState& state, int w) {
 }
 
 void fillTables(MainWindowState& state) {
-    state.weightTable = tableOf(kTableRows);
+    state.weightTable = tableOf(kWeightRows);
     fillList(state.weightList, state.weightTable);
     ::SendMessageW(state.weightList, CB_SETCURSEL, 0, 0);
     ::SendMessageW(state.typefaceList, CB_SETCURSEL, 0, 0);
