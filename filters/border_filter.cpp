@@ -43,19 +43,26 @@ std::uint8_t shiftedShade(std::uint8_t p, std::int32_t shift) {
     return static_cast<std::uint8_t>(q);
 }
 
-// A pixel's sum depends only on which of its 24 neighbours are open, so it is
-// worked out once per pattern and remembered. Bit (dy + 2) * 5 + (dx + 2) of a
-// pattern is the neighbour at (dy, dx), so ascending bits are the order of
-// the additions; the centre bit is never set.
+// A pixel's sum depends only on the weights and on which of its 24 neighbours
+// are open, so it is worked out once per pattern and remembered. Bit
+// (dy + 2) * 5 + (dx + 2) of a pattern is the neighbour at (dy, dx), so
+// ascending bits are the order of the additions; the centre bit is never set.
+// One memo per thread, kept while the weights stay the same: the glyphs of a
+// font share most of their patterns.
 class ShiftCache {
 public:
-    explicit ShiftCache(const std::array<std::array<float, 5>, 5>& kernel) {
-        for (int r = 0; r < 5; ++r) {
-            for (int c = 0; c < 5; ++c) {
-                weights_[static_cast<std::size_t>(r * 5 + c)] = kernel[r][c];
-            }
+    using Kernel = std::array<std::array<float, 5>, 5>;
+
+    // The memo for these weights, emptied when they differ from the last ones
+    // (compared bit for bit, so a NaN weight matches itself).
+    static ShiftCache& forKernel(const Kernel& kernel) {
+        thread_local ShiftCache cache;
+        if (!cache.valid_ || std::memcmp(&cache.kernel_, &kernel, sizeof kernel) != 0) {
+            std::memcpy(&cache.kernel_, &kernel, sizeof kernel);
+            cache.keys_.fill(kNoKey);
+            cache.valid_ = true;
         }
-        keys_.fill(kNoKey);
+        return cache;
     }
 
     std::int32_t shiftFor(std::uint32_t pattern) {
@@ -68,22 +75,24 @@ public:
     }
 
 private:
-    static constexpr int kSlotBits = 11;
+    static constexpr int kSlotBits = 12;
     static constexpr std::uint32_t kNoKey = 0xFFFFFFFFu;
 
     // Single precision, rounded after every addition, in this order.
     float sumFor(std::uint32_t pattern) const {
         float sum = 0.0f;
         while (pattern != 0) {
-            sum += weights_[static_cast<std::size_t>(std::countr_zero(pattern))];
+            const auto bit = static_cast<std::size_t>(std::countr_zero(pattern));
+            sum += kernel_[bit / 5][bit % 5];
             pattern &= pattern - 1;
         }
         return sum;
     }
 
-    std::array<float, 25> weights_{};
-    std::array<std::uint32_t, 1 << kSlotBits> keys_;
-    std::array<std::int32_t, 1 << kSlotBits> shifts_;
+    bool valid_ = false;
+    Kernel kernel_{};
+    std::array<std::uint32_t, 1 << kSlotBits> keys_{};
+    std::array<std::int32_t, 1 << kSlotBits> shifts_{};
 };
 
 // Five open flags of one column, rows y-2..y+2 in bits 0..4, spread to bits
@@ -164,7 +173,7 @@ void BorderFilter::apply(Glyph& glyph) const {
     for (std::size_t y = 0; y < height; ++y) {
         std::memcpy(framed + (y + 2) * stride + 2, glyph.pixels.data() + y * width, width);
     }
-    ShiftCache cache(kernel);
+    ShiftCache& cache = ShiftCache::forKernel(kernel);
     for (std::size_t y = 0; y < height; ++y) {
         const std::uint8_t* row = framed + (y + 2) * stride + 2;
         std::size_t first = 0;

@@ -72,6 +72,19 @@ void encodeRow(const std::uint8_t* row, std::size_t n, std::vector<std::uint8_t>
             continue;
         }
         const std::uint8_t previous = row[i - 1];
+        if (c != previous && pendingCount < kMaxPacket) {
+            // Bytes unlike the one before only lengthen the literal; skip to
+            // the next equal pair or the literal's last byte.
+            std::size_t j = i + 1;
+            const std::size_t limit = std::min(n, i + (kMaxPacket - pendingCount));
+            while (j < limit && row[j] != row[j - 1]) {
+                ++j;
+            }
+            pendingCount += j - i;
+            equalAtEnd = 1;
+            i = j - 1;
+            continue;
+        }
         ++pendingCount;
         if (pendingCount == kMaxPacket + 1) {
             // A full literal is cut whatever follows; c starts afresh even if

@@ -1,6 +1,34 @@
 #include "glyphs/glyph.h"
 
+#include <array>
+
 namespace morvane {
+namespace {
+
+// Both surfaces draw grey ink on black, so most pixels are greys: their
+// luminance comes from a table made with pixelLuminance itself.
+using GreyTable = std::array<std::uint8_t, 256>;
+
+const GreyTable& greyLuminance() {
+    static const GreyTable table = [] {
+        GreyTable t{};
+        for (std::uint32_t v = 0; v < 256; ++v) {
+            t[v] = pixelLuminance(v | (v << 8) | (v << 16));
+        }
+        return t;
+    }();
+    return table;
+}
+
+std::uint8_t luminanceOf(ColorRef color, const GreyTable& greys) {
+    const std::uint32_t low = color & 0xFFu;
+    if (color == low * 0x010101u) {
+        return greys[low];
+    }
+    return pixelLuminance(color);
+}
+
+}  // namespace
 
 Glyph glyphFromPixels(std::uint8_t code, const PixelSource& source, const Rect& rect) {
     Glyph glyph;
@@ -12,9 +40,10 @@ Glyph glyphFromPixels(std::uint8_t code, const PixelSource& source, const Rect& 
     }
     glyph.pixels.resize(static_cast<std::size_t>(glyph.height) * static_cast<std::size_t>(glyph.width));
     std::uint8_t* out = glyph.pixels.data();
+    const GreyTable& greys = greyLuminance();
     for (std::int32_t r = 0; r < glyph.height; ++r) {
         for (std::int32_t c = 0; c < glyph.width; ++c) {
-            *out++ = pixelLuminance(source.pixel(rect.left + c, rect.top + r));
+            *out++ = luminanceOf(source.pixel(rect.left + c, rect.top + r), greys);
         }
     }
     return glyph;
