@@ -22,10 +22,10 @@ configure_and_build() {  # name, cmake args...
   cmake --build "build/$name" -j "$jobs"
 }
 
-run_tests() {  # name
+run_tests() {  # name, parallel jobs
   local log="build/$1.ctest.log"
   echo "== testing $1"
-  ctest --test-dir "build/$1" -j "$jobs" --output-on-failure 2>&1 | tee "$log"
+  ctest --test-dir "build/$1" -j "$2" --output-on-failure 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
   summaries+=("$1: $(grep -E 'tests passed|tests failed|No tests were found' "$log" | tail -1)")
   return "$rc"
@@ -69,10 +69,12 @@ WINEPREFIX="$MORVANE_WINEPREFIX" wineserver -p 2>/dev/null || true
 tools/wine-run reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
 
 if [ $native_ok = 1 ]; then
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests native || status=1
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests native "$jobs" || status=1
 fi
 if [ $win64_ok = 1 ]; then
-  run_tests win64 || status=1
+  # One at a time: window tests on a shared display take the foreground and
+  # the mouse capture from each other.
+  run_tests win64 1 || status=1
 fi
 
 echo
