@@ -39,11 +39,17 @@ Glyph glyphFromPixels(std::uint8_t code, const PixelSource& source, const Rect& 
         return glyph;
     }
     glyph.pixels.resize(static_cast<std::size_t>(glyph.height) * static_cast<std::size_t>(glyph.width));
-    std::uint8_t* out = glyph.pixels.data();
+    // Locals, so the loop need not reload them after every call through the
+    // interface.
+    const std::int32_t left = rect.left;
+    const std::int32_t right = rect.right;
+    const std::int32_t top = rect.top;
+    const std::int32_t bottom = rect.bottom;
     const GreyTable& greys = greyLuminance();
-    for (std::int32_t r = 0; r < glyph.height; ++r) {
-        for (std::int32_t c = 0; c < glyph.width; ++c) {
-            *out++ = luminanceOf(source.pixel(rect.left + c, rect.top + r), greys);
+    std::uint8_t* out = glyph.pixels.data();
+    for (std::int32_t y = top; y < bottom; ++y) {
+        for (std::int32_t x = left; x < right; ++x) {
+            *out++ = luminanceOf(source.pixel(x, y), greys);
         }
     }
     return glyph;
