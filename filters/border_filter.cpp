@@ -59,7 +59,7 @@ public:
         thread_local ShiftCache cache;
         if (!cache.valid_ || std::memcmp(&cache.kernel_, &kernel, sizeof kernel) != 0) {
             std::memcpy(&cache.kernel_, &kernel, sizeof kernel);
-            cache.keys_.fill(kNoKey);
+            cache.slots_.fill(Slot{});
             cache.valid_ = true;
         }
         return cache;
@@ -67,11 +67,12 @@ public:
 
     std::int32_t shiftFor(std::uint32_t pattern) {
         const std::uint32_t slot = (pattern * 0x9E3779B1u) >> (32 - kSlotBits);
-        if (keys_[slot] != pattern) {
-            keys_[slot] = pattern;
-            shifts_[slot] = roundedShift(sumFor(pattern));
+        Slot& entry = slots_[slot];
+        if (entry.pattern != pattern) {
+            entry.pattern = pattern;
+            entry.shift = roundedShift(sumFor(pattern));
         }
-        return shifts_[slot];
+        return entry.shift;
     }
 
 private:
@@ -91,8 +92,12 @@ private:
 
     bool valid_ = false;
     Kernel kernel_{};
-    std::array<std::uint32_t, 1 << kSlotBits> keys_{};
-    std::array<std::int32_t, 1 << kSlotBits> shifts_{};
+    // A pattern and its shift side by side: one cache line per look-up.
+    struct Slot {
+        std::uint32_t pattern = kNoKey;
+        std::int32_t shift = 0;
+    };
+    std::array<Slot, 1 << kSlotBits> slots_{};
 };
 
 // Five open flags of one column, rows y-2..y+2 in bits 0..4, spread to bits
@@ -106,6 +111,10 @@ constexpr std::array<std::uint32_t, 32> kSpreadColumn = [] {
     }
     return table;
 }();
+
+// After a pattern moves one column, the bits that wrapped into the next
+// row's last column.
+constexpr std::uint32_t kStayingColumns = ~(1u << 4 | 1u << 9 | 1u << 14 | 1u << 19 | 1u << 24);
 
 bool anyInk(const std::uint8_t* bytes) {
     std::uint64_t word;
@@ -194,14 +203,15 @@ void BorderFilter::apply(Glyph& glyph) const {
                                                    (r3[x] == 0 ? 8 : 0) | (r4[x] == 0 ? 16 : 0));
         }
         std::uint8_t* out = glyph.pixels.data() + y * width;
+        // The pattern slides along the row: one column leaves, one comes in.
+        std::uint32_t pattern = kSpreadColumn[columns[first]] << 1 | kSpreadColumn[columns[first + 1]] << 2 |
+                                kSpreadColumn[columns[first + 2]] << 3 | kSpreadColumn[columns[first + 3]] << 4;
         for (std::size_t x = first; x < last; ++x) {
+            pattern = ((pattern >> 1) & kStayingColumns) | kSpreadColumn[columns[x + 4]] << 4;
             const std::uint8_t p = row[x];
             if (p == 0) {
                 continue;
             }
-            const std::uint32_t pattern = kSpreadColumn[columns[x]] | kSpreadColumn[columns[x + 1]] << 1 |
-                                          kSpreadColumn[columns[x + 2]] << 2 | kSpreadColumn[columns[x + 3]] << 3 |
-                                          kSpreadColumn[columns[x + 4]] << 4;
             out[x] = shiftedShade(p, pattern == 0 ? 0 : cache.shiftFor(pattern));
         }
     }
