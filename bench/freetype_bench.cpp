@@ -9,7 +9,10 @@
 // - tailShare: filtering plus encoding plus writing as a part of the whole
 //   build (buildFont with the chain, then writeFon2). Filters are timed by a
 //   wrapper around each; encoding is fon2Bytes on the result, writing is
-//   writeFon2 (which encodes again).
+//   writeFon2 (which encodes again) into a new file, as a build does.
+//   Replacing an existing file costs more on ext4, which pushes the new
+//   file's data out when it is renamed over another: BM_WriteFon2_Startup
+//   shows that case.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -204,6 +207,8 @@ void BM_TailShare_All255_Height99(benchmark::State& state) {
         }
         borderSeconds = 0;
         thresholdSeconds = 0;
+        std::error_code removed;
+        std::filesystem::remove(fileName, removed);
         const auto start = Clock::now();
         std::optional<GlyphFont> font = buildFont(*surface, &chain, characters, 0);
         const auto built = Clock::now();
