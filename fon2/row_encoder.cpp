@@ -1,6 +1,7 @@
 #include "fon2/row_encoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace morvane {
@@ -21,15 +22,19 @@ void writeRepeat(std::size_t count, std::uint8_t byte, std::vector<std::uint8_t>
     out.push_back(byte);
 }
 
-// How many of the n bytes from `from` on equal `byte`, eight at a time while
-// they do: glyph rows are mostly long runs of one index.
+// How many of the n bytes from `from` on equal `byte`, eight at a time:
+// glyph rows are mostly long runs of one index.
 std::size_t equalBytes(const std::uint8_t* from, std::size_t n, std::uint8_t byte) {
     const std::uint64_t pattern = 0x0101010101010101ull * byte;
     std::size_t k = 0;
     while (k + 8 <= n) {
         std::uint64_t word;
         std::memcpy(&word, from + k, sizeof word);
-        if (word != pattern) {
+        const std::uint64_t differ = word ^ pattern;
+        if (differ != 0) {
+            if constexpr (std::endian::native == std::endian::little) {
+                return k + static_cast<std::size_t>(std::countr_zero(differ)) / 8;
+            }
             break;
         }
         k += 8;
@@ -38,6 +43,32 @@ std::size_t equalBytes(const std::uint8_t* from, std::size_t n, std::uint8_t byt
         ++k;
     }
     return k;
+}
+
+// The first j in [from, limit) with row[j] == row[j - 1], or limit; from >= 1.
+std::size_t nextEqualPair(const std::uint8_t* row, std::size_t from, std::size_t limit) {
+    std::size_t j = from;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kLow = 0x0101010101010101ull;
+        constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+        while (j + 8 <= limit) {
+            std::uint64_t here;
+            std::uint64_t before;
+            std::memcpy(&here, row + j, sizeof here);
+            std::memcpy(&before, row + j - 1, sizeof before);
+            const std::uint64_t x = here ^ before;  // a zero byte where a pair ends
+            const std::uint64_t zeros = (x - kLow) & ~x & kHigh;
+            if (zeros != 0) {
+                // The lowest flagged byte is a true zero byte of x.
+                return j + static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
+            }
+            j += 8;
+        }
+    }
+    while (j < limit && row[j] != row[j - 1]) {
+        ++j;
+    }
+    return j;
 }
 
 }  // namespace
@@ -75,11 +106,8 @@ void encodeRow(const std::uint8_t* row, std::size_t n, std::vector<std::uint8_t>
         if (c != previous && pendingCount < kMaxPacket) {
             // Bytes unlike the one before only lengthen the literal; skip to
             // the next equal pair or the literal's last byte.
-            std::size_t j = i + 1;
             const std::size_t limit = std::min(n, i + (kMaxPacket - pendingCount));
-            while (j < limit && row[j] != row[j - 1]) {
-                ++j;
-            }
+            const std::size_t j = nextEqualPair(row, i + 1, limit);
             pendingCount += j - i;
             equalAtEnd = 1;
             i = j - 1;
