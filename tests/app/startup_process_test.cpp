@@ -111,13 +111,20 @@ private:
 bool waitForFile(const std::filesystem::path& file, DWORD milliseconds = 60000) {
     const ULONGLONG deadline = ::GetTickCount64() + milliseconds;
     while (::GetTickCount64() < deadline) {
-        std::error_code ec;
-        if (std::filesystem::exists(file, ec)) {
+        if (::GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) {
             return true;
         }
         ::Sleep(50);
     }
     return false;
+}
+
+std::uint64_t sizeOf(const std::filesystem::path& file) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) {
+        return 0;
+    }
+    return (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
 }
 
 TEST(StartUp, InAnEmptyFolderWritesTheDefaultFontAndQuitsWithZero) {
@@ -144,8 +151,10 @@ TEST(StartUp, ReplacesAnExistingFileBeforeAnyInput) {
     RunningProgram program(folder.path());
     ASSERT_TRUE(program.started());
     ASSERT_NE(program.waitForWindow(L"PRORAMCLASSNAME1"), nullptr);
+    // Polled by size, never opened: an open handle would make the program's
+    // replacing rename fail, as it does on Windows.
     const ULONGLONG deadline = ::GetTickCount64() + 60000;
-    while (readBytes(folder.path() / "dbigfont.fon2").size() <= 10 && ::GetTickCount64() < deadline) {
+    while (sizeOf(folder.path() / "dbigfont.fon2") <= 10 && ::GetTickCount64() < deadline) {
         ::Sleep(50);
     }
     EXPECT_EQ(program.closeAndWait(), 0u);
