@@ -5,7 +5,7 @@
 # hyperfine over repeated runs in one sitting; the script prints the medians
 # and the ratios, then the peak resident memory of a large build.
 #
-# Usage: bench/compare.sh [--all] [runs]   (default 60 runs after 5 warm-ups)
+# Usage: bench/compare.sh [--all] [runs]   (default 60 runs of each, in 5 rounds)
 #   --all   also runs the in-process benchmarks (bench/morvane-bench): the
 #           build shares, per-glyph costs and the core loops, as medians of
 #           9 repetitions
@@ -56,11 +56,18 @@ otf2bdf_cmd="otf2bdf -r 72 -p $em -l '$subset' -o out.bdf $face"
 file_cmd="$cli build --font-file $face --height -$em --weight 700 --charset RUSSIAN_CHARSET --output out.fon2"
 name_cmd="$cli build --face 'DejaVu Serif' --height -$em --weight 700 --charset RUSSIAN_CHARSET --output out.fon2"
 
-hyperfine -N -i -w 5 -r "$runs" --style basic --export-csv times.csv \
-  --prepare "rm -f out.bdf" -n otf2bdf "$otf2bdf_cmd" \
-  --prepare "rm -f out.fon2" -n "morvane-cli --font-file" "$file_cmd" \
-  --prepare "rm -f out.fon2" -n "morvane-cli --face" "$name_cmd" >hyperfine.log 2>&1 ||
-  { cat hyperfine.log; exit 1; }
+# Five rounds of the three commands, so a change in the machine's load
+# (other builds) falls on all three alike; the figure is the median of the
+# five round medians.
+rounds=5
+per_round=$(( (runs + rounds - 1) / rounds ))
+for round in $(seq 1 $rounds); do
+  hyperfine -N -i -w 3 -r "$per_round" --style basic --export-csv "times-$round.csv" \
+    --prepare "rm -f out.bdf" -n otf2bdf "$otf2bdf_cmd" \
+    --prepare "rm -f out.fon2" -n "morvane-cli --font-file" "$file_cmd" \
+    --prepare "rm -f out.fon2" -n "morvane-cli --face" "$name_cmd" >hyperfine.log 2>&1 ||
+    { cat hyperfine.log; exit 1; }
+done
 
 # Each command once more, to check what it wrote.
 eval "$otf2bdf_cmd" || true
@@ -81,16 +88,28 @@ EOF
   --chars all-codes.txt --filters filters.txt --output large.fon2 >/dev/null 2>&1
 rss_kib=$(tail -1 rss.txt)
 
-echo "hyperfine medians, $runs runs each ($(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPUs):"
-awk -F, -v file="morvane-cli --font-file" -v name="morvane-cli --face" '
-  NR == 1 { for (i = 1; i <= NF; i++) col[$i] = i; next }
-  { median[$col["command"]] = $col["median"] * 1000
-    printf "  %-26s median %8.3f ms  (mean %.3f, min %.3f, max %.3f)\n", $col["command"],
-      $col["median"] * 1000, $col["mean"] * 1000, $col["min"] * 1000, $col["max"] * 1000 }
+echo "hyperfine: $rounds rounds of $per_round runs each ($(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPUs):"
+cat times-*.csv | awk -F, -v file="morvane-cli --font-file" -v name="morvane-cli --face" '
+  function middle(list,   n, a, i, j, t) {
+    n = split(list, a, " ")
+    for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
+    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+  }
+  $1 == "command" { for (i = 1; i <= NF; i++) col[$i] = i; next }
+  { c = $col["command"]; if (!(c in medians)) order[++count] = c
+    medians[c] = medians[c] " " $col["median"] * 1000
+    v = $col["min"] * 1000
+    if (!(c in low) || v < low[c]) low[c] = v }
   END {
-    printf "ratio --font-file / otf2bdf: %.2f  (target <= 1.0)\n", median[file] / median["otf2bdf"]
-    printf "ratio --face / otf2bdf:      %.2f  (target <= 2.0)\n", median[name] / median["otf2bdf"]
-  }' times.csv
+    for (k = 1; k <= count; k++) {
+      c = order[k]; m[c] = middle(medians[c])
+      printf "  %-26s median %8.3f ms  (round medians%s; min %.3f)\n", c, m[c], medians[c], low[c]
+    }
+    printf "ratio --font-file / otf2bdf: %.2f  (target <= 1.0)\n", m[file] / m["otf2bdf"]
+    printf "ratio --face / otf2bdf:      %.2f  (target <= 2.0)\n", m[name] / m["otf2bdf"]
+    printf "ratios of the fastest runs, less touched by load: %.2f and %.2f\n", low[file] / low["otf2bdf"],
+      low[name] / low["otf2bdf"]
+  }'
 echo "outputs: otf2bdf $bdf_chars glyphs; morvane-cli $fon2_file;$face_used"
 echo "peak resident memory, 255 codes at height 99 with Border + Threshold: $((rss_kib / 1024)) MiB ($rss_kib KiB; target < 64 MiB)"
 
