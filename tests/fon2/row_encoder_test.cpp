@@ -55,6 +55,77 @@ Bytes decodeRow(const Bytes& packets, std::size_t n) {
     return row;
 }
 
+// The encoding walked one byte at a time, as the rules state it; the
+// encoder's fast paths must give the same bytes.
+Bytes referenceEncoding(const Bytes& input) {
+    const std::uint8_t* row = input.data();
+    const std::size_t n = input.size();
+    Bytes out;
+    auto writeLiteral = [&out](const std::uint8_t* bytes, std::size_t count) {
+        if (count == 0) return;
+        out.push_back(static_cast<std::uint8_t>(count - 1));
+        out.insert(out.end(), bytes, bytes + count);
+    };
+    auto writeRepeat = [&out](std::size_t count, std::uint8_t byte) {
+        out.push_back(static_cast<std::uint8_t>(257 - count));
+        out.push_back(byte);
+    };
+    constexpr std::size_t kMaxPacket = 128;
+    // Pending literal bytes always end just before the byte being read, so
+    // they are a span of the row: [pending, pending + pendingCount).
+    const std::uint8_t* pending = row;
+    std::size_t pendingCount = 1;
+    std::size_t equalAtEnd = 1;
+    bool repeating = false;
+    std::uint8_t runByte = 0;
+    std::size_t runCount = 0;
+
+    for (std::size_t i = 1; i < n; ++i) {
+        const std::uint8_t c = row[i];
+        if (repeating) {
+            if (c == runByte && runCount < kMaxPacket) {
+                ++runCount;
+                continue;
+            }
+            writeRepeat(runCount, runByte);
+            repeating = false;
+            pending = row + i;
+            pendingCount = 1;
+            equalAtEnd = 1;
+            continue;
+        }
+        const std::uint8_t previous = row[i - 1];
+        ++pendingCount;
+        if (pendingCount == kMaxPacket + 1) {
+            // A full literal is cut whatever follows; c starts afresh even if
+            // it equals the byte before it.
+            writeLiteral(pending, kMaxPacket);
+            pending = row + i;
+            pendingCount = 1;
+            equalAtEnd = 1;
+        } else if (c != previous) {
+            equalAtEnd = 1;
+        } else if (++equalAtEnd == 2 && pendingCount == 2) {
+            repeating = true;
+            runByte = c;
+            runCount = 2;
+        } else if (equalAtEnd == 3) {
+            // A pair after other bytes stays in the literal; a third equal
+            // byte is worth a repeat packet of its own.
+            writeLiteral(pending, pendingCount - 3);
+            repeating = true;
+            runByte = c;
+            runCount = 3;
+        }
+    }
+    if (repeating) {
+        writeRepeat(runCount, runByte);
+    } else {
+        writeLiteral(pending, pendingCount);
+    }
+    return out;
+}
+
 TEST(EncodeRow, WorkedExamples) {
     const Bytes distinct128 = [] {
         Bytes r;
@@ -114,6 +185,20 @@ TEST(EncodeRow, RoundTripsGeneratedRows) {
     for (std::size_t n : {127u, 128u, 129u, 130u, 257u, 258u}) {
         EXPECT_EQ(decodeRow(encoded(repeat(83, n)), n), repeat(83, n));
         EXPECT_EQ(decodeRow(encoded(alternating(n)), n), alternating(n));
+    }
+}
+
+TEST(EncodeRow, GivesExactlyTheByteByByteEncoding) {
+    std::mt19937 random(777);
+    for (int trial = 0; trial < 3000; ++trial) {
+        const std::size_t n = 1 + random() % 700;
+        const int alphabet = 1 + static_cast<int>(random() % 4);  // few values: many pairs and runs
+        Bytes row;
+        while (row.size() < n) {
+            const std::size_t run = random() % 3 == 0 ? 1 + random() % 140 : 1;
+            row.insert(row.end(), std::min(run, n - row.size()), static_cast<std::uint8_t>(80 + random() % alphabet));
+        }
+        ASSERT_EQ(encoded(row), referenceEncoding(row)) << "trial " << trial << " n " << n;
     }
 }
 
