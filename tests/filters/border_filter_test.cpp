@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <random>
 
 namespace morvane {
 namespace {
@@ -20,6 +22,41 @@ BorderFilter withAllWeights(float w) {
 Bytes applied(const BorderFilter& filter, Glyph glyph) {
     filter.apply(glyph);
     return glyph.pixels;
+}
+
+// The filter worked out one pixel and one neighbour at a time, straight
+// from its rules; the filter's own shortcuts must give the same bytes.
+Bytes referenceBorder(const std::array<std::array<float, 5>, 5>& kernel, const Glyph& glyph) {
+    const std::int32_t height = glyph.height;
+    const std::int32_t width = glyph.width;
+    const Bytes& copy = glyph.pixels;
+    Bytes out = copy;
+    auto open = [&](std::int32_t y, std::int32_t x) {
+        return x < 0 || x >= width || y >= height || y < 0 || copy[static_cast<std::size_t>(y * width + x)] == 0;
+    };
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            const std::uint8_t p = copy[static_cast<std::size_t>(y * width + x)];
+            if (p == 0) {
+                continue;
+            }
+            float sum = 0.0f;
+            for (std::int32_t dy = -2; dy <= 2; ++dy) {
+                for (std::int32_t dx = -2; dx <= 2; ++dx) {
+                    if ((dy != 0 || dx != 0) && open(y + dy, x + dx)) {
+                        sum += kernel[dy + 2][dx + 2];
+                    }
+                }
+            }
+            std::uint8_t result = p;
+            if (!std::isnan(sum)) {
+                const double q = static_cast<double>(p) - std::floor(static_cast<double>(sum) + 0.5);
+                result = q < 80 ? 80 : q > 111 ? 0 : static_cast<std::uint8_t>(q);
+            }
+            out[static_cast<std::size_t>(y * width + x)] = result;
+        }
+    }
+    return out;
 }
 
 TEST(BorderFilter, WorkedExamples) {
@@ -131,6 +168,34 @@ TEST(BorderFilter, ParametersTextWritesTwentyFourWeightsLikeACStream) {
     filter.kernel[4][4] = 123456789.0f;
     const std::string text = filter.parametersText();
     EXPECT_EQ(text, "0.25 -10 0 0 0 0 0 0 0 0 0 1e+10 0.1 0 0 0 0 0 0 0 0 0 0 1.23457e+08 ");
+}
+
+}  // namespace
+}  // namespace morvane
+
+namespace morvane {
+namespace {
+
+TEST(BorderFilter, GivesExactlyThePixelByPixelResult) {
+    std::mt19937 random(4242);
+    const float weights[] = {0.0f, 0.25f, -0.5f, 1.0f, -1.0f, 2.5f, -3.75f, 0.1f, 7.0f, -10.0f};
+    for (int trial = 0; trial < 400; ++trial) {
+        BorderFilter filter;
+        for (auto& row : filter.kernel) {
+            for (float& w : row) {
+                w = weights[random() % 10];
+            }
+        }
+        const std::int32_t height = 1 + static_cast<std::int32_t>(random() % 40);
+        const std::int32_t width = 1 + static_cast<std::int32_t>(random() % 40);
+        Glyph glyph{height, width, 'q', {}};
+        for (std::int32_t i = 0; i < height * width; ++i) {
+            glyph.pixels.push_back(random() % 3 == 0 ? 0 : static_cast<std::uint8_t>(80 + random() % 32));
+        }
+        const Bytes expected = referenceBorder(filter.kernel, glyph);
+        ASSERT_EQ(applied(filter, glyph), expected) << "trial " << trial;
+        ASSERT_EQ(applied(filter, glyph), expected) << "trial " << trial << ", applied again with the same weights";
+    }
 }
 
 }  // namespace
