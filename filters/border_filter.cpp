@@ -59,25 +59,41 @@ public:
         thread_local ShiftCache cache;
         if (!cache.valid_ || std::memcmp(&cache.kernel_, &kernel, sizeof kernel) != 0) {
             std::memcpy(&cache.kernel_, &kernel, sizeof kernel);
-            cache.slots_.fill(Slot{});
+            cache.slots_.fill(0);
             cache.valid_ = true;
         }
         return cache;
     }
 
     std::int32_t shiftFor(std::uint32_t pattern) {
-        const std::uint32_t slot = (pattern * 0x9E3779B1u) >> (32 - kSlotBits);
-        Slot& entry = slots_[slot];
-        if (entry.pattern != pattern) {
-            entry.pattern = pattern;
-            entry.shift = roundedShift(sumFor(pattern));
+        // Multiplying by an odd number permutes the 25-bit patterns, so the
+        // slot and the tag together name the pattern exactly.
+        const std::uint32_t mixed = (pattern * 0x9E3779B1u) & kPatternMask;
+        std::uint32_t& entry = slots_[mixed >> kTagBits];
+        const std::uint32_t tag = (mixed & kTagMask) | kFilled;
+        if ((entry & (kTagMask | kFilled)) != tag) {
+            entry = tag | (encodeShift(roundedShift(sumFor(pattern))) << kShiftAt);
         }
-        return entry.shift;
+        return decodeShift(entry >> kShiftAt);
     }
 
 private:
+    // A slot holds a 13-bit tag, a filled flag and the shift + 256 (0..512,
+    // or 513 for a NaN sum) in one word: 4096 slots stay in 16 KiB.
     static constexpr int kSlotBits = 12;
-    static constexpr std::uint32_t kNoKey = 0xFFFFFFFFu;
+    static constexpr int kTagBits = 25 - kSlotBits;
+    static constexpr std::uint32_t kPatternMask = (1u << 25) - 1;
+    static constexpr std::uint32_t kTagMask = (1u << kTagBits) - 1;
+    static constexpr std::uint32_t kFilled = 1u << kTagBits;
+    static constexpr int kShiftAt = kTagBits + 1;
+    static constexpr std::uint32_t kNaNCode = 513;
+
+    static std::uint32_t encodeShift(std::int32_t shift) {
+        return shift == kKeepShade ? kNaNCode : static_cast<std::uint32_t>(shift + 256);
+    }
+    static std::int32_t decodeShift(std::uint32_t code) {
+        return code == kNaNCode ? kKeepShade : static_cast<std::int32_t>(code) - 256;
+    }
 
     // Single precision, rounded after every addition, in this order.
     float sumFor(std::uint32_t pattern) const {
@@ -92,12 +108,7 @@ private:
 
     bool valid_ = false;
     Kernel kernel_{};
-    // A pattern and its shift side by side: one cache line per look-up.
-    struct Slot {
-        std::uint32_t pattern = kNoKey;
-        std::int32_t shift = 0;
-    };
-    std::array<Slot, 1 << kSlotBits> slots_{};
+    std::array<std::uint32_t, 1 << kSlotBits> slots_{};
 };
 
 // Five open flags of one column, rows y-2..y+2 in bits 0..4, spread to bits
