@@ -67,6 +67,10 @@ struct FreeTypeTextSurface::Face {
     std::array<bool, 256> mapped{};
     std::array<std::int32_t, 256> advances{};
     std::array<bool, 256> measured{};
+    // The byte whose glyph the face's slot holds as measuring loaded it, or
+    // -1: the builder draws each character right after measuring it, and
+    // loading a hinted glyph is most of the cost of either.
+    std::int32_t slotByte = -1;
     GreyCanvas canvas;
 
     Face() = default;
@@ -96,8 +100,10 @@ SurfaceMetrics FreeTypeTextSurface::metrics() const {
 
 std::int32_t FreeTypeTextSurface::advance(std::uint8_t ch) {
     if (!face_->measured[ch]) {
-        face_->advances[ch] = glyphAdvance(face_->face, face_->glyphs[ch], face_->style);
+        bool loaded = false;
+        face_->advances[ch] = glyphAdvance(face_->face, face_->glyphs[ch], face_->style, &loaded);
         face_->measured[ch] = true;
+        face_->slotByte = loaded ? ch : -1;
     }
     return face_->advances[ch];
 }
@@ -117,8 +123,12 @@ void FreeTypeTextSurface::drawCharacter(std::uint8_t ch, const Rect& rect) {
     if (rect.left >= kSize || rect.top >= kSize || bottom <= 0) {
         return;
     }
+    // Drawing emboldens, slants and moves the slot's outline: it is no
+    // longer the measured load afterwards.
+    const bool inSlot = face_->slotByte == ch;
+    face_->slotByte = -1;
     renderGlyph(face_->face, face_->glyphs[ch], face_->style, rect.left,
-                static_cast<std::int32_t>(rect.top + face_->metrics.ascent), rect.top, kInk, face_->canvas);
+                static_cast<std::int32_t>(rect.top + face_->metrics.ascent), rect.top, kInk, face_->canvas, inSlot);
 }
 
 void FreeTypeTextSurface::fillBlack(const Rect& rect) {

@@ -31,9 +31,9 @@ FT_BBox shearedBox(const FT_BBox& box) {
 
 // Loads the glyph's outline with GDI's synthetic styles applied; the answer is
 // the box the drawn glyph is cut to.
-std::optional<FT_BBox> loadOutline(FT_Face face, FT_UInt glyphIndex, const GlyphStyle& style) {
+std::optional<FT_BBox> loadOutline(FT_Face face, FT_UInt glyphIndex, const GlyphStyle& style, bool inSlot) {
     const FT_Int32 flags = style.monochrome ? kLoadFlags | FT_LOAD_TARGET_MONO : kLoadFlags;
-    if (::FT_Load_Glyph(face, glyphIndex, flags) != 0 || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+    if ((!inSlot && ::FT_Load_Glyph(face, glyphIndex, flags) != 0) || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
         return std::nullopt;
     }
     FT_Outline& outline = face->glyph->outline;
@@ -142,8 +142,16 @@ void GreyCanvas::fill(const Rect& rect, std::uint8_t grey) {
     }
 }
 
-std::int32_t glyphAdvance(FT_Face face, FT_UInt glyphIndex, const GlyphStyle& style) {
-    if (::FT_Load_Glyph(face, glyphIndex, kLoadFlags) != 0) {
+bool drawsMeasuredLoad(const GlyphStyle& style) {
+    return !style.monochrome;
+}
+
+std::int32_t glyphAdvance(FT_Face face, FT_UInt glyphIndex, const GlyphStyle& style, bool* loaded) {
+    const bool ok = ::FT_Load_Glyph(face, glyphIndex, kLoadFlags) == 0;
+    if (loaded != nullptr) {
+        *loaded = ok;
+    }
+    if (!ok) {
         return 0;
     }
     FT_Pos advance = face->glyph->metrics.horiAdvance;
@@ -154,8 +162,9 @@ std::int32_t glyphAdvance(FT_Face face, FT_UInt glyphIndex, const GlyphStyle& st
 }
 
 void renderGlyph(FT_Face face, FT_UInt glyphIndex, const GlyphStyle& style, std::int32_t originX,
-                 std::int32_t baselineY, std::int32_t cellTop, std::uint8_t ink, GreyCanvas& canvas) {
-    const std::optional<FT_BBox> box = loadOutline(face, glyphIndex, style);
+                 std::int32_t baselineY, std::int32_t cellTop, std::uint8_t ink, GreyCanvas& canvas,
+                 bool inSlot) {
+    const std::optional<FT_BBox> box = loadOutline(face, glyphIndex, style, inSlot && drawsMeasuredLoad(style));
     if (!box) {
         return;
     }

@@ -31,14 +31,23 @@ struct GlyphStyle {
 };
 
 // The advance width GDI gives the glyph, in whole pixels; 0 when the glyph
-// cannot be loaded.
-std::int32_t glyphAdvance(FT_Face face, FT_UInt glyphIndex, const GlyphStyle& style);
+// cannot be loaded. It leaves the glyph loaded in the face's slot, as
+// renderGlyph would load it when the style is not monochrome (loaded, when
+// given, says whether it is there).
+std::int32_t glyphAdvance(FT_Face face, FT_UInt glyphIndex, const GlyphStyle& style, bool* loaded = nullptr);
+
+// Whether renderGlyph loads a glyph the way glyphAdvance does, so that the
+// slot glyphAdvance left can be drawn without loading it again.
+bool drawsMeasuredLoad(const GlyphStyle& style);
 
 // Draws the glyph with its origin at (originX, baselineY) of the canvas in
 // the ink grey, smoothed as GDI smooths it. Ink outside the canvas is dropped,
 // and so is ink above the cell's top row: GDI under Wine cuts a hinted accent
 // that rises past the ascent there, though it leaves the sides and the bottom.
+// With inSlot, the face's slot already holds the glyph as glyphAdvance loaded
+// it (see drawsMeasuredLoad). Either way the slot's outline is changed after.
 void renderGlyph(FT_Face face, FT_UInt glyphIndex, const GlyphStyle& style, std::int32_t originX,
-                 std::int32_t baselineY, std::int32_t cellTop, std::uint8_t ink, GreyCanvas& canvas);
+                 std::int32_t baselineY, std::int32_t cellTop, std::uint8_t ink, GreyCanvas& canvas,
+                 bool inSlot = false);
 
 }  // namespace morvane

@@ -1,4 +1,6 @@
 #include <climits>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -238,6 +240,66 @@ TEST(FreeTypeSurface, SmallSizesFollowTheFacesGaspTable) {
     const auto sharp = mustOpen(unsmoothed);
     ASSERT_NE(sharp, nullptr);
     EXPECT_EQ(greysOf(*sharp), 0);
+}
+
+using Canvas = std::vector<ColorRef>;
+
+Canvas canvasOf(const TextSurface& surface) {
+    Canvas pixels;
+    for (std::int32_t y = 0; y < TextSurface::kSize; ++y) {
+        for (std::int32_t x = 0; x < TextSurface::kSize; ++x) {
+            pixels.push_back(surface.pixel(x, y));
+        }
+    }
+    return pixels;
+}
+
+// Drawing right after measuring reuses the glyph measuring loaded; it must
+// give what a fresh load gives, and only once: drawing changes the outline.
+TEST(FreeTypeSurface, DrawingTheGlyphJustMeasuredEqualsAFreshLoad) {
+    const auto serif = mustOpen(faceRequest("DejaVu Serif", 24));
+    ASSERT_NE(serif, nullptr);
+    struct Case {
+        const char* name;
+        std::int32_t weight;
+        std::uint32_t italic;
+        std::uint32_t quality;
+    };
+    const Case cases[] = {
+        {"plain", 400, 0, kAntialiasedQuality},
+        {"synthetic bold", 700, 0, kAntialiasedQuality},
+        {"synthetic bold italic", 700, 1, kAntialiasedQuality},
+        {"bilevel", 400, 0, 3},
+    };
+    const std::string characters = "AgW@j";
+    for (const Case& c : cases) {
+        FontRequest request = faceRequest("", 24, c.weight, c.italic);
+        request.fontFile = serif->fontFile();
+        request.quality = c.quality;
+        const auto reused = mustOpen(request);
+        const auto fresh = mustOpen(request);
+        ASSERT_NE(reused, nullptr);
+        ASSERT_NE(fresh, nullptr);
+        // Every advance known before drawing: each draw loads its glyph anew.
+        for (char ch : characters) {
+            fresh->measureCharacter(static_cast<std::uint8_t>(ch));
+        }
+        fresh->measureCharacter('.');
+        for (char byte : characters) {
+            const auto ch = static_cast<std::uint8_t>(byte);
+            fresh->fillBlack(Rect{0, 0, TextSurface::kSize, TextSurface::kSize});
+            fresh->drawCharacter(ch, kDrawArea);
+            const Canvas expected = canvasOf(*fresh);
+
+            reused->fillBlack(Rect{0, 0, TextSurface::kSize, TextSurface::kSize});
+            EXPECT_EQ(reused->measureCharacter(ch).right, fresh->measureCharacter(ch).right) << c.name << " " << byte;
+            reused->drawCharacter(ch, kDrawArea);
+            EXPECT_EQ(canvasOf(*reused), expected) << c.name << " " << byte;
+            reused->fillBlack(Rect{0, 0, TextSurface::kSize, TextSurface::kSize});
+            reused->drawCharacter(ch, kDrawArea);
+            EXPECT_EQ(canvasOf(*reused), expected) << c.name << " " << byte << " drawn twice";
+        }
+    }
 }
 
 TEST(FreeTypeSurface, CharsetDecidesWhichLetterIsDrawn) {
