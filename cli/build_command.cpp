@@ -10,17 +10,13 @@
 #include "cli/font_surface.h"
 #include "cli/png_image.h"
 #include "cli/preview_image.h"
+#include "cli/size_checked_surface.h"
 #include "fon2/fon2_writer.h"
 #include "glyphs/character_set.h"
 #include "glyphs/font_builder.h"
 
 namespace morvane {
 namespace {
-
-constexpr std::int64_t kFon2MaxDimension = 65535;
-// All glyphs of one build together; a font thousands of pixels high would
-// otherwise ask for gigabytes before the writer could refuse it.
-constexpr std::uint64_t kGlyphByteBudget = std::uint64_t{256} << 20;
 
 struct BuildInputs {
     std::string characters;  // usable: sorted, distinct, no 0
@@ -61,31 +57,6 @@ bool loadInputs(const BuildSettings& settings, BuildInputs& inputs, std::ostream
     return true;
 }
 
-// Measured as the builder measures, before anything is drawn.
-std::optional<std::string> sizeProblem(TextSurface& surface, const std::string& characters) {
-    const SurfaceMetrics metrics = surface.metrics();
-    std::uint64_t glyphBytes = 0;
-    for (char byte : characters) {
-        const Rect cell = surface.measureCharacter(static_cast<std::uint8_t>(byte));
-        const std::int64_t width = std::int64_t{cell.right} + (metrics.tmItalic != 0 ? metrics.tmAveCharWidth : 0) + 1;
-        const std::int64_t height = std::int64_t{cell.bottom} + 1;
-        if (height < 1 || width < 1) {
-            return describeFon2Error(Fon2Error::emptyGlyph);
-        }
-        if (height > kFon2MaxDimension) {
-            return describeFon2Error(Fon2Error::heightTooLarge);
-        }
-        if (width > kFon2MaxDimension) {
-            return describeFon2Error(Fon2Error::widthTooLarge);
-        }
-        glyphBytes += static_cast<std::uint64_t>(height) * static_cast<std::uint64_t>(width);
-        if (glyphBytes > kGlyphByteBudget) {
-            return "the glyphs would need more than " + std::to_string(kGlyphByteBudget >> 20) + " MiB";
-        }
-    }
-    return std::nullopt;
-}
-
 std::string codeName(std::uint8_t code) {
     char text[16];
     if (code >= 0x21 && code <= 0x7E) {
@@ -118,7 +89,8 @@ void warnMissingCharacters(const FontSurface& opened, TextSurface& surface, cons
 std::optional<GlyphFont> buildChecked(const BuildSettings& settings, const BuildInputs& inputs, std::string& face,
                                       std::ostream& err) {
     // FON2 heights are 16-bit; asking a rasteriser for a larger font only costs memory.
-    if (settings.font.height > kFon2MaxDimension - 1 || settings.font.height < -(kFon2MaxDimension - 1)) {
+    constexpr std::int64_t kMaxDimension = SizeCheckedSurface::kMaxDimension;
+    if (settings.font.height > kMaxDimension - 1 || settings.font.height < -(kMaxDimension - 1)) {
         fail(err, "--height " + std::to_string(settings.font.height) + ": " +
                       describeFon2Error(Fon2Error::heightTooLarge));
         return std::nullopt;
@@ -130,13 +102,15 @@ std::optional<GlyphFont> buildChecked(const BuildSettings& settings, const Build
         return std::nullopt;
     }
     TextSurface& surface = opened->surface();
-    if (const auto problem = sizeProblem(surface, inputs.characters)) {
-        fail(err, *problem);
+    SizeCheckedSurface checked(surface);
+    auto font = buildFont(checked, inputs.chain ? &*inputs.chain : nullptr, inputs.characters, settings.kerning);
+    if (checked.problem()) {
+        fail(err, *checked.problem());
         return std::nullopt;
     }
     warnMissingCharacters(*opened, surface, inputs.characters, err);
     face = opened->faceDescription();
-    return buildFont(surface, inputs.chain ? &*inputs.chain : nullptr, inputs.characters, settings.kerning);
+    return font;
 }
 
 // The preview is written beside its target first and put in place only once
