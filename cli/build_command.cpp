@@ -10,7 +10,7 @@
 #include "cli/font_surface.h"
 #include "cli/png_image.h"
 #include "cli/preview_image.h"
-#include "cli/size_checked_surface.h"
+#include "cli/size_check.h"
 #include "fon2/fon2_writer.h"
 #include "glyphs/character_set.h"
 #include "glyphs/font_builder.h"
@@ -89,8 +89,7 @@ void warnMissingCharacters(const FontSurface& opened, TextSurface& surface, cons
 std::optional<GlyphFont> buildChecked(const BuildSettings& settings, const BuildInputs& inputs, std::string& face,
                                       std::ostream& err) {
     // FON2 heights are 16-bit; asking a rasteriser for a larger font only costs memory.
-    constexpr std::int64_t kMaxDimension = SizeCheckedSurface::kMaxDimension;
-    if (settings.font.height > kMaxDimension - 1 || settings.font.height < -(kMaxDimension - 1)) {
+    if (settings.font.height > kMaxGlyphDimension - 1 || settings.font.height < -(kMaxGlyphDimension - 1)) {
         fail(err, "--height " + std::to_string(settings.font.height) + ": " +
                       describeFon2Error(Fon2Error::heightTooLarge));
         return std::nullopt;
@@ -102,15 +101,13 @@ std::optional<GlyphFont> buildChecked(const BuildSettings& settings, const Build
         return std::nullopt;
     }
     TextSurface& surface = opened->surface();
-    SizeCheckedSurface checked(surface);
-    auto font = buildFont(checked, inputs.chain ? &*inputs.chain : nullptr, inputs.characters, settings.kerning);
-    if (checked.problem()) {
-        fail(err, *checked.problem());
+    if (const auto problem = buildSizeProblem(surface, inputs.characters, opened->cellBounds())) {
+        fail(err, *problem);
         return std::nullopt;
     }
     warnMissingCharacters(*opened, surface, inputs.characters, err);
     face = opened->faceDescription();
-    return font;
+    return buildFont(surface, inputs.chain ? &*inputs.chain : nullptr, inputs.characters, settings.kerning);
 }
 
 // The preview is written beside its target first and put in place only once

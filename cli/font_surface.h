@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "cli/size_check.h"
 #include "glyphs/font_request.h"
 #include "glyphs/text_surface.h"
 
@@ -16,6 +18,9 @@ public:
     virtual TextSurface& surface() = 0;
     // The face that was picked, for the user: its family and where it came from.
     virtual std::string faceDescription() const = 0;
+    // The cell sizes known without measuring characters; nothing where only
+    // measuring every character tells.
+    virtual std::optional<CellBounds> cellBounds() const { return std::nullopt; }
 };
 
 // Nothing, with the reason in error, when no font can be made for the request.

@@ -13,6 +13,9 @@ public:
     std::string faceDescription() const override {
         return surface_->familyName() + " (" + surface_->fontFile() + ")";
     }
+    std::optional<CellBounds> cellBounds() const override {
+        return CellBounds{surface_->lineHeight(), surface_->widestAdvance()};
+    }
 
 private:
     std::unique_ptr<FreeTypeTextSurface> surface_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <optional>
 
 #include <ft2build.h>
@@ -150,6 +152,14 @@ ColorRef FreeTypeTextSurface::pixel(std::int32_t x, std::int32_t y) const {
 const std::string& FreeTypeTextSurface::fontFile() const { return face_->file; }
 const std::string& FreeTypeTextSurface::familyName() const { return face_->family; }
 std::int32_t FreeTypeTextSurface::lineHeight() const { return face_->metrics.height; }
+std::int32_t FreeTypeTextSurface::widestAdvance() const {
+    // The scaled widest advance, rounded up, with the synthetic bold's pixel
+    // and room for hinting, which may move an advance by a pixel or so.
+    const FT_Pos widest = face_->face->size->metrics.max_advance;
+    const std::int64_t pixels = (static_cast<std::int64_t>(widest) + 63) / 64;
+    const std::int64_t slack = 2 + face_->style.pixelsPerEm / 16 + (face_->style.syntheticBold ? 1 : 0);
+    return static_cast<std::int32_t>(std::min<std::int64_t>(pixels + slack, INT32_MAX));
+}
 std::int32_t FreeTypeTextSurface::ascent() const { return face_->metrics.ascent; }
 std::uint32_t FreeTypeTextSurface::pixelsPerEm() const { return face_->style.pixelsPerEm; }
 bool FreeTypeTextSurface::syntheticBold() const { return face_->style.syntheticBold; }

@@ -31,6 +31,9 @@ public:
     const std::string& fontFile() const;
     const std::string& familyName() const;
     std::int32_t lineHeight() const;
+    // A width that no character's measured width exceeds, from the face's
+    // widest advance, without loading any glyph.
+    std::int32_t widestAdvance() const;
     std::int32_t ascent() const;
     std::uint32_t pixelsPerEm() const;
     bool syntheticBold() const;

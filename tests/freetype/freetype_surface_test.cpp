@@ -242,6 +242,33 @@ TEST(FreeTypeSurface, SmallSizesFollowTheFacesGaspTable) {
     EXPECT_EQ(greysOf(*sharp), 0);
 }
 
+// The command line trusts this bound to skip measuring before a build.
+TEST(FreeTypeSurface, NoCharacterIsWiderThanTheWidestAdvance) {
+    struct Case {
+        const char* face;
+        std::int32_t height;
+        std::int32_t weight;
+        std::uint32_t italic;
+    };
+    const Case cases[] = {
+        {"DejaVu Serif", 8, 400, 0},   {"DejaVu Serif", 24, 700, 0},  {"DejaVu Sans", 99, 400, 1},
+        {"DejaVu Sans Mono", 13, 400, 0}, {"Liberation Sans", 11, 700, 1}, {"Liberation Serif", 300, 400, 0},
+        {"Liberation Mono", 40, 400, 0},
+    };
+    for (const Case& c : cases) {
+        for (std::uint32_t charset : {kAnsiCharset, kRussianCharset}) {
+            FontRequest request = faceRequest(c.face, c.height, c.weight, c.italic);
+            request.charset = charset;
+            const auto surface = mustOpen(request);
+            ASSERT_NE(surface, nullptr);
+            for (int ch = 1; ch < 256; ++ch) {
+                EXPECT_LE(surface->measureCharacter(static_cast<std::uint8_t>(ch)).right, surface->widestAdvance())
+                    << c.face << " " << c.height << " charset " << charset << " code " << ch;
+            }
+        }
+    }
+}
+
 using Canvas = std::vector<ColorRef>;
 
 Canvas canvasOf(const TextSurface& surface) {
