@@ -22,9 +22,10 @@ private:
 };
 
 // An ANSI code page that the converter does not know would draw every byte
-// as a missing glyph; say so instead.
+// as a missing glyph; say so instead. Only asked where the character set
+// reads text in the ANSI code page: opening a converter is not free.
 bool knowsCodePage(std::uint32_t codePage) {
-    const CodePageTable table = codePageTable(kAnsiCharset, codePage);
+    const CodePageTable& table = codePageTable(kAnsiCharset, codePage);
     for (const auto& character : table.characters) {
         if (character) {
             return true;
@@ -36,7 +37,9 @@ bool knowsCodePage(std::uint32_t codePage) {
 }  // namespace
 
 std::unique_ptr<FontSurface> openFontSurface(const FontRequest& request, std::string* error) {
-    if (!knowsCodePage(request.ansiCodePage)) {
+    const bool readsAnsiCodePage = request.charset != kSymbolCharset &&
+                                   codePageForCharset(request.charset, request.ansiCodePage) == request.ansiCodePage;
+    if (readsAnsiCodePage && !knowsCodePage(request.ansiCodePage)) {
         if (error != nullptr) {
             *error = "code page " + std::to_string(request.ansiCodePage) + " is not known here";
         }

@@ -3,7 +3,11 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "glyphs/font_request.h"
 
@@ -78,9 +82,10 @@ std::uint32_t codePageForCharset(std::uint32_t charset, std::uint32_t ansiCodePa
     return codePage != 0 ? codePage : ansiCodePage;
 }
 
-CodePageTable codePageTable(std::uint32_t charset, std::uint32_t ansiCodePage) {
+namespace {
+
+CodePageTable convertedTable(std::uint32_t codePage) {
     CodePageTable table;
-    const std::uint32_t codePage = codePageForCharset(charset, ansiCodePage);
     if (codePage == kSymbolCodePage) {
         for (int byte = 0; byte < 256; ++byte) {
             table.characters[byte] = symbolCharacter(static_cast<std::uint8_t>(byte));
@@ -98,18 +103,30 @@ CodePageTable codePageTable(std::uint32_t charset, std::uint32_t ansiCodePage) {
     return table;
 }
 
+// Opening a converter loads its module and reads iconv's configuration, which
+// costs more than a whole small build; so each code page is converted once a
+// process, and only the ones asked for.
+const CodePageTable& tableForCodePage(std::uint32_t codePage) {
+    static std::mutex mutex;
+    static std::vector<std::pair<std::uint32_t, std::unique_ptr<const CodePageTable>>> tables;
+    const std::lock_guard<std::mutex> lock(mutex);
+    for (const auto& [known, table] : tables) {
+        if (known == codePage) {
+            return *table;
+        }
+    }
+    tables.emplace_back(codePage, std::make_unique<const CodePageTable>(convertedTable(codePage)));
+    return *tables.back().second;
+}
+
+}  // namespace
+
+const CodePageTable& codePageTable(std::uint32_t charset, std::uint32_t ansiCodePage) {
+    return tableForCodePage(codePageForCharset(charset, ansiCodePage));
+}
+
 std::optional<char32_t> characterForByte(std::uint8_t byte, std::uint32_t charset, std::uint32_t ansiCodePage) {
-    const std::uint32_t codePage = codePageForCharset(charset, ansiCodePage);
-    if (codePage == kSymbolCodePage) {
-        return symbolCharacter(byte);
-    }
-    iconv_t converter = ::iconv_open("UTF-32LE", iconvName(codePage).c_str());
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
-        return std::nullopt;
-    }
-    const std::optional<char32_t> character = convertByte(converter, byte);
-    ::iconv_close(converter);
-    return character;
+    return codePageTable(charset, ansiCodePage).characters[byte];
 }
 
 }  // namespace morvane

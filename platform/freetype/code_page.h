@@ -17,10 +17,11 @@ std::uint32_t codePageForCharset(std::uint32_t charset, std::uint32_t ansiCodePa
 std::optional<char32_t> characterForByte(std::uint8_t byte, std::uint32_t charset, std::uint32_t ansiCodePage);
 
 // The 256 characters of one character set at once, for a surface that looks
-// every byte up many times.
+// every byte up many times. Made once a process for each code page; the
+// table lives as long as the process.
 struct CodePageTable {
     std::optional<char32_t> characters[256];
 };
-CodePageTable codePageTable(std::uint32_t charset, std::uint32_t ansiCodePage);
+const CodePageTable& codePageTable(std::uint32_t charset, std::uint32_t ansiCodePage);
 
 }  // namespace morvane

@@ -208,7 +208,7 @@ std::unique_ptr<FreeTypeTextSurface> openFreeTypeSurface(const FontRequest& requ
     face->metrics = gdiMetrics(ftFace, face->style.syntheticBold);
     face->style.monochrome = drawsMonochrome(ftFace, face->style.pixelsPerEm, request.quality);
 
-    const CodePageTable table = codePageTable(request.charset, request.ansiCodePage);
+    const CodePageTable& table = codePageTable(request.charset, request.ansiCodePage);
     for (int byte = 0; byte < 256; ++byte) {
         face->mapped[byte] = table.characters[byte].has_value();
         face->glyphs[byte] = glyphForCharacter(ftFace, table.characters[byte]);

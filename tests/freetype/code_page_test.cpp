@@ -47,14 +47,14 @@ TEST(CharacterForByte, MapsThroughTheCharsetsCodePage) {
     }
 }
 
-TEST(CharacterForByte, TableAgreesWithSingleLookups) {
-    for (std::uint32_t charset : {kAnsiCharset, kRussianCharset, kShiftJisCharset, kMacCharset}) {
-        const CodePageTable table = codePageTable(charset, 1252);
-        for (int byte = 0; byte < 256; ++byte) {
-            EXPECT_EQ(table.characters[byte], characterForByte(static_cast<std::uint8_t>(byte), charset, 1252))
-                << "charset " << charset << " byte " << byte;
-        }
-    }
+// A code page is converted once a process, whichever character set reads it.
+TEST(CharacterForByte, OneTableForEachCodePage) {
+    const CodePageTable& russian = codePageTable(kRussianCharset, 1252);
+    EXPECT_EQ(&codePageTable(kRussianCharset, 437), &russian);
+    EXPECT_EQ(&codePageTable(kDefaultCharset, 1251), &russian);
+    EXPECT_EQ(&codePageTable(kAnsiCharset, 1251), &russian);
+    EXPECT_NE(&codePageTable(kAnsiCharset, 1252), &russian);
+    EXPECT_EQ(russian.characters[0xC0], U'\u0410');
 }
 
 TEST(CharacterForByte, SingleByteCodePagesKeepAscii) {
