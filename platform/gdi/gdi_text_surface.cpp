@@ -10,6 +10,30 @@ constexpr std::size_t kPixelCount = static_cast<std::size_t>(TextSurface::kSize)
 
 RECT toRect(const Rect& rect) { return RECT{rect.left, rect.top, rect.right, rect.bottom}; }
 
+// Blue is the low byte of a 32-bit DIB pixel and red the low byte of a COLORREF.
+ColorRef blueLowToColorRef(std::uint32_t value) {
+    return ((value >> 16) & 0xFFu) | (value & 0xFF00u) | ((value & 0xFFu) << 16);
+}
+
+// Surfaces of 8 bits a channel hold exactly the colour GetPixel answers; for
+// 16-bit and palette surfaces GetPixel's own widening would have to be copied.
+bool holdsColoursExactly(HBITMAP bitmap) {
+    DIBSECTION section{};
+    const int size = ::GetObjectW(bitmap, sizeof(section), &section);
+    if (size == static_cast<int>(sizeof(DIBSECTION))) {
+        const BITMAPINFOHEADER& header = section.dsBmih;
+        if (header.biCompression == BI_BITFIELDS) {
+            return header.biBitCount == 32 && section.dsBitfields[0] == 0xFF0000 &&
+                   section.dsBitfields[1] == 0xFF00 && section.dsBitfields[2] == 0xFF;
+        }
+        return header.biCompression == BI_RGB && (header.biBitCount == 24 || header.biBitCount == 32);
+    }
+    if (size >= static_cast<int>(sizeof(BITMAP))) {
+        return section.dsBm.bmBitsPixel == 24 || section.dsBm.bmBitsPixel == 32;
+    }
+    return false;
+}
+
 }  // namespace
 
 GdiTextSurface::GdiTextSurface(HDC referenceDc, HFONT font, PixelReadback readback) {
@@ -17,7 +41,7 @@ GdiTextSurface::GdiTextSurface(HDC referenceDc, HFONT font, PixelReadback readba
     if (dc_ == nullptr) {
         return;
     }
-    bitmap_ = ::CreateCompatibleBitmap(referenceDc, kSize, kSize);
+    bitmap_ = createSurface(referenceDc, readback);
     if (bitmap_ == nullptr) {
         return;
     }
@@ -35,7 +59,40 @@ GdiTextSurface::GdiTextSurface(HDC referenceDc, HFONT font, PixelReadback readba
     // every glyph are read but never drawn or filled.
     const RECT whole{0, 0, kSize, kSize};
     ::FillRect(dc_, &whole, brush_);
-    wholeSurface_ = readback == PixelReadback::wholeSurface && canReadWholeSurface();
+    wholeSurface_ = sectionBits_ == nullptr && readback == PixelReadback::wholeSurface && holdsColoursExactly(bitmap_);
+}
+
+// On a screen of 24 or 32 bits a compatible bitmap holds 8 bits a channel,
+// red, green and blue, and so does a 32-bit DIB section: GDI draws text and
+// fills the same colours into either (the spare byte is never a colour). The
+// section's pixels can be read where they lie, with no GetDIBits copy after
+// every glyph. The compatible bitmap is made first to see that it is such a
+// surface: a memory context reports the screen's depth whatever it holds.
+HBITMAP GdiTextSurface::createSurface(HDC referenceDc, PixelReadback readback) {
+    HBITMAP compatible = ::CreateCompatibleBitmap(referenceDc, kSize, kSize);
+    const int depth = ::GetDeviceCaps(referenceDc, BITSPIXEL) * ::GetDeviceCaps(referenceDc, PLANES);
+    if (compatible == nullptr || readback != PixelReadback::wholeSurface || (depth != 24 && depth != 32) ||
+        !holdsColoursExactly(compatible)) {
+        return compatible;
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = kSize;
+    info.bmiHeader.biHeight = -kSize;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP section = ::CreateDIBSection(referenceDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (section == nullptr || bits == nullptr) {
+        if (section != nullptr) {
+            ::DeleteObject(section);
+        }
+        return compatible;
+    }
+    ::DeleteObject(compatible);
+    sectionBits_ = static_cast<const std::uint32_t*>(bits);
+    return section;
 }
 
 GdiTextSurface::~GdiTextSurface() {
@@ -88,6 +145,18 @@ void GdiTextSurface::fillBlack(const Rect& rect) {
 }
 
 ColorRef GdiTextSurface::pixel(std::int32_t x, std::int32_t y) const {
+    if (sectionBits_ != nullptr) {
+        if (x < 0 || y < 0 || x >= kSize || y >= kSize) {
+            return kInvalidColor;
+        }
+        if (pixelsStale_) {
+            // GDI may batch drawing calls; the section's memory holds them only after a flush.
+            ::GdiFlush();
+            pixelsStale_ = false;
+        }
+        const std::uint32_t value = sectionBits_[static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)];
+        return blueLowToColorRef(value);
+    }
     if (!wholeSurface_) {
         return ::GetPixel(dc_, x, y);
     }
@@ -110,25 +179,6 @@ bool GdiTextSurface::hasCharacter(std::uint8_t ch) const {
     return converted != GDI_ERROR && index != 0xFFFF;
 }
 
-// Surfaces of 8 bits a channel hold exactly the colour GetPixel answers; for
-// 16-bit and palette surfaces GetPixel's own widening would have to be copied.
-bool GdiTextSurface::canReadWholeSurface() const {
-    DIBSECTION section{};
-    const int size = ::GetObjectW(bitmap_, sizeof(section), &section);
-    if (size == static_cast<int>(sizeof(DIBSECTION))) {
-        const BITMAPINFOHEADER& header = section.dsBmih;
-        if (header.biCompression == BI_BITFIELDS) {
-            return header.biBitCount == 32 && section.dsBitfields[0] == 0xFF0000 &&
-                   section.dsBitfields[1] == 0xFF00 && section.dsBitfields[2] == 0xFF;
-        }
-        return header.biCompression == BI_RGB && (header.biBitCount == 24 || header.biBitCount == 32);
-    }
-    if (size >= static_cast<int>(sizeof(BITMAP))) {
-        return section.dsBm.bmBitsPixel == 24 || section.dsBm.bmBitsPixel == 32;
-    }
-    return false;
-}
-
 void GdiTextSurface::readWholeSurface() const {
     pixelsStale_ = false;
     pixels_.resize(kPixelCount);
@@ -147,9 +197,8 @@ void GdiTextSurface::readWholeSurface() const {
         pixels_.clear();  // pixel() falls back to GetPixel
         return;
     }
-    // Blue is the low byte of a DIB pixel and red the low byte of a COLORREF.
     for (ColorRef& value : pixels_) {
-        value = ((value >> 16) & 0xFFu) | (value & 0xFF00u) | ((value & 0xFFu) << 16);
+        value = blueLowToColorRef(value);
     }
 }
 

@@ -9,10 +9,11 @@
 
 namespace morvane {
 
-// How pixel() reads the surface: a GetPixel call per point, or one GetDIBits
-// of the whole surface after each change. The one-call read is used only where
-// it gives GetPixel's colours by construction (24- and 32-bit RGB surfaces);
-// elsewhere the surface keeps to GetPixel.
+// How pixel() reads the surface: a GetPixel call per point, or the whole
+// surface at once after each change (in place, where the surface is a DIB
+// section of its own, else by one GetDIBits). The whole-surface read is used
+// only where it gives GetPixel's colours by construction (24- and 32-bit RGB
+// surfaces); elsewhere the surface keeps to GetPixel.
 enum class PixelReadback { perPoint, wholeSurface };
 
 // The builder's drawing context: a 100 x 100 surface compatible with the
@@ -29,8 +30,10 @@ public:
     bool valid() const { return dc_ != nullptr && bitmap_ != nullptr && brush_ != nullptr; }
     // The drawing context, for callers that look at it directly.
     HDC dc() const { return dc_; }
-    // Whether pixel() answers from one GetDIBits read.
-    bool readsWholeSurface() const { return wholeSurface_; }
+    // Whether pixel() answers from a read of the whole surface.
+    bool readsWholeSurface() const { return wholeSurface_ || sectionBits_ != nullptr; }
+    // Whether the surface is a 32-bit DIB section that pixel() reads in place.
+    bool readsInPlace() const { return sectionBits_ != nullptr; }
 
     SurfaceMetrics metrics() const override;
     Rect measureCharacter(std::uint8_t ch) override;
@@ -40,11 +43,12 @@ public:
     bool hasCharacter(std::uint8_t ch) const override;
 
 private:
-    bool canReadWholeSurface() const;
+    HBITMAP createSurface(HDC referenceDc, PixelReadback readback);
     void readWholeSurface() const;
 
     HDC dc_ = nullptr;
     HBITMAP bitmap_ = nullptr;
+    const std::uint32_t* sectionBits_ = nullptr;  // the DIB section's pixels, top row first
     HBRUSH brush_ = nullptr;
     HGDIOBJ previousBitmap_ = nullptr;
     HGDIOBJ previousFont_ = nullptr;

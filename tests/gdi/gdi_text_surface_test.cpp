@@ -35,7 +35,8 @@ TEST(GdiTextSurface, SetsUpTheBuildersContext) {
     ASSERT_EQ(::GetObjectW(::GetCurrentObject(dc, OBJ_BITMAP), sizeof(bitmap), &bitmap), int(sizeof(bitmap)));
     EXPECT_EQ(bitmap.bmWidth, 100);
     EXPECT_EQ(bitmap.bmHeight, 100);
-    EXPECT_EQ(bitmap.bmBitsPixel, ::GetDeviceCaps(screen.get(), BITSPIXEL));
+    // A surface read in place is a 32-bit DIB section, on screens of 24 or 32 bits.
+    EXPECT_EQ(bitmap.bmBitsPixel, surface.readsInPlace() ? 32 : ::GetDeviceCaps(screen.get(), BITSPIXEL));
     for (int y = 0; y < 100; ++y) {
         for (int x = 0; x < 100; ++x) {
             ASSERT_EQ(surface.pixel(x, y), 0u) << x << "," << y;
@@ -107,6 +108,7 @@ struct FormatCase {
     WORD bitCount;
     DWORD compression;
     DWORD masks[3];
+    bool rgbBytes;  // 8 bits a channel in the usual order: the surface may be a 32-bit DIB section
 };
 
 class ReferenceContext {
@@ -191,19 +193,19 @@ TEST(GdiTextSurface, WholeSurfaceReadGivesGetPixelsColours) {
         ScreenDc screen;
         GdiTextSurface surface(screen.get(), font.get());
         ASSERT_TRUE(surface.valid());
-        const int depth = ::GetDeviceCaps(screen.get(), BITSPIXEL);
+        const int depth = ::GetDeviceCaps(screen.get(), BITSPIXEL) * ::GetDeviceCaps(screen.get(), PLANES);
         if (depth == 24 || depth == 32) {
-            EXPECT_TRUE(surface.readsWholeSurface());
+            EXPECT_TRUE(surface.readsInPlace());
         }
         drawAndCompare(surface);
     }
     const FormatCase formats[] = {
-        {"32 bpp", 32, BI_RGB, {0, 0, 0}},
-        {"24 bpp", 24, BI_RGB, {0, 0, 0}},
-        {"32 bpp, standard masks", 32, BI_BITFIELDS, {0xFF0000, 0xFF00, 0xFF}},
-        {"32 bpp, red and blue swapped", 32, BI_BITFIELDS, {0xFF, 0xFF00, 0xFF0000}},
-        {"16 bpp 5-5-5", 16, BI_RGB, {0, 0, 0}},
-        {"16 bpp 5-6-5", 16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}},
+        {"32 bpp", 32, BI_RGB, {0, 0, 0}, true},
+        {"24 bpp", 24, BI_RGB, {0, 0, 0}, true},
+        {"32 bpp, standard masks", 32, BI_BITFIELDS, {0xFF0000, 0xFF00, 0xFF}, true},
+        {"32 bpp, red and blue swapped", 32, BI_BITFIELDS, {0xFF, 0xFF00, 0xFF0000}, false},
+        {"16 bpp 5-5-5", 16, BI_RGB, {0, 0, 0}, false},
+        {"16 bpp 5-6-5", 16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}, false},
     };
     for (const FormatCase& format : formats) {
         SCOPED_TRACE(format.name);
@@ -211,6 +213,10 @@ TEST(GdiTextSurface, WholeSurfaceReadGivesGetPixelsColours) {
         ASSERT_TRUE(reference.valid());
         GdiTextSurface surface(reference.get(), font.get());
         ASSERT_TRUE(surface.valid());
+        // A memory context reports the screen's depth whatever it holds; only
+        // the format of the compatible bitmap tells.
+        const int depth = ::GetDeviceCaps(reference.get(), BITSPIXEL) * ::GetDeviceCaps(reference.get(), PLANES);
+        EXPECT_EQ(surface.readsInPlace(), format.rgbBytes && (depth == 24 || depth == 32));
         drawAndCompare(surface);
     }
 }
