@@ -79,13 +79,20 @@ std::uint8_t blendLevel(std::uint32_t under, std::uint32_t ink, std::uint32_t le
 struct SpanTarget {
     GreyCanvas* canvas;
     std::uint32_t ink;
+    // The canvas rows and columns the clip box leaves, the inked box's share.
+    std::int32_t left;
+    std::int32_t top;
+    std::int32_t right;
+    std::int32_t bottom;
+    // Nearly all ink falls on the black cell, where a level blends to its own grey.
+    std::uint8_t onBlack[kFullLevel + 1];
 };
 
 // Rows come bottom-up from the rasteriser; the clip box keeps them on the canvas.
 void blendSpans(int y, int count, const FT_Span* spans, void* user) {
     auto* target = static_cast<SpanTarget*>(user);
     const std::int32_t row = GreyCanvas::kSize - 1 - y;
-    if (row < 0 || row >= GreyCanvas::kSize) {
+    if (row < target->top || row >= target->bottom) {
         return;
     }
     std::uint8_t* line = target->canvas->greys.data() + row * GreyCanvas::kSize;
@@ -94,10 +101,11 @@ void blendSpans(int y, int count, const FT_Span* spans, void* user) {
         if (level <= 1) {
             continue;
         }
-        const std::int32_t begin = std::max<std::int32_t>(spans[i].x, 0);
-        const std::int32_t end = std::min<std::int32_t>(spans[i].x + spans[i].len, GreyCanvas::kSize);
+        const std::int32_t begin = std::max<std::int32_t>(spans[i].x, target->left);
+        const std::int32_t end = std::min<std::int32_t>(spans[i].x + spans[i].len, target->right);
+        const std::uint8_t onBlack = target->onBlack[level];
         for (std::int32_t x = begin; x < end; ++x) {
-            line[x] = blendLevel(line[x], target->ink, level);
+            line[x] = line[x] == 0 ? onBlack : blendLevel(line[x], target->ink, level);
         }
     }
 }
@@ -125,16 +133,36 @@ void renderMonochrome(FT_Outline& outline, FT_Library library, const FT_BBox& cl
                 line[x] = ink;
             }
         }
+        canvas.markInked(static_cast<std::int32_t>(clip.xMin), static_cast<std::int32_t>(clip.xMax), row);
     }
 }
 
 }  // namespace
 
 void GreyCanvas::fill(const Rect& rect, std::uint8_t grey) {
-    const std::int32_t left = std::max(rect.left, 0);
-    const std::int32_t top = std::max(rect.top, 0);
-    const std::int32_t right = std::min(rect.right, kSize);
-    const std::int32_t bottom = std::min(rect.bottom, kSize);
+    std::int32_t left = std::max(rect.left, 0);
+    std::int32_t top = std::max(rect.top, 0);
+    std::int32_t right = std::min(rect.right, kSize);
+    std::int32_t bottom = std::min(rect.bottom, kSize);
+    if (grey != 0) {
+        for (std::int32_t y = top; y < bottom; ++y) {
+            markInked(left, right, y);
+        }
+    } else {
+        // Outside the inked box the canvas is black already.
+        if (left <= inked.left && top <= inked.top && right >= inked.right && bottom >= inked.bottom) {
+            left = inked.left;
+            top = inked.top;
+            right = inked.right;
+            bottom = inked.bottom;
+            inked = Rect{0, 0, 0, 0};
+        } else {
+            left = std::max(left, inked.left);
+            top = std::max(top, inked.top);
+            right = std::min(right, inked.right);
+            bottom = std::min(bottom, inked.bottom);
+        }
+    }
     for (std::int32_t y = top; y < bottom; ++y) {
         if (left < right) {
             std::fill(greys.begin() + y * kSize + left, greys.begin() + y * kSize + right, grey);
@@ -183,7 +211,20 @@ void renderGlyph(FT_Face face, FT_UInt glyphIndex, const GlyphStyle& style, std:
         renderMonochrome(outline, face->glyph->library, clip, ink, canvas);
         return;
     }
-    SpanTarget target{&canvas, ink};
+    // Canvas rows run down, the rasteriser's rows up.
+    SpanTarget target{&canvas,
+                      ink,
+                      static_cast<std::int32_t>(clip.xMin),
+                      static_cast<std::int32_t>(GreyCanvas::kSize - clip.yMax),
+                      static_cast<std::int32_t>(clip.xMax),
+                      static_cast<std::int32_t>(GreyCanvas::kSize - clip.yMin),
+                      {}};
+    for (std::uint32_t level = 0; level <= kFullLevel; ++level) {
+        target.onBlack[level] = blendLevel(0, ink, level);
+    }
+    for (std::int32_t row = target.top; row < target.bottom; ++row) {
+        canvas.markInked(target.left, target.right, row);
+    }
     FT_Raster_Params params{};
     params.source = &outline;
     params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;

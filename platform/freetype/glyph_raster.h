@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -17,8 +18,23 @@ struct GreyCanvas {
     static constexpr std::int32_t kBitPitch = (kSize + 7) / 8;
     std::array<std::uint8_t, kSize * kSize> greys{};
     std::array<std::uint8_t, kBitPitch * kSize> bits{};  // scratch for bilevel glyphs
+    // A box that holds every pixel that is not black: the builder blackens
+    // the whole canvas after each glyph, and only this much of it needs it.
+    Rect inked{0, 0, 0, 0};
 
     void fill(const Rect& rect, std::uint8_t grey);
+    // Widens the inked box by the pixels [left, right) of the row.
+    void markInked(std::int32_t left, std::int32_t right, std::int32_t row) {
+        if (left >= right) {
+            return;
+        }
+        if (inked.left >= inked.right || inked.top >= inked.bottom) {
+            inked = Rect{left, row, right, row + 1};
+            return;
+        }
+        inked = Rect{std::min(inked.left, left), std::min(inked.top, row), std::max(inked.right, right),
+                     std::max(inked.bottom, row + 1)};
+    }
 };
 
 // How GDI makes a style the face lacks (the outline emboldened, or slanted),

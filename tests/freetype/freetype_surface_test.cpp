@@ -281,6 +281,39 @@ Canvas canvasOf(const TextSurface& surface) {
     return pixels;
 }
 
+// Clearing touches only the box that may hold ink: whatever was drawn, and
+// wherever, a clear must leave no ink inside its rectangle and keep it outside.
+TEST(FreeTypeSurface, ClearingRemovesAllInkInsideAndNoneOutside) {
+    const auto surface = mustOpen(faceRequest("DejaVu Serif", 40, 700, 1));
+    ASSERT_NE(surface, nullptr);
+    const Rect whole{0, 0, TextSurface::kSize, TextSurface::kSize};
+    const Rect places[] = {{1, 1, 100, 100}, {-9, 30, 100, 100}, {80, 85, 100, 100}, {40, -12, 100, 100}};
+    const Rect clears[] = {{10, 10, 60, 50}, {-5, -5, 30, 200}, {0, 0, 100, 100}};
+    for (const Rect& clear : clears) {
+        surface->fillBlack(whole);
+        for (const Rect& place : places) {
+            surface->drawCharacter('W', place);
+        }
+        const Canvas before = canvasOf(*surface);
+        surface->fillBlack(clear);
+        const Canvas after = canvasOf(*surface);
+        int inkLeft = 0;
+        int inkLost = 0;
+        for (std::int32_t y = 0; y < TextSurface::kSize; ++y) {
+            for (std::int32_t x = 0; x < TextSurface::kSize; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y * TextSurface::kSize + x);
+                const bool inside = x >= clear.left && x < clear.right && y >= clear.top && y < clear.bottom;
+                inkLeft += inside && after[i] != 0 ? 1 : 0;
+                inkLost += !inside && after[i] != before[i] ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(inkLeft, 0) << clear.left << "," << clear.top;
+        EXPECT_EQ(inkLost, 0) << clear.left << "," << clear.top;
+    }
+    surface->fillBlack(whole);
+    EXPECT_EQ(canvasOf(*surface), Canvas(TextSurface::kSize * TextSurface::kSize, 0));
+}
+
 // Drawing right after measuring reuses the glyph measuring loaded; it must
 // give what a fresh load gives, and only once: drawing changes the outline.
 TEST(FreeTypeSurface, DrawingTheGlyphJustMeasuredEqualsAFreshLoad) {
