@@ -10,6 +10,7 @@
 #include "app/gdi_preview_canvas.h"
 #include "app/main_window_state.h"
 #include "filterwindows/filters_dialog.h"
+#include "glyphs/font_tables.h"
 #include "preview/glyph_preview.h"
 #include "resources/resource_ids.h"
 
@@ -29,37 +30,6 @@ constexpr Label kLabels[] = {
     {26, L"Начертание"}, {58, L"Высота"}, {90, L"Нажим"},
     {122, L"Смещение (кернинг)"}, {154, L"Италик"}, {186, L"Кодовая страница"},
 };
-
-// One row of a list's table, in the order the list shows it.
-struct TableRow {
-    const char* name;
-    std::int32_t value;
-};
-constexpr TableRow kWeightRows[] = {
-    {"Medium (500)", 500}, {"Normal (400)", 400}, {"Thiny (100)", 100}, {"Don't Care (0)", 0},
-    {"Ultra light (200)", 200}, {"Ultra Bold (800)", 800}, {"Light (300)", 300}, {"Semi bold (600)", 600},
-    {"Bold (700)", 700}, {"Heavy (900)", 900},
-};
-
-constexpr TableRow kCharsetRows[] = {
-    {"ANSI_CHARSET", 0}, {"BALTIC_CHARSET", 186}, {"GREEK_CHARSET", 161}, {"DEFAULT_CHARSET", 1},
-    {"HANGUL_CHARSET", 129}, {"EASTEUROPE_CHARSET", 238}, {"GB2312_CHARSET", 134}, {"OEM_CHARSET", 255},
-    {"MAC_CHARSET", 77}, {"RUSSIAN_CHARSET", 204}, {"SHIFTJIS_CHARSET", 128}, {"SYMBOL_CHARSET", 2},
-    {"TURKISH_CHARSET", 162},
-};
-
-template <std::size_t N>
-NameTable tableOf(const TableRow (&rows)[N]) {
-    std::vector<std::string> order;
-    for (const TableRow& row : rows) {
-        order.emplace_back(row.name);
-    }
-    NameTable table(order);
-    for (const TableRow& row : rows) {
-        table.assign(row.name, row.value);
-    }
-    return table;
-}
 
 void fillList(HWND list, const NameTable& table) {
     for (const NameTable::Entry& entry : table.listing()) {
@@ -97,11 +67,11 @@ void createControls(MainWindowState& state, int w) {
 }
 
 void fillTables(MainWindowState& state) {
-    state.weightTable = tableOf(kWeightRows);
+    state.weightTable = makeWeightTable();
     fillList(state.weightList, state.weightTable);
     ::SendMessageW(state.weightList, CB_SETCURSEL, 0, 0);
     ::SendMessageW(state.typefaceList, CB_SETCURSEL, 0, 0);
-    state.charsetTable = tableOf(kCharsetRows);
+    state.charsetTable = makeCharsetTable();
     fillList(state.codePageList, state.charsetTable);
     ::SendMessageW(state.codePageList, CB_SETCURSEL, 0, 0);
 }

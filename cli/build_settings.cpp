@@ -1,6 +1,6 @@
 #include "cli/build_settings.h"
 
-#include "cli/font_tables.h"
+#include "glyphs/font_tables.h"
 #include "glyphs/glyph_font.h"
 
 namespace morvane {

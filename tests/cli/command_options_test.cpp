@@ -2,7 +2,7 @@
 
 #include "cli/build_settings.h"
 #include "cli/command_options.h"
-#include "cli/font_tables.h"
+#include "glyphs/font_tables.h"
 
 namespace morvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "cli/font_tables.h"
+#include "glyphs/font_tables.h"
 
 #include <cstdint>
 #include <string>
