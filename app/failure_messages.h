@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/build_limits.h"
+#include "glyphs/build_limits.h"
 #include "fon2/fon2_writer.h"
 
 namespace morvane {

@@ -1,7 +1,7 @@
 #include "app/font_output.h"
 
 #include "app/application_state.h"
-#include "app/build_limits.h"
+#include "glyphs/build_limits.h"
 #include "app/failure_messages.h"
 #include "app/failure_report.h"
 #include "fon2/fon2_writer.h"

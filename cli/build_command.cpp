@@ -10,7 +10,7 @@
 #include "cli/font_surface.h"
 #include "cli/png_image.h"
 #include "cli/preview_image.h"
-#include "cli/size_check.h"
+#include "glyphs/build_limits.h"
 #include "fon2/fon2_writer.h"
 #include "glyphs/character_set.h"
 #include "glyphs/font_builder.h"
@@ -89,7 +89,7 @@ void warnMissingCharacters(const FontSurface& opened, TextSurface& surface, cons
 std::optional<GlyphFont> buildChecked(const BuildSettings& settings, const BuildInputs& inputs, std::string& face,
                                       std::ostream& err) {
     // FON2 heights are 16-bit; asking a rasteriser for a larger font only costs memory.
-    if (settings.font.height > kMaxGlyphDimension - 1 || settings.font.height < -(kMaxGlyphDimension - 1)) {
+    if (settings.font.height > kFon2MaxDimension - 1 || settings.font.height < -(kFon2MaxDimension - 1)) {
         fail(err, "--height " + std::to_string(settings.font.height) + ": " +
                       describeFon2Error(Fon2Error::heightTooLarge));
         return std::nullopt;
@@ -101,8 +101,8 @@ std::optional<GlyphFont> buildChecked(const BuildSettings& settings, const Build
         return std::nullopt;
     }
     TextSurface& surface = opened->surface();
-    if (const auto problem = buildSizeProblem(surface, inputs.characters, opened->cellBounds())) {
-        fail(err, *problem);
+    if (const auto refusal = checkBuildSize(surface, inputs.characters, opened->cellBounds()).refusal) {
+        fail(err, describeBuildRefusal(*refusal));
         return std::nullopt;
     }
     warnMissingCharacters(*opened, surface, inputs.characters, err);

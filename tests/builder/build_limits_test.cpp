@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/size_check.h"
-#include "fon2/fon2_writer.h"
+#include "glyphs/build_limits.h"
 
 namespace morvane {
 namespace {
@@ -44,14 +43,14 @@ const RefusalCase kRefusals[] = {
     {"fits", {0, 0, 9, 9}, 0, kHuge, ""},
     {"ten glyphs of 10 x 10, budget reached exactly", {0, 0, 9, 9}, 0, 1000, ""},
     {"over the budget by a byte", {0, 0, 9, 9}, 0, 999, "the glyphs would need more than 0 MiB"},
-    {"one glyph past 256 MiB", {0, 0, 60000, 60000}, 0, kBuildByteBudget, "the glyphs would need more than 256 MiB"},
-    {"no rows", {0, 0, 9, -1}, 0, kHuge, describeFon2Error(Fon2Error::emptyGlyph)},
-    {"no columns", {0, 0, -1, 9}, 0, kHuge, describeFon2Error(Fon2Error::emptyGlyph)},
+    {"one glyph past 256 MiB", {0, 0, 60000, 60000}, 0, kGlyphByteBudget, "the glyphs would need more than 256 MiB"},
+    {"no rows", {0, 0, 9, -1}, 0, kHuge, "a glyph has no pixels"},
+    {"no columns", {0, 0, -1, 9}, 0, kHuge, "a glyph has no pixels"},
     {"highest", {0, 0, 9, 65534}, 0, kHuge, ""},
-    {"too high", {0, 0, 9, 65535}, 0, kHuge, describeFon2Error(Fon2Error::heightTooLarge)},
+    {"too high", {0, 0, 9, 65535}, 0, kHuge, "the font is higher than 65535 pixels"},
     {"widest", {0, 0, 65534, 9}, 0, kHuge, ""},
-    {"too wide", {0, 0, 65535, 9}, 0, kHuge, describeFon2Error(Fon2Error::widthTooLarge)},
-    {"too wide with the italic overhang", {0, 0, 65000, 9}, 535, kHuge, describeFon2Error(Fon2Error::widthTooLarge)},
+    {"too wide", {0, 0, 65535, 9}, 0, kHuge, "a glyph is wider than 65535 pixels"},
+    {"too wide with the italic overhang", {0, 0, 65000, 9}, 535, kHuge, "a glyph is wider than 65535 pixels"},
 };
 
 // With bounds (here the largest cell of each case) the answers stay those of
@@ -71,8 +70,8 @@ TEST(BuildSizeCheck, RefusesWhatFon2CannotHoldWhetherOrNotBoundsAreKnown) {
             if (withBounds) {
                 bounds = CellBounds{std::max(c.oddCell.bottom, 9), std::max(c.oddCell.right, 9)};
             }
-            const auto problem = buildSizeProblem(surface, kCharacters, bounds, c.budget);
-            EXPECT_EQ(problem.value_or(""), c.problem) << c.name << (withBounds ? ", with bounds" : "");
+            const auto refusal = checkBuildSize(surface, kCharacters, bounds, c.budget).refusal;
+            EXPECT_EQ(refusal ? describeBuildRefusal(*refusal, c.budget) : "", c.problem) << c.name << (withBounds ? ", with bounds" : "");
         }
     }
 }
@@ -97,7 +96,7 @@ TEST(BuildSizeCheck, BoundsThatFitSpareMeasuringAndOnlyThose) {
         CellSurface surface;
         surface.surfaceMetrics = SurfaceMetrics{c.italicWidth != 0 ? 255 : 0, c.italicWidth};
         surface.oddCell = Rect{0, 0, 9, 9};
-        EXPECT_EQ(buildSizeProblem(surface, kCharacters, c.bounds, c.budget), std::nullopt) << c.name;
+        EXPECT_EQ(checkBuildSize(surface, kCharacters, c.bounds, c.budget).refusal, std::nullopt) << c.name;
         for (char ch : kCharacters) {
             EXPECT_EQ(surface.measured[static_cast<std::uint8_t>(ch)], c.measures ? 1 : 0) << c.name << " " << ch;
         }

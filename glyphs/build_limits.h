@@ -22,6 +22,13 @@ enum class BuildRefusal {
 inline constexpr std::int64_t kFon2MaxDimension = 65535;
 inline constexpr std::uint64_t kGlyphByteBudget = std::uint64_t{256} << 20;
 
+// What a surface knows of its cells without measuring a character: the line
+// height (the same for every character) and a width no character exceeds.
+struct CellBounds {
+    std::int32_t lineHeight = 0;
+    std::int32_t widestCharacter = 0;
+};
+
 // The glyph sizes a build on this surface would make, measured the way the
 // builder measures them (nothing is drawn), and whether they are refused.
 struct BuildSizeCheck {
@@ -31,7 +38,13 @@ struct BuildSizeCheck {
     std::uint64_t glyphBytes = 0;   // the bytes counted up to the stop
 };
 
+// Where bounds show that every glyph fits, no character is measured (the
+// builder measures each once anyway); otherwise every one is, in set order.
 BuildSizeCheck checkBuildSize(TextSurface& surface, const std::string& characters,
+                              const std::optional<CellBounds>& bounds = std::nullopt,
                               std::uint64_t byteBudget = kGlyphByteBudget);
+
+// A short English description, for the command line.
+std::string describeBuildRefusal(BuildRefusal refusal, std::uint64_t byteBudget = kGlyphByteBudget);
 
 }  // namespace morvane
