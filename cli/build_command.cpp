@@ -141,7 +141,7 @@ std::uintmax_t fileSize(const std::string& fileName) {
 
 int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string error;
-    const auto options = parseOptions(args, buildOptionSpecs(), &error);
+    const auto options = parseOptions(args, buildOptionRules(), &error);
     if (!options) {
         fail(err, error + " (see morvane-cli --help)");
         return kExitUsage;

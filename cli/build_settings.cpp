@@ -162,14 +162,14 @@ bool readFiles(const ParsedOptions& options, BuildSettings& settings, std::strin
 
 }  // namespace
 
-const std::vector<OptionSpec>& buildOptionSpecs() {
-    static const std::vector<OptionSpec> specs = {
+const std::vector<OptionRule>& buildOptionRules() {
+    static const std::vector<OptionRule> rules = {
         {"face", true},    {"height", true}, {"weight", true},    {"italic", false},
         {"charset", true}, {"kerning", true}, {"chars", true},    {"filters", true},
         {"output", true},  {"preview", true}, {"codepage", true}, {"font-file", true},
         {"help", false},
     };
-    return specs;
+    return rules;
 }
 
 std::optional<BuildSettings> buildSettingsFromOptions(const ParsedOptions& options, std::string* error) {

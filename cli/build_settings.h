@@ -24,7 +24,7 @@ struct BuildSettings {
     std::vector<std::string> notes;          // warnings about what was given
 };
 
-const std::vector<OptionSpec>& buildOptionSpecs();
+const std::vector<OptionRule>& buildOptionRules();
 
 // The font request and files of the options. With none of the six main-window
 // settings the request is the program's start-up font; with any of them, the

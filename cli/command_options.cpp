@@ -7,9 +7,9 @@
 namespace morvane {
 namespace {
 
-const OptionSpec* findSpec(const std::vector<OptionSpec>& specs, const std::string& name) {
-    auto it = std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) { return name == s.name; });
-    return it == specs.end() ? nullptr : &*it;
+const OptionRule* findRule(const std::vector<OptionRule>& rules, const std::string& name) {
+    auto it = std::find_if(rules.begin(), rules.end(), [&](const OptionRule& s) { return name == s.name; });
+    return it == rules.end() ? nullptr : &*it;
 }
 
 bool fail(std::string* error, std::string message) {
@@ -22,16 +22,16 @@ bool fail(std::string* error, std::string message) {
 bool looksLikeOption(const std::string& arg) { return arg.size() > 2 && arg.compare(0, 2, "--") == 0; }
 
 // One "--name[=value]" argument at args[i]; may take args[i + 1] as its value.
-bool takeOption(const std::vector<std::string>& args, std::size_t& i, const std::vector<OptionSpec>& specs,
+bool takeOption(const std::vector<std::string>& args, std::size_t& i, const std::vector<OptionRule>& rules,
                 ParsedOptions& parsed, std::string* error) {
     const std::string& arg = args[i];
     const std::size_t equals = arg.find('=');
     const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-    const OptionSpec* spec = findSpec(specs, name);
-    if (spec == nullptr) {
+    const OptionRule* rule = findRule(rules, name);
+    if (rule == nullptr) {
         return fail(error, "unknown option --" + name);
     }
-    if (!spec->takesValue) {
+    if (!rule->takesValue) {
         if (equals != std::string::npos) {
             return fail(error, "--" + name + " takes no value");
         }
@@ -66,7 +66,7 @@ std::optional<std::string> ParsedOptions::value(const std::string& name) const {
     return std::nullopt;
 }
 
-std::optional<ParsedOptions> parseOptions(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+std::optional<ParsedOptions> parseOptions(const std::vector<std::string>& args, const std::vector<OptionRule>& rules,
                                           std::string* error) {
     ParsedOptions parsed;
     bool optionsEnded = false;
@@ -81,7 +81,7 @@ std::optional<ParsedOptions> parseOptions(const std::vector<std::string>& args, 
         } else if (!looksLikeOption(arg)) {
             fail(error, "unknown option " + arg);
             return std::nullopt;
-        } else if (!takeOption(args, i, specs, parsed, error)) {
+        } else if (!takeOption(args, i, rules, parsed, error)) {
             return std::nullopt;
         }
     }

@@ -9,7 +9,7 @@ namespace morvane {
 
 // One option a command knows: "--name value" or "--name=value" when it takes
 // a value, "--name" alone when it is a switch.
-struct OptionSpec {
+struct OptionRule {
     const char* name;  // without the leading "--"
     bool takesValue;
 };
@@ -26,7 +26,7 @@ struct ParsedOptions {
 // Splits arguments into options and operands; "--" ends the options. Nothing,
 // with the reason in error, on an unknown option, a missing value or a value
 // given to a switch.
-std::optional<ParsedOptions> parseOptions(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+std::optional<ParsedOptions> parseOptions(const std::vector<std::string>& args, const std::vector<OptionRule>& rules,
                                           std::string* error);
 
 // A whole decimal number: one optional sign and digits, nothing else. Beyond

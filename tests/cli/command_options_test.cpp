@@ -7,7 +7,7 @@
 namespace morvane {
 namespace {
 
-const std::vector<OptionSpec> kSpecs = {{"face", true}, {"italic", false}, {"height", true}};
+const std::vector<OptionRule> kSpecs = {{"face", true}, {"italic", false}, {"height", true}};
 
 TEST(ParseOptions, TakesValuesInBothSpellingsAndKeepsOperands) {
     std::string error;
@@ -80,7 +80,7 @@ TEST(FontTables, ListTheMainWindowsRowsInItsOrder) {
 }
 
 std::optional<BuildSettings> settingsOf(const std::vector<std::string>& args, std::string* error = nullptr) {
-    const auto parsed = parseOptions(args, buildOptionSpecs(), error);
+    const auto parsed = parseOptions(args, buildOptionRules(), error);
     return parsed ? buildSettingsFromOptions(*parsed, error) : std::nullopt;
 }
 
