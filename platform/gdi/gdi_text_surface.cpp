@@ -10,6 +10,18 @@ constexpr std::size_t kPixelCount = static_cast<std::size_t>(TextSurface::kSize)
 
 RECT toRect(const Rect& rect) { return RECT{rect.left, rect.top, rect.right, rect.bottom}; }
 
+// The surface as 32-bit pixels, top row first.
+BITMAPINFO surfaceBitmapInfo() {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = TextSurface::kSize;
+    info.bmiHeader.biHeight = -TextSurface::kSize;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
 // Blue is the low byte of a 32-bit DIB pixel and red the low byte of a COLORREF.
 ColorRef blueLowToColorRef(std::uint32_t value) {
     return ((value >> 16) & 0xFFu) | (value & 0xFF00u) | ((value & 0xFFu) << 16);
@@ -75,13 +87,7 @@ HBITMAP GdiTextSurface::createSurface(HDC referenceDc, PixelReadback readback) {
         !holdsColoursExactly(compatible)) {
         return compatible;
     }
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = kSize;
-    info.bmiHeader.biHeight = -kSize;  // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = surfaceBitmapInfo();
     void* bits = nullptr;
     HBITMAP section = ::CreateDIBSection(referenceDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (section == nullptr || bits == nullptr) {
@@ -182,13 +188,7 @@ bool GdiTextSurface::hasCharacter(std::uint8_t ch) const {
 void GdiTextSurface::readWholeSurface() const {
     pixelsStale_ = false;
     pixels_.resize(kPixelCount);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = kSize;
-    info.bmiHeader.biHeight = -kSize;  // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = surfaceBitmapInfo();
     // GetDIBits wants the bitmap out of every device context.
     ::SelectObject(dc_, previousBitmap_);
     const int rows = ::GetDIBits(dc_, bitmap_, 0, kSize, pixels_.data(), &info, DIB_RGB_COLORS);
