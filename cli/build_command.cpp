@@ -95,7 +95,7 @@ std::optional<GlyphFont> buildChecked(const BuildSettings& settings, const Build
         return std::nullopt;
     }
     std::string error;
-    const auto opened = openFontSurface(settings.font, &error);
+    const auto opened = openFontSurface(settings.font, &error, settings.faceCache);
     if (!opened) {
         fail(err, error);
         return std::nullopt;

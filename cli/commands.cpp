@@ -35,6 +35,11 @@ nearest bound, as the main window reads them.
                       named with --face)
   --codepage N        the code page ANSI_CHARSET and DEFAULT_CHARSET mean on
                       Linux (default 1252; Windows uses its own)
+  --no-face-cache     ask fontconfig for the face on every run; by default
+                      Linux keeps its answers in $XDG_CACHE_HOME/morvane (or
+                      ~/.cache/morvane) and uses one only while the fonts,
+                      fontconfig's configuration and the environment it reads
+                      are unchanged (Windows ignores it)
 build: files:
   --chars FILE        the characters, one byte each, drawn through the code
                       page of --charset (default: chars.txt in the working

@@ -130,7 +130,7 @@ std::string GdiFontSurface::faceDescription() const {
 
 }  // namespace
 
-std::unique_ptr<FontSurface> openFontSurface(const FontRequest& request, std::string* error) {
+std::unique_ptr<FontSurface> openFontSurface(const FontRequest& request, std::string* error, bool /*useFaceCache*/) {
     auto surface = std::make_unique<GdiFontSurface>();
     if (!surface->open(request, error)) {
         return nullptr;

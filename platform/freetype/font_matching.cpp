@@ -2,13 +2,14 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 
 namespace morvane {
 namespace {
-
-enum class DefaultFamily { sans, serif, fixed };
 
 // The families GDI falls back to under Wine, in its order: the Windows face
 // first, then the free faces of the same design, then fontconfig's generic name.
@@ -67,12 +68,77 @@ const char* charsetLanguage(std::uint32_t charset) {
 
 // One configuration of our own, released at exit, so that fontconfig's
 // process-wide default is never created (it is never freed either).
-FcConfig* fontConfig() {
+struct LoadedConfiguration {
     struct Release {
         void operator()(FcConfig* config) const { ::FcConfigDestroy(config); }
     };
-    static const std::unique_ptr<FcConfig, Release> config(::FcInitLoadConfigAndFonts());
-    return config.get();
+    std::unique_ptr<FcConfig, Release> config;
+    bool loaded = false;
+    EnvironmentValues environment;
+    std::int64_t loadedAtNs = 0;
+    std::uint64_t loads = 0;
+};
+
+LoadedConfiguration& loadedConfiguration() {
+    static LoadedConfiguration state;
+    return state;
+}
+
+FcConfig* fontConfig() {
+    LoadedConfiguration& state = loadedConfiguration();
+    if (!state.loaded) {
+        state.environment = fontconfigEnvironment();
+        state.loadedAtNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+        state.config.reset(::FcInitLoadConfigAndFonts());
+        state.loaded = true;
+        ++state.loads;
+    }
+    return state.config.get();
+}
+
+void addAll(std::vector<std::string>& paths, FcStrList* list, bool withFolders) {
+    if (list == nullptr) {
+        return;
+    }
+    while (FcChar8* entry = ::FcStrListNext(list)) {
+        const std::string path = reinterpret_cast<const char*>(entry);
+        paths.push_back(path);
+        const std::size_t slash = path.find_last_of('/');
+        if (withFolders && slash != std::string::npos) {
+            paths.push_back(slash == 0 ? "/" : path.substr(0, slash));
+        }
+    }
+    ::FcStrListDone(list);
+}
+
+const std::optional<std::string>& valueOf(const EnvironmentValues& environment, const char* name) {
+    static const std::optional<std::string> unset;
+    for (const auto& [key, value] : environment) {
+        if (key == name) {
+            return value;
+        }
+    }
+    return unset;
+}
+
+// The places fontconfig reads the user's configuration from when they
+// exist: creating one changes the configuration.
+void addUserConfigurationPaths(std::vector<std::string>& paths, const EnvironmentValues& environment) {
+    const auto& home = valueOf(environment, "HOME");
+    const auto& xdgConfig = valueOf(environment, "XDG_CONFIG_HOME");
+    const std::optional<std::string> configHome =
+        xdgConfig ? xdgConfig : home ? std::optional<std::string>(*home + "/.config") : std::nullopt;
+    if (configHome) {
+        for (const char* tail : {"/fontconfig", "/fontconfig/fonts.conf", "/fontconfig/conf.d"}) {
+            paths.push_back(*configHome + tail);
+        }
+    }
+    if (home) {
+        paths.push_back(*home + "/.fonts.conf");
+        paths.push_back(*home + "/.fonts.conf.d");
+    }
 }
 
 struct PatternRelease {
@@ -80,7 +146,7 @@ struct PatternRelease {
 };
 using PatternPointer = std::unique_ptr<FcPattern, PatternRelease>;
 
-PatternPointer requestPattern(const char* family, const char* language, const FontRequest& request) {
+PatternPointer requestPattern(const char* family, const char* language, const FaceQuery& query) {
     PatternPointer pattern(::FcPatternCreate());
     if (!pattern) {
         return pattern;
@@ -91,10 +157,8 @@ PatternPointer requestPattern(const char* family, const char* language, const Fo
     if (language != nullptr) {
         ::FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>(language));
     }
-    // GDI only tells bold from not bold, and italic from upright.
-    ::FcPatternAddInteger(pattern.get(), FC_WEIGHT,
-                          request.weight > kBoldWeightAbove ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    ::FcPatternAddInteger(pattern.get(), FC_SLANT, request.italic != 0 ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    ::FcPatternAddInteger(pattern.get(), FC_WEIGHT, query.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    ::FcPatternAddInteger(pattern.get(), FC_SLANT, query.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     ::FcPatternAddInteger(pattern.get(), FC_WIDTH, FC_WIDTH_NORMAL);
     ::FcPatternAddBool(pattern.get(), FC_OUTLINE, FcTrue);
     ::FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
@@ -144,8 +208,8 @@ std::optional<FaceLocation> locationOf(FcPattern* match, const char* family) {
 
 // The face fontconfig prefers for one family at the request's weight and
 // slant; with exactFamily, only a face that carries that family name.
-std::optional<FaceLocation> matchFamily(const char* family, const FontRequest& request, bool exactFamily) {
-    const PatternPointer match = bestMatch(requestPattern(family, nullptr, request));
+std::optional<FaceLocation> matchFamily(const char* family, const FaceQuery& query, bool exactFamily) {
+    const PatternPointer match = bestMatch(requestPattern(family, nullptr, query));
     if (!match) {
         return std::nullopt;
     }
@@ -153,11 +217,11 @@ std::optional<FaceLocation> matchFamily(const char* family, const FontRequest& r
     if (chosen == nullptr && !exactFamily) {
         chosen = firstFamily(match.get());
     }
-    const char* language = charsetLanguage(request.charset);
+    const char* language = query.language.empty() ? nullptr : query.language.c_str();
     if (chosen != nullptr && !coversLanguage(match.get(), language)) {
         // GDI leaves a face without the character set's letters for one that
         // has them, whatever its name.
-        const PatternPointer other = bestMatch(requestPattern(nullptr, language, request));
+        const PatternPointer other = bestMatch(requestPattern(nullptr, language, query));
         if (other && coversLanguage(other.get(), language)) {
             return locationOf(other.get(), firstFamily(other.get()));
         }
@@ -167,22 +231,38 @@ std::optional<FaceLocation> matchFamily(const char* family, const FontRequest& r
 
 }  // namespace
 
+FaceQuery faceQueryFor(const FontRequest& request) {
+    FaceQuery query;
+    query.faceName = request.faceName;
+    // GDI only tells bold from not bold, and italic from upright.
+    query.bold = request.weight > kBoldWeightAbove;
+    query.italic = request.italic != 0;
+    const char* language = charsetLanguage(request.charset);
+    query.language = language != nullptr ? language : "";
+    query.defaultFamily = defaultFamilyFor(request.pitchAndFamily);
+    return query;
+}
+
 std::optional<FaceLocation> matchFace(const FontRequest& request, std::string* error) {
+    return matchFace(faceQueryFor(request), error);
+}
+
+std::optional<FaceLocation> matchFace(const FaceQuery& query, std::string* error) {
     if (fontConfig() == nullptr) {
         if (error != nullptr) {
             *error = "fontconfig could not be initialised";
         }
         return std::nullopt;
     }
-    if (!request.faceName.empty()) {
-        if (auto named = matchFamily(request.faceName.c_str(), request, true)) {
+    if (!query.faceName.empty()) {
+        if (auto named = matchFamily(query.faceName.c_str(), query, true)) {
             return named;
         }
     }
     // A face name that is not installed counts as none: the pitch and family
     // bits decide, as GDI does.
-    for (const char* family : defaultFamilies(defaultFamilyFor(request.pitchAndFamily))) {
-        if (auto fallback = matchFamily(family, request, !isGenericFamily(family))) {
+    for (const char* family : defaultFamilies(query.defaultFamily)) {
+        if (auto fallback = matchFamily(family, query, !isGenericFamily(family))) {
             return fallback;
         }
     }
@@ -191,5 +271,44 @@ std::optional<FaceLocation> matchFace(const FontRequest& request, std::string* e
     }
     return std::nullopt;
 }
+
+EnvironmentValues fontconfigEnvironment() {
+    static constexpr std::array<const char*, 12> kNames{
+        "FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "FC_LANG",         "LC_ALL",        "LC_CTYPE",
+        "LANG",            "HOME",            "XDG_CONFIG_HOME",    "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CACHE_HOME"};
+    EnvironmentValues values;
+    values.reserve(kNames.size());
+    for (const char* name : kNames) {
+        const char* value = std::getenv(name);
+        values.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+    }
+    return values;
+}
+
+std::optional<FontConfigurationSources> fontConfigurationSources() {
+    FcConfig* config = fontConfig();
+    if (config == nullptr) {
+        return std::nullopt;
+    }
+    const LoadedConfiguration& state = loadedConfiguration();
+    FontConfigurationSources sources;
+    sources.environment = state.environment;
+    sources.loadedAtNs = state.loadedAtNs;
+    addAll(sources.paths, ::FcConfigGetConfigFiles(config), true);
+    addAll(sources.paths, ::FcConfigGetConfigDirs(config), false);
+    addAll(sources.paths, ::FcConfigGetFontDirs(config), false);
+    addUserConfigurationPaths(sources.paths, state.environment);
+    std::sort(sources.paths.begin(), sources.paths.end());
+    sources.paths.erase(std::unique(sources.paths.begin(), sources.paths.end()), sources.paths.end());
+    return sources;
+}
+
+void reloadFontConfiguration() {
+    LoadedConfiguration& state = loadedConfiguration();
+    state.config.reset();
+    state.loaded = false;
+}
+
+std::uint64_t fontConfigurationLoads() { return loadedConfiguration().loads; }
 
 }  // namespace morvane

@@ -174,7 +174,11 @@ std::unique_ptr<FreeTypeTextSurface> openFreeTypeSurface(const FontRequest& requ
     } else {
         return nullptr;
     }
+    return openFreeTypeSurface(request, location, error);
+}
 
+std::unique_ptr<FreeTypeTextSurface> openFreeTypeSurface(const FontRequest& request, const FaceLocation& location,
+                                                         std::string* error) {
     auto face = std::make_unique<FreeTypeTextSurface::Face>();
     if (::FT_Init_FreeType(&face->library) != 0) {
         setError(error, "FreeType could not be initialised");

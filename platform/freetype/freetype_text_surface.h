@@ -5,6 +5,7 @@
 
 #include "glyphs/font_request.h"
 #include "glyphs/text_surface.h"
+#include "platform/freetype/font_matching.h"
 
 namespace morvane {
 
@@ -47,5 +48,8 @@ private:
 
 // Nothing, and the reason in error, when no face can be found or opened.
 std::unique_ptr<FreeTypeTextSurface> openFreeTypeSurface(const FontRequest& request, std::string* error);
+// The same with the face already found: the request's font file is not looked at.
+std::unique_ptr<FreeTypeTextSurface> openFreeTypeSurface(const FontRequest& request, const FaceLocation& location,
+                                                         std::string* error);
 
 }  // namespace morvane
