@@ -231,7 +231,7 @@ std::optional<std::string> readCacheBytes(const std::string& cacheFile) {
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
         (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 && info.st_nlink == 1 &&
         static_cast<std::uint64_t>(info.st_size) <= kMaxFileBytes) {
-        // One byte more than the file holds, to see it grow past the bound.
+        // One byte more than the file holds, to see whether it grew.
         std::string text(static_cast<std::size_t>(info.st_size) + 1, '\0');
         std::size_t done = 0;
         ssize_t got = 0;
@@ -239,7 +239,8 @@ std::optional<std::string> readCacheBytes(const std::string& cacheFile) {
                                       (got < 0 && errno == EINTR))) {
             done += got > 0 ? static_cast<std::size_t>(got) : 0;
         }
-        if (got >= 0 && done <= kMaxFileBytes) {
+        // The file is only ever replaced whole: one that grew is being written by someone else.
+        if (got >= 0 && done <= static_cast<std::size_t>(info.st_size)) {
             text.resize(done);
             bytes = std::move(text);
         }

@@ -312,6 +312,7 @@ TEST_F(FaceMatchCache, DamagedCachesAreMissesAndAreRewritten) {
         {"a long line", [](const std::string& g) {
              return replaced(g, "\nend\n", "\nwatch =/" + std::string(20000, 'a') + " none 0 0 0 0 0 0 0\nend\n");
          }},
+        {"larger than a cache can be", [](const std::string& g) { return g + std::string(1 << 20, '#'); }},
         {"a kind unknown", [](const std::string& g) {
              const std::string line = firstWatchLine(g);
              return replaced(g, line, replaced(line, " folder ", " device "));
