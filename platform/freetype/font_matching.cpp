@@ -124,20 +124,23 @@ const std::optional<std::string>& valueOf(const EnvironmentValues& environment, 
 }
 
 // The places fontconfig reads the user's configuration from when they
-// exist: creating one changes the configuration.
+// exist: creating one changes the configuration. Both configuration homes
+// are watched, whichever of them fontconfig takes.
 void addUserConfigurationPaths(std::vector<std::string>& paths, const EnvironmentValues& environment) {
     const auto& home = valueOf(environment, "HOME");
-    const auto& xdgConfig = valueOf(environment, "XDG_CONFIG_HOME");
-    const std::optional<std::string> configHome =
-        xdgConfig ? xdgConfig : home ? std::optional<std::string>(*home + "/.config") : std::nullopt;
-    if (configHome) {
-        for (const char* tail : {"/fontconfig", "/fontconfig/fonts.conf", "/fontconfig/conf.d"}) {
-            paths.push_back(*configHome + tail);
-        }
+    std::vector<std::string> configHomes;
+    if (const auto& xdgConfig = valueOf(environment, "XDG_CONFIG_HOME")) {
+        configHomes.push_back(*xdgConfig);
     }
     if (home) {
+        configHomes.push_back(*home + "/.config");
         paths.push_back(*home + "/.fonts.conf");
         paths.push_back(*home + "/.fonts.conf.d");
+    }
+    for (const std::string& configHome : configHomes) {
+        for (const char* tail : {"/fontconfig", "/fontconfig/fonts.conf", "/fontconfig/conf.d"}) {
+            paths.push_back(configHome + tail);
+        }
     }
 }
 
