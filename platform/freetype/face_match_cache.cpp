@@ -79,7 +79,9 @@ std::optional<Signature> signatureOf(const std::string& path) {
         }
         return std::nullopt;
     }
-    signature.kind = S_ISREG(info.st_mode) ? PathKind::file : S_ISDIR(info.st_mode) ? PathKind::folder : PathKind::other;
+    signature.kind = S_ISREG(info.st_mode)   ? PathKind::file
+                     : S_ISDIR(info.st_mode) ? PathKind::folder
+                                             : PathKind::other;
     signature.device = static_cast<std::uint64_t>(info.st_dev);
     signature.inode = static_cast<std::uint64_t>(info.st_ino);
     signature.size = static_cast<std::uint64_t>(info.st_size);

@@ -76,6 +76,10 @@ TEST(CliExecutable, ALaterBuildTakesTheFaceFromTheCacheWithoutLoadingFontconfig)
     ASSERT_EQ(uncached.status, 0) << uncached.err;
     EXPECT_NE(uncached.out.find(kLoadLine), std::string::npos) << uncached.out;
     EXPECT_FALSE(std::filesystem::exists("cache")) << "--no-face-cache wrote a cache";
+    const ProgramRun fromFile = runProgram(
+        "build --font-file /usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf --output f.fon2", environment);
+    ASSERT_EQ(fromFile.status, 0) << fromFile.err;
+    EXPECT_FALSE(std::filesystem::exists("cache")) << "a build from a font file used the cache";
 
     const ProgramRun first = runProgram(build + "b.fon2", environment);
     ASSERT_EQ(first.status, 0) << first.err;
