@@ -10,30 +10,34 @@
 namespace morvane {
 namespace {
 
-// floor(sum + 0.5), worked in double where it is exact for every float, then
-// clamped to [-256, 256]: beyond that every byte saturates to 80 or erases
-// alike. A NaN sum (a "nan" weight, or inf and -inf together) keeps the pixel.
-constexpr std::int32_t kKeepShade = std::numeric_limits<std::int32_t>::min();
+// A pixel's shift is floor(sum + 0.5), worked in double where it is exact
+// for every float, then clamped to [-256, 256]: beyond that every byte
+// saturates to 80 or erases alike. It is kept as a code, shift + 256, with
+// kNaNCode for a NaN sum (a "nan" weight, or inf and -inf together), which
+// keeps the pixel as it is.
+constexpr std::uint32_t kNaNCode = 513;
+constexpr std::uint32_t kNoShift = 256;
 
-std::int32_t roundedShift(float sum) {
+std::uint32_t shiftCode(float sum) {
     if (std::isnan(sum)) {
-        return kKeepShade;
+        return kNaNCode;
     }
     const double s = std::floor(static_cast<double>(sum) + 0.5);
     if (s > 256) {
-        return 256;
+        return 512;
     }
     if (s < -256) {
-        return -256;
+        return 0;
     }
-    return static_cast<std::int32_t>(s);
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(s) + 256);
 }
 
-std::uint8_t shiftedShade(std::uint8_t p, std::int32_t shift) {
-    if (shift == kKeepShade) {
+// The pixel p moved by a shift code: below 80 saturates, above 111 erases.
+std::uint8_t shiftedShade(std::uint8_t p, std::uint32_t code) {
+    if (code == kNaNCode) {
         return p;
     }
-    const std::int32_t q = p - shift;
+    const std::int32_t q = p + 256 - static_cast<std::int32_t>(code);
     if (q < 80) {
         return 80;
     }
@@ -65,16 +69,17 @@ public:
         return cache;
     }
 
-    std::int32_t shiftFor(std::uint32_t pattern) {
+    // The shift code of the pattern: shift + 256, or kNaNCode.
+    std::uint32_t shiftCodeFor(std::uint32_t pattern) {
         // Multiplying by an odd number permutes the 25-bit patterns, so the
         // slot and the tag together name the pattern exactly.
         const std::uint32_t mixed = (pattern * 0x9E3779B1u) & kPatternMask;
         std::uint32_t& entry = slots_[mixed >> kTagBits];
         const std::uint32_t tag = (mixed & kTagMask) | kFilled;
         if ((entry & (kTagMask | kFilled)) != tag) {
-            entry = tag | (encodeShift(roundedShift(sumFor(pattern))) << kShiftAt);
+            entry = tag | (shiftCode(sumFor(pattern)) << kShiftAt);
         }
-        return decodeShift(entry >> kShiftAt);
+        return entry >> kShiftAt;
     }
 
 private:
@@ -86,14 +91,6 @@ private:
     static constexpr std::uint32_t kTagMask = (1u << kTagBits) - 1;
     static constexpr std::uint32_t kFilled = 1u << kTagBits;
     static constexpr int kShiftAt = kTagBits + 1;
-    static constexpr std::uint32_t kNaNCode = 513;
-
-    static std::uint32_t encodeShift(std::int32_t shift) {
-        return shift == kKeepShade ? kNaNCode : static_cast<std::uint32_t>(shift + 256);
-    }
-    static std::int32_t decodeShift(std::uint32_t code) {
-        return code == kNaNCode ? kKeepShade : static_cast<std::int32_t>(code) - 256;
-    }
 
     // Single precision, rounded after every addition, in this order.
     float sumFor(std::uint32_t pattern) const {
@@ -123,15 +120,37 @@ constexpr std::array<std::uint32_t, 32> kSpreadColumn = [] {
     return table;
 }();
 
+// Eight bytes as one word, the first byte in the lowest bits on any machine,
+// so that bit 8k of a byte mask is the byte at offset k.
+std::uint64_t loadWord(const std::uint8_t* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) {
+        word = __builtin_bswap64(word);
+    }
+    return word;
+}
+
+void storeWord(std::uint8_t* bytes, std::uint64_t word) {
+    if constexpr (std::endian::native == std::endian::big) {
+        word = __builtin_bswap64(word);
+    }
+    std::memcpy(bytes, &word, sizeof word);
+}
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+
+// 1 in each byte of the word that is 0, else 0; no carry crosses a byte.
+std::uint64_t zeroBytes(std::uint64_t word) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    return (~(((word & kLow7) + kLow7) | word) >> 7) & kOnes;
+}
+
 // After a pattern moves one column, the bits that wrapped into the next
 // row's last column.
 constexpr std::uint32_t kStayingColumns = ~(1u << 4 | 1u << 9 | 1u << 14 | 1u << 19 | 1u << 24);
 
-bool anyInk(const std::uint8_t* bytes) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word != 0;
-}
+bool anyInk(const std::uint8_t* bytes) { return loadWord(bytes) != 0; }
 
 // The first and one past the last non-zero byte of the row; first == last
 // when there is none. Eight bytes at a time: most of a glyph is empty.
@@ -182,14 +201,16 @@ void BorderFilter::apply(Glyph& glyph) const {
     }
     const auto height = static_cast<std::size_t>(glyph.height);
     const auto width = static_cast<std::size_t>(glyph.width);
-    // The one scratch copy: the glyph inside a frame of two zero rows and
-    // columns (outside the glyph counts as open), then one row of column
-    // patterns. Neighbours are read from the copy, so no result depends on
-    // another.
+    // The one scratch buffer: a row of column patterns, then a copy of the
+    // glyph inside a frame of two zero rows and columns (outside the glyph
+    // counts as open). Neighbours are read from the copy, so no result
+    // depends on another. Columns are worked eight at a time, so reads and
+    // writes may pass the row's end by seven bytes: the slack after each part.
     const std::size_t stride = width + 4;
-    std::vector<std::uint8_t> scratch((height + 4) * stride + stride, 0);
-    std::uint8_t* framed = scratch.data();
-    std::uint8_t* columns = framed + (height + 4) * stride;
+    constexpr std::size_t kSlack = 8;
+    std::vector<std::uint8_t> scratch(stride + kSlack + (height + 4) * stride + kSlack, 0);
+    std::uint8_t* columns = scratch.data();
+    std::uint8_t* framed = columns + stride + kSlack;
     for (std::size_t y = 0; y < height; ++y) {
         std::memcpy(framed + (y + 2) * stride + 2, glyph.pixels.data() + y * width, width);
     }
@@ -209,9 +230,10 @@ void BorderFilter::apply(Glyph& glyph) const {
         const std::uint8_t* r2 = r1 + stride;
         const std::uint8_t* r3 = r2 + stride;
         const std::uint8_t* r4 = r3 + stride;
-        for (std::size_t x = first; x < last + 4; ++x) {
-            columns[x] = static_cast<std::uint8_t>((r0[x] == 0 ? 1 : 0) | (r1[x] == 0 ? 2 : 0) | (r2[x] == 0 ? 4 : 0) |
-                                                   (r3[x] == 0 ? 8 : 0) | (r4[x] == 0 ? 16 : 0));
+        for (std::size_t x = first; x < last + 4; x += 8) {
+            storeWord(columns + x, zeroBytes(loadWord(r0 + x)) | zeroBytes(loadWord(r1 + x)) << 1 |
+                                       zeroBytes(loadWord(r2 + x)) << 2 | zeroBytes(loadWord(r3 + x)) << 3 |
+                                       zeroBytes(loadWord(r4 + x)) << 4);
         }
         std::uint8_t* out = glyph.pixels.data() + y * width;
         // The pattern slides along the row: one column leaves, one comes in.
@@ -223,7 +245,7 @@ void BorderFilter::apply(Glyph& glyph) const {
             if (p == 0) {
                 continue;
             }
-            out[x] = shiftedShade(p, pattern == 0 ? 0 : cache.shiftFor(pattern));
+            out[x] = shiftedShade(p, pattern == 0 ? kNoShift : cache.shiftCodeFor(pattern));
         }
     }
 }

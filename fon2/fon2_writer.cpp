@@ -1,10 +1,12 @@
 #include "fon2/fon2_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <system_error>
 
+#include "common/parallel_work.h"
 #include "fon2/game_palette.h"
 #include "fon2/row_encoder.h"
 
@@ -139,18 +141,53 @@ std::optional<Fon2Error> fon2Problem(const GlyphFont& font) {
     return std::nullopt;
 }
 
-std::vector<std::uint8_t> fon2Bytes(const GlyphFont& font) {
-    std::vector<std::uint8_t> out;
+namespace {
+
+// The file as consecutive pieces: the header, width table and palette, then
+// the glyphs. A large font is encoded in runs of glyphs on several threads,
+// each run a piece of its own.
+std::vector<std::vector<std::uint8_t>> fon2Pieces(const GlyphFont& font) {
     std::size_t pixelCount = 0;
     for (const Glyph& glyph : font.glyphs) {
         pixelCount += glyph.pixels.size();
     }
-    out.reserve(16 + 2 * 256 + kGamePaletteBytes + pixelCount + pixelCount / 64 + 64);
-    writeHeader(font, out);
-    writeWidthTable(font, out);
-    out.insert(out.end(), kGamePalette.begin(), kGamePalette.end());
-    for (const Glyph& glyph : font.glyphs) {
-        encodeGlyph(glyph, out);
+    constexpr std::size_t kPixelsPerThread = 64 * 1024;
+    const std::size_t threads = threadsForWork(pixelCount, kPixelsPerThread);
+    const std::size_t runs = threads == 1 ? 1 : std::min(font.glyphs.size(), threads * 4);
+
+    std::vector<std::vector<std::uint8_t>> pieces(1 + runs);
+    std::vector<std::uint8_t>& head = pieces.front();
+    head.reserve(16 + 2 * 256 + kGamePaletteBytes);
+    writeHeader(font, head);
+    writeWidthTable(font, head);
+    head.insert(head.end(), kGamePalette.begin(), kGamePalette.end());
+    forEachIndex(runs, threads, [&](std::size_t run) {
+        const std::size_t begin = font.glyphs.size() * run / runs;
+        const std::size_t end = font.glyphs.size() * (run + 1) / runs;
+        // A local buffer: the vectors side by side in `pieces` share cache
+        // lines, and every append would pass them from core to core.
+        std::vector<std::uint8_t> bytes;
+        bytes.reserve(pixelCount / runs + pixelCount / runs / 64 + 64);
+        for (std::size_t i = begin; i < end; ++i) {
+            encodeGlyph(font.glyphs[i], bytes);
+        }
+        pieces[1 + run] = std::move(bytes);
+    });
+    return pieces;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> fon2Bytes(const GlyphFont& font) {
+    const auto pieces = fon2Pieces(font);
+    std::size_t size = 0;
+    for (const auto& piece : pieces) {
+        size += piece.size();
+    }
+    std::vector<std::uint8_t> out;
+    out.reserve(size);
+    for (const auto& piece : pieces) {
+        out.insert(out.end(), piece.begin(), piece.end());
     }
     return out;
 }

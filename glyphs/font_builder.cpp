@@ -1,5 +1,10 @@
 #include "glyphs/font_builder.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+
+#include "common/parallel_work.h"
 #include "filters/filter_chain.h"
 #include "glyphs/character_set.h"
 
@@ -18,10 +23,76 @@ Rect glyphCell(TextSurface& surface, std::uint8_t ch, const SurfaceMetrics& metr
     return cell;
 }
 
-}  // namespace
+// A thread per 64 Ki pixels of glyphs or so: below that the chain is done
+// sooner than threads are woken.
+constexpr std::size_t kPixelsPerThread = 64 * 1024;
 
-std::optional<GlyphFont> buildFont(TextSurface& surface, const FilterChain* chain, std::string characters,
-                                   std::int32_t kerning) {
+// While the font is drawn, helper threads run the chain over the glyphs
+// already drawn, so that little is left when the drawing ends. Drawn glyphs
+// are announced in batches: waking a thread for every glyph would cost the
+// drawing more than the helpers save.
+class ChainWhileDrawing {
+public:
+    ChainWhileDrawing(const FilterChain& chain, GlyphFont& font, std::size_t threads)
+        : count_(font.glyphs.size()),
+          filtering_(count_, threads, [this, &chain, &font](std::size_t i) {
+              waitUntilDrawn(i);
+              runFilterChain(chain, font.glyphs[i]);
+          }) {}
+
+    // Announces everything, so that no helper waits for a glyph that will
+    // never come, then filters what is left.
+    ~ChainWhileDrawing() { finish(); }
+
+    ChainWhileDrawing(const ChainWhileDrawing&) = delete;
+    ChainWhileDrawing& operator=(const ChainWhileDrawing&) = delete;
+
+    void drawn(std::size_t count) {
+        if (count % kBatch == 0) {
+            announce(count);
+        }
+    }
+
+    void finish() {
+        announce(count_);
+        filtering_.finish();
+    }
+
+private:
+    static constexpr std::size_t kBatch = 8;
+
+    void announce(std::size_t count) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            drawn_ = count;
+        }
+        ready_.notify_all();
+    }
+
+    void waitUntilDrawn(std::size_t index) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ready_.wait(lock, [&] { return drawn_ > index; });
+    }
+
+    const std::size_t count_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::size_t drawn_ = 0;
+    IndexJob filtering_;  // last: its helpers use the members above
+};
+
+// How many threads the chain deserves, judged by the first glyph's height and
+// the font's average width.
+std::size_t chainThreads(const GlyphFont& font, const SurfaceMetrics& metrics) {
+    const auto height = static_cast<std::size_t>(std::max(font.glyphs.front().height, 0));
+    const auto width = static_cast<std::size_t>(std::max(metrics.tmAveCharWidth, 0)) + 2;
+    return threadsForWork(font.glyphs.size() * height * width, kPixelsPerThread);
+}
+
+// Every usable character drawn, read back and turned into palette indices,
+// with the chain run over each glyph when there is one.
+std::optional<GlyphFont> drawAndFilter(TextSurface& surface, const FilterChain* chain, std::string characters,
+                                       std::int32_t kerning) {
     GlyphFont font;
     font.chars = usableCharacterSet(std::move(characters));
     font.kerning = lowKerningBits(kerning);
@@ -34,21 +105,40 @@ std::optional<GlyphFont> buildFont(TextSurface& surface, const FilterChain* chai
     // bearing inks column 0, which every glyph reads, and clearing only the
     // drawing area would leave that ink in all the glyphs after it.
     const Rect wholeSurface{0, 0, TextSurface::kSize, TextSurface::kSize};
-    font.glyphs.reserve(font.chars.size());
-    for (char byte : font.chars) {
-        const auto ch = static_cast<std::uint8_t>(byte);
+    font.glyphs.resize(font.chars.size());
+    std::optional<ChainWhileDrawing> filtering;
+    for (std::size_t i = 0; i < font.chars.size(); ++i) {
+        const auto ch = static_cast<std::uint8_t>(font.chars[i]);
         const Rect cell = glyphCell(surface, ch, metrics);
         surface.drawCharacter(ch, drawArea);
-        font.glyphs.push_back(glyphFromPixels(ch, surface, cell));
-        surface.fillBlack(wholeSurface);
-    }
-    for (Glyph& glyph : font.glyphs) {
+        Glyph& glyph = font.glyphs[i];
+        glyph = glyphFromPixels(ch, surface, cell);
         shadesToIndices(glyph);
-        if (chain != nullptr) {
-            runFilterChain(*chain, glyph);
+        surface.fillBlack(wholeSurface);
+        if (chain == nullptr || chain->filters.empty()) {
+            continue;
         }
+        if (!filtering) {
+            // At most two helpers: the chain takes less time than drawing.
+            filtering.emplace(*chain, font, std::min<std::size_t>(chainThreads(font, metrics), 3));
+        }
+        filtering->drawn(i + 1);
+    }
+    if (filtering) {
+        filtering->finish();
     }
     return font;
+}
+
+}  // namespace
+
+std::optional<GlyphFont> drawGlyphs(TextSurface& surface, std::string characters, std::int32_t kerning) {
+    return drawAndFilter(surface, nullptr, std::move(characters), kerning);
+}
+
+std::optional<GlyphFont> buildFont(TextSurface& surface, const FilterChain* chain, std::string characters,
+                                   std::int32_t kerning) {
+    return drawAndFilter(surface, chain, std::move(characters), kerning);
 }
 
 }  // namespace morvane

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "filters/border_filter.h"
 #include "filters/filter_chain.h"
 #include "filters/threshold_filter.h"
 #include "glyphs/character_set.h"
@@ -154,6 +155,78 @@ TEST(BuildFont, DefaultSetGivesTheDefaultChars) {
     ASSERT_TRUE(font.has_value());
     EXPECT_EQ(font->chars, defaultCharacterSet());
     EXPECT_EQ(font->glyphs.size(), 161u);
+}
+
+// Large cells of speckled grey ink, different for every character: enough
+// pixels that the chain runs on helper threads while the drawing goes on.
+class SpeckleSurface final : public TextSurface {
+public:
+    static constexpr std::int32_t kCell = 90;
+
+    SurfaceMetrics metrics() const override { return SurfaceMetrics{0, kCell}; }
+    Rect measureCharacter(std::uint8_t ch) override { return Rect{0, 0, kCell - ch % 7, kCell}; }
+    void drawCharacter(std::uint8_t ch, const Rect&) override { drawn_ = ch; }
+    void fillBlack(const Rect&) override { drawn_ = 0; }
+    ColorRef pixel(std::int32_t x, std::int32_t y) const override {
+        if (x < 0 || y < 0 || x >= kSize || y >= kSize) {
+            return kInvalidColor;
+        }
+        if (drawn_ == 0 || x == 0 || y == 0) {
+            return 0;
+        }
+        std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u ^
+                          std::uint32_t{drawn_} * 83492791u;
+        h ^= h >> 13;
+        h *= 0x5bd1e995u;
+        h ^= h >> 15;
+        const std::uint32_t grey = (h % 3 == 0) ? 0 : h % 256;  // a third empty
+        return grey * 0x010101u;
+    }
+
+private:
+    std::uint8_t drawn_ = 0;
+};
+
+TEST(BuildFont, ChainOnHelperThreadsGivesWhatOneThreadGives) {
+    NameTable kinds = makeFilterKindTable();
+    NameTable conditions = makeConditionTable();
+    FilterChain chain = createFilterChain(kinds, conditions);
+    addFilter(chain, 0);
+    addFilter(chain, 1);
+    addFilter(chain, 0);
+    auto& border = dynamic_cast<BorderFilter&>(*chain.at(0));
+    for (int r = 0; r < 5; ++r) {
+        for (int c = 0; c < 5; ++c) {
+            border.kernel[r][c] = static_cast<float>((r * 5 + c) % 7) * 0.75f - 2.0f;
+        }
+    }
+    dynamic_cast<ThresholdFilter&>(*chain.at(1)).low = 4;
+    dynamic_cast<BorderFilter&>(*chain.at(2)).kernel[0][0] = 9.5f;
+    setFilterCondition(chain, 2, conditionUpperChar, "");
+    std::string all;
+    for (int c = 1; c < 256; ++c) {
+        all.push_back(static_cast<char>(c));
+    }
+
+    SpeckleSurface threaded;
+    const auto font = buildFont(threaded, &chain, all, 0);
+    SpeckleSurface alone;
+    auto expected = drawGlyphs(alone, all, 0);
+    ASSERT_TRUE(font.has_value());
+    ASSERT_TRUE(expected.has_value());
+    for (Glyph& glyph : expected->glyphs) {
+        runFilterChain(chain, glyph);
+    }
+    ASSERT_EQ(font->glyphs.size(), expected->glyphs.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < font->glyphs.size(); ++i) {
+        differing += font->glyphs[i].pixels != expected->glyphs[i].pixels ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0u);
+    // The filters changed the glyphs, so the comparison means something.
+    SpeckleSurface plain;
+    const auto unfiltered = drawGlyphs(plain, all, 0);
+    EXPECT_NE(unfiltered->glyphs['Q' - 1].pixels, font->glyphs['Q' - 1].pixels);
 }
 
 }  // namespace

@@ -84,6 +84,20 @@ TEST(Fon2Bytes, WidthTableCoversTheCodeRangeWithZerosForGaps) {
     }
 }
 
+// A font this large is encoded on several threads; the glyphs must still
+// follow each other in order.
+TEST(Fon2Bytes, LargeFontGivesTheGlyphsInOrder) {
+    std::string all;
+    for (int c = 1; c < 256; ++c) {
+        all.push_back(static_cast<char>(c));
+    }
+    const GlyphFont font = patternFont(all, 300);
+    const Bytes bytes = fon2Bytes(font);
+    const std::size_t glyphsAt = 16 + 2 * 255 + kGamePaletteBytes - 2 * 2;  // 255 widths, not 2
+    ASSERT_GT(bytes.size(), glyphsAt);
+    EXPECT_EQ(Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(glyphsAt), bytes.end()), glyphData(font));
+}
+
 TEST(Fon2Bytes, ReaderGivesEveryGlyphBack) {
     const GlyphFont font = patternFont(defaultCharacterSet(), 24, 3);
     std::string error;
