@@ -15,6 +15,7 @@
 //   shows that case.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -28,6 +29,7 @@
 #include "filters/border_filter.h"
 #include "filters/filter_chain.h"
 #include "filters/threshold_filter.h"
+#include "common/parallel_work.h"
 #include "fon2/fon2_writer.h"
 #include "fon2/row_encoder.h"
 #include "glyphs/character_set.h"
@@ -129,14 +131,15 @@ void BM_BuildFont_All255_Height99(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildFont_All255_Height99)->Unit(benchmark::kMillisecond);
 
-FilterChain borderAndThreshold(double* borderSeconds = nullptr, double* thresholdSeconds = nullptr) {
+FilterChain borderAndThreshold(std::atomic<std::int64_t>* borderNs = nullptr,
+                               std::atomic<std::int64_t>* thresholdNs = nullptr) {
     FilterChain chain;
     auto border = std::make_unique<BorderFilter>();
     setBusyKernel(*border);
     auto threshold = std::make_unique<ThresholdFilter>();
-    if (borderSeconds != nullptr && thresholdSeconds != nullptr) {
-        chain.filters.push_back(std::make_unique<TimedFilter>(std::move(border), *borderSeconds));
-        chain.filters.push_back(std::make_unique<TimedFilter>(std::move(threshold), *thresholdSeconds));
+    if (borderNs != nullptr && thresholdNs != nullptr) {
+        chain.filters.push_back(std::make_unique<TimedFilter>(std::move(border), *borderNs));
+        chain.filters.push_back(std::make_unique<TimedFilter>(std::move(threshold), *thresholdNs));
     } else {
         chain.filters.push_back(std::move(border));
         chain.filters.push_back(std::move(threshold));
@@ -192,60 +195,141 @@ BENCHMARK(BM_RestShare_Startup)->UseManualTime()->Unit(benchmark::kMillisecond);
 void BM_RestShare_All255_Height99(benchmark::State& state) { restShare(state, tallRequest(), allCodes()); }
 BENCHMARK(BM_RestShare_All255_Height99)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Single-threaded encoding of the whole font, as processor time.
+double encodeSeconds(const GlyphFont& font) {
+    std::vector<std::uint8_t> out;
+    out.reserve(pixelCount(font) * 5 / 4);
+    const auto start = Clock::now();
+    for (const Glyph& glyph : font.glyphs) {
+        encodeGlyph(glyph, out);
+    }
+    benchmark::DoNotOptimize(out.data());
+    return secondsSince(start);
+}
+
 void BM_TailShare_All255_Height99(benchmark::State& state) {
-    double borderSeconds = 0;
-    double thresholdSeconds = 0;
-    const FilterChain chain = borderAndThreshold(&borderSeconds, &thresholdSeconds);
+    std::atomic<std::int64_t> borderNs{0};
+    std::atomic<std::int64_t> thresholdNs{0};
+    const FilterChain chain = borderAndThreshold(&borderNs, &thresholdNs);
     const std::string characters = allCodes();
     const std::string fileName = benchFile("morvane-bench-tall.fon2");
-    std::vector<double> wholes, filters, encodes, writes, borders, thresholds;
+    std::vector<double> wholes, draws, builds, writes, bytesWalls, borders, thresholds, encodes, fileOnlys;
     std::size_t glyphs = 0;
+    std::size_t pixels = 0;
     for (auto _ : state) {
-        auto surface = openOrSkip(state, tallRequest());
-        if (!surface) {
+        auto drawSurface = openOrSkip(state, tallRequest());
+        auto buildSurface = openOrSkip(state, tallRequest());
+        if (!drawSurface || !buildSurface) {
             break;
         }
-        borderSeconds = 0;
-        thresholdSeconds = 0;
         std::error_code removed;
         std::filesystem::remove(fileName, removed);
-        const auto start = Clock::now();
-        std::optional<GlyphFont> font = buildFont(*surface, &chain, characters, 0);
+        // The drawing alone, on a surface of its own.
+        auto start = Clock::now();
+        benchmark::DoNotOptimize(drawGlyphs(*drawSurface, characters, 0));
+        const double draw = secondsSince(start);
+
+        borderNs = 0;
+        thresholdNs = 0;
+        start = Clock::now();
+        std::optional<GlyphFont> font = buildFont(*buildSurface, &chain, characters, 0);
         const auto built = Clock::now();
         if (!font || !writeFon2(*font, fileName)) {
             state.SkipWithError("build or write failed");
             break;
         }
-        const double whole = secondsSince(start);
-        const double write = std::chrono::duration<double>(Clock::now() - built).count();
-        const auto encodeStart = Clock::now();
+        const auto written = Clock::now();
+        const auto bytesStart = Clock::now();
         benchmark::DoNotOptimize(fon2Bytes(*font));
-        encodes.push_back(secondsSince(encodeStart));
-        wholes.push_back(whole);
+        const double bytesWall = secondsSince(bytesStart);
+
+        const double write = std::chrono::duration<double>(written - built).count();
+        wholes.push_back(std::chrono::duration<double>(written - start).count());
+        draws.push_back(draw);
+        builds.push_back(std::chrono::duration<double>(built - start).count());
         writes.push_back(write);
-        borders.push_back(borderSeconds);
-        thresholds.push_back(thresholdSeconds);
-        filters.push_back(borderSeconds + thresholdSeconds);
+        bytesWalls.push_back(bytesWall);
+        borders.push_back(static_cast<double>(borderNs.load()) * 1e-9);
+        thresholds.push_back(static_cast<double>(thresholdNs.load()) * 1e-9);
+        encodes.push_back(encodeSeconds(*font));
+        fileOnlys.push_back(std::max(0.0, write - bytesWall));
         glyphs = font->glyphs.size();
-        state.SetIterationTime(whole);
+        pixels = pixelCount(*font);
+        state.SetIterationTime(wholes.back());
     }
     std::error_code ec;
     std::filesystem::remove(fileName, ec);
     const double whole = median(wholes);
-    const double filter = median(filters);
-    const double write = median(writes);
+    const double draw = median(draws);
     const double perGlyph = glyphs > 0 ? 1e6 / static_cast<double>(glyphs) : 0.0;
     state.counters["wholeMs"] = whole * 1e3;
-    state.counters["filterMs"] = filter * 1e3;
-    state.counters["writeMs"] = write * 1e3;
-    state.counters["tailShare"] = whole > 0 ? (filter + write) / whole : 0.0;
+    state.counters["drawMs"] = draw * 1e3;
+    state.counters["buildMs"] = median(builds) * 1e3;
+    state.counters["writeMs"] = median(writes) * 1e3;
+    state.counters["threads"] = static_cast<double>(threadsForWork(pixels, 64 * 1024));
+    // What the user waits for beyond the drawing: the build with the chain
+    // minus the drawing alone, and the file.
+    state.counters["tailShare"] = whole > 0 ? (whole - draw) / whole : 0.0;
+    // The same work as processor time, as if all on one thread.
+    const double tailCpu = median(borders) + median(thresholds) + median(encodes) + median(fileOnlys);
+    state.counters["tailShareCpu"] = tailCpu / (draw + tailCpu);
     state.counters["usPerGlyph_whole"] = whole * perGlyph;
     state.counters["usPerGlyph_border"] = median(borders) * perGlyph;
     state.counters["usPerGlyph_threshold"] = median(thresholds) * perGlyph;
     state.counters["usPerGlyph_encode"] = median(encodes) * perGlyph;
-    state.counters["usPerGlyph_write"] = write * perGlyph;
+    state.counters["usPerGlyph_bytes"] = median(bytesWalls) * perGlyph;
+    state.counters["usPerGlyph_write"] = median(writes) * perGlyph;
 }
 BENCHMARK(BM_TailShare_All255_Height99)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The tall font's glyphs as the builder leaves them before the chain, for
+// timing the chain and the encoder alone on real glyphs.
+const GlyphFont& tallFontUnfiltered() {
+    static const GlyphFont font = [] {
+        std::string error;
+        auto surface = openFreeTypeSurface(tallRequest(), &error);
+        std::optional<GlyphFont> built =
+            surface ? buildFont(*surface, nullptr, allCodes(), 0) : std::optional<GlyphFont>{};
+        return built ? std::move(*built) : GlyphFont{};
+    }();
+    return font;
+}
+
+void BM_Chain_All255_Height99(benchmark::State& state) {
+    const GlyphFont& source = tallFontUnfiltered();
+    if (source.glyphs.empty()) {
+        state.SkipWithError("no tall font");
+        return;
+    }
+    const FilterChain chain = borderAndThreshold();
+    std::vector<double> times;
+    for (auto _ : state) {
+        std::vector<Glyph> glyphs = source.glyphs;
+        const auto start = Clock::now();
+        for (Glyph& glyph : glyphs) {
+            for (const auto& filter : chain.filters) {
+                filter->apply(glyph);
+            }
+        }
+        const double took = secondsSince(start);
+        times.push_back(took);
+        state.SetIterationTime(took);
+        benchmark::DoNotOptimize(glyphs.data());
+    }
+    state.counters["usPerGlyph"] = median(times) * 1e6 / static_cast<double>(source.glyphs.size());
+}
+BENCHMARK(BM_Chain_All255_Height99)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_Fon2Bytes_All255_Height99(benchmark::State& state) {
+    const GlyphFont& font = tallFontUnfiltered();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(fon2Bytes(font));
+    }
+    state.counters["usPerGlyph"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(font.glyphs.size()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Fon2Bytes_All255_Height99)->Unit(benchmark::kMicrosecond);
 
 GlyphFont startupFont() {
     std::string error;

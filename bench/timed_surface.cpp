@@ -62,8 +62,8 @@ std::uint64_t replaySurfaceCalls(TextSurface& surface, const std::vector<Surface
     return sum;
 }
 
-TimedFilter::TimedFilter(std::unique_ptr<Filter> inner, double& seconds)
-    : Filter(inner->name), inner_(std::move(inner)), seconds_(seconds) {
+TimedFilter::TimedFilter(std::unique_ptr<Filter> inner, std::atomic<std::int64_t>& nanoseconds)
+    : Filter(inner->name), inner_(std::move(inner)), nanoseconds_(nanoseconds) {
     conditionKind = inner_->conditionKind;
     conditionText = inner_->conditionText;
 }
@@ -71,7 +71,8 @@ TimedFilter::TimedFilter(std::unique_ptr<Filter> inner, double& seconds)
 void TimedFilter::apply(Glyph& glyph) const {
     const auto start = std::chrono::steady_clock::now();
     inner_->apply(glyph);
-    seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto took = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
+    nanoseconds_.fetch_add(took.count(), std::memory_order_relaxed);
 }
 
 }  // namespace morvane::bench

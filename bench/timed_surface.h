@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -42,17 +43,19 @@ private:
 // that no call can be left out.
 std::uint64_t replaySurfaceCalls(TextSurface& surface, const std::vector<SurfaceCall>& calls);
 
-// Runs the inner filter and adds the seconds it took to a total; the condition
-// is the inner filter's, tested by the chain on this one.
+// Runs the inner filter and adds the nanoseconds it took to a total, which
+// the chain's threads share: summed over them it is the filter's processor
+// time, not the time the user waits. The condition is the inner filter's,
+// tested by the chain on this one.
 class TimedFilter final : public Filter {
 public:
-    TimedFilter(std::unique_ptr<Filter> inner, double& seconds);
+    TimedFilter(std::unique_ptr<Filter> inner, std::atomic<std::int64_t>& nanoseconds);
 
     void apply(Glyph& glyph) const override;
 
 private:
     std::unique_ptr<Filter> inner_;
-    double& seconds_;
+    std::atomic<std::int64_t>& nanoseconds_;
 };
 
 }  // namespace morvane::bench
