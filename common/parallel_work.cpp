@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -67,7 +68,7 @@ public:
             const std::lock_guard<std::mutex> lock(mutex_);
             job_ = &job;
             wanted_ = std::min(helpers, threads_.size());
-            ++generation_;
+            generation_.fetch_add(1, std::memory_order_relaxed);
         }
         wake_.notify_all();
         return true;
@@ -96,6 +97,17 @@ private:
         }
     }
 
+    // Jobs come in bursts (a font's chain, then its file), and a sleeping
+    // thread can take longer to wake than a small job takes, so a helper
+    // looks out for the next job a little while before it sleeps.
+    void awaitNextJob(std::uint64_t seen) const {
+        constexpr auto kLookOut = std::chrono::microseconds(500);
+        const auto until = std::chrono::steady_clock::now() + kLookOut;
+        while (generation_.load(std::memory_order_relaxed) == seen && std::chrono::steady_clock::now() < until) {
+            std::this_thread::yield();
+        }
+    }
+
     void serve() {
         std::uint64_t seen = 0;
         std::unique_lock<std::mutex> lock(mutex_);
@@ -117,6 +129,9 @@ private:
             if (--working_ == 0) {
                 done_.notify_all();
             }
+            lock.unlock();
+            awaitNextJob(seen);
+            lock.lock();
         }
     }
 
@@ -126,7 +141,7 @@ private:
     std::condition_variable done_;
     std::vector<std::thread> threads_;
     Job* job_ = nullptr;
-    std::uint64_t generation_ = 0;
+    std::atomic<std::uint64_t> generation_{0};  // changed under mutex_, watched without it
     std::size_t wanted_ = 0;   // helpers the current job may still take
     std::size_t working_ = 0;  // helpers inside the current job
     bool stopping_ = false;

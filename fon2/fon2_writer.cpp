@@ -206,6 +206,8 @@ bool writeFon2(const GlyphFont& font, const std::string& fileName, Fon2Error* er
     if (file == nullptr) {
         return fail(error, Fon2Error::cannotCreate);
     }
+    // The bytes are all in memory: one write, not one per buffer of 4 KiB.
+    std::setvbuf(file, nullptr, _IONBF, 0);
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const bool flushed = std::fflush(file) == 0;
     const bool closed = std::fclose(file) == 0;

@@ -29,8 +29,8 @@ constexpr std::size_t kPixelsPerThread = 64 * 1024;
 
 // While the font is drawn, helper threads run the chain over the glyphs
 // already drawn, so that little is left when the drawing ends. Drawn glyphs
-// are announced in batches: waking a thread for every glyph would cost the
-// drawing more than the helpers save.
+// are announced in batches: waking the helpers costs the drawing thread a
+// system call, too much to pay for every glyph.
 class ChainWhileDrawing {
 public:
     ChainWhileDrawing(const FilterChain& chain, GlyphFont& font, std::size_t threads)
@@ -47,8 +47,11 @@ public:
     ChainWhileDrawing(const ChainWhileDrawing&) = delete;
     ChainWhileDrawing& operator=(const ChainWhileDrawing&) = delete;
 
+    // Large batches while much is left to draw, small ones near the end,
+    // where whatever is announced late is left over when the drawing stops.
     void drawn(std::size_t count) {
-        if (count % kBatch == 0) {
+        const bool nearEnd = count + kLargeBatch >= count_;
+        if (count % (nearEnd ? kSmallBatch : kLargeBatch) == 0) {
             announce(count);
         }
     }
@@ -59,7 +62,8 @@ public:
     }
 
 private:
-    static constexpr std::size_t kBatch = 8;
+    static constexpr std::size_t kLargeBatch = 32;
+    static constexpr std::size_t kSmallBatch = 4;
 
     void announce(std::size_t count) {
         {
