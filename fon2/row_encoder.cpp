@@ -9,18 +9,76 @@ namespace {
 
 constexpr std::size_t kMaxPacket = 128;
 
-void writeLiteral(const std::uint8_t* bytes, std::size_t count, std::vector<std::uint8_t>& out) {
-    if (count == 0) {
-        return;
-    }
-    out.push_back(static_cast<std::uint8_t>(count - 1));
-    out.insert(out.end(), bytes, bytes + count);
-}
+// The packets of one row, written through a pointer into room made
+// beforehand. The literal not yet written is a span of the row.
+class RowPackets {
+public:
+    // Bytes up to readableEnd may be read past a literal's end (they are
+    // never written out): short literals are copied as one block of 16.
+    RowPackets(std::uint8_t* out, const std::uint8_t* readableEnd) : out_(out), readableEnd_(readableEnd) {}
 
-void writeRepeat(std::size_t count, std::uint8_t byte, std::vector<std::uint8_t>& out) {
-    out.push_back(static_cast<std::uint8_t>(257 - count));
-    out.push_back(byte);
-}
+    std::size_t pendingCount() const { return count_; }
+    std::uint8_t* end() const { return out_; }
+
+    // Adds up to `count` bytes from `at` to the literal, as many as one
+    // packet holds; returns how many.
+    std::size_t addToLiteral(const std::uint8_t* at, std::size_t count) {
+        if (count_ == 0) {
+            pending_ = at;
+        }
+        const std::size_t taken = std::min(count, kMaxPacket - count_);
+        count_ += taken;
+        return taken;
+    }
+
+    void writeLiteral() {
+        if (count_ == 0) {
+            return;
+        }
+        *out_++ = static_cast<std::uint8_t>(count_ - 1);
+        if (count_ <= kBlock && static_cast<std::size_t>(readableEnd_ - pending_) >= kBlock) {
+            std::memcpy(out_, pending_, kBlock);
+        } else {
+            std::memcpy(out_, pending_, count_);
+        }
+        out_ += count_;
+        count_ = 0;
+    }
+
+    // A run of `length` equal bytes from `at` with no literal pending:
+    // repeat packets of at most 128, and a last single byte left to start
+    // the next literal.
+    void writeRun(const std::uint8_t* at, std::size_t length) {
+        const std::uint8_t byte = *at;
+        for (; length > kMaxPacket; length -= kMaxPacket, at += kMaxPacket) {
+            writeRepeat(kMaxPacket, byte);
+        }
+        if (length == 1) {
+            addToLiteral(at, 1);
+        } else {
+            writeRepeat(length, byte);
+        }
+    }
+
+    static constexpr std::size_t kBlock = 16;
+
+private:
+    void writeRepeat(std::size_t count, std::uint8_t byte) {
+        out_[0] = static_cast<std::uint8_t>(257 - count);
+        out_[1] = byte;
+        out_ += 2;
+    }
+
+    std::uint8_t* out_;
+    const std::uint8_t* readableEnd_;
+    const std::uint8_t* pending_ = nullptr;
+    std::size_t count_ = 0;
+};
+
+// Room for a row of n bytes: at most n + ceil(n / 128) bytes of packets (a
+// literal's count byte per 128 bytes is the worst case). Whoever makes room
+// adds RowPackets::kBlock once, for the block copy's overshoot.
+std::size_t roomForRow(std::size_t n) { return n + (n + kMaxPacket - 1) / kMaxPacket; }
 
 // How many of the n bytes from `from` on equal `byte`, eight at a time:
 // glyph rows are mostly long runs of one index.
@@ -71,86 +129,75 @@ std::size_t nextEqualPair(const std::uint8_t* row, std::size_t from, std::size_t
     return j;
 }
 
+// The row's packets from out on; returns their end. The row is taken run by
+// run. Single bytes join the literal; a pair joins it too unless it would
+// start it, when it is a repeat; three or more equal bytes end the literal
+// and repeat. A literal is cut at 128 bytes whatever follows, and the rest of
+// a run it cuts starts afresh.
+std::uint8_t* encodeRowAt(const std::uint8_t* row, std::size_t n, std::uint8_t* out, const std::uint8_t* readableEnd) {
+    RowPackets packets(out, readableEnd);
+    std::size_t i = 0;
+    while (i < n) {
+        const std::size_t length = 1 + equalBytes(row + i + 1, n - i - 1, row[i]);
+        if (length == 1) {
+            // Up to the next pair, every byte is a run of one.
+            const std::size_t pair = nextEqualPair(row, i + 1, n);
+            const std::size_t singlesEnd = pair == n ? n : pair - 1;
+            while (i < singlesEnd) {
+                if (packets.pendingCount() == kMaxPacket) {
+                    packets.writeLiteral();
+                }
+                i += packets.addToLiteral(row + i, singlesEnd - i);
+            }
+            continue;
+        }
+        const std::size_t pending = packets.pendingCount();
+        if (pending == 0) {
+            packets.writeRun(row + i, length);
+        } else if (length == 2 && pending + 2 <= kMaxPacket) {
+            packets.addToLiteral(row + i, 2);
+        } else if (length >= 3 && pending + 3 <= kMaxPacket) {
+            packets.writeLiteral();
+            packets.writeRun(row + i, length);
+        } else {
+            // The run's first bytes fill the literal to 128.
+            const std::size_t joining = kMaxPacket - pending;
+            packets.addToLiteral(row + i, joining);
+            packets.writeLiteral();
+            packets.writeRun(row + i + joining, length - joining);
+        }
+        i += length;
+    }
+    packets.writeLiteral();
+    return packets.end();
+}
+
 }  // namespace
 
 void encodeRow(const std::uint8_t* row, std::size_t n, std::vector<std::uint8_t>& out) {
     if (n == 0) {
         return;
     }
-    // Pending literal bytes always end just before the byte being read, so
-    // they are a span of the row: [pending, pending + pendingCount).
-    const std::uint8_t* pending = row;
-    std::size_t pendingCount = 1;
-    std::size_t equalAtEnd = 1;
-    bool repeating = false;
-    std::uint8_t runByte = 0;
-    std::size_t runCount = 0;
-
-    for (std::size_t i = 1; i < n; ++i) {
-        const std::uint8_t c = row[i];
-        if (repeating) {
-            if (c == runByte && runCount < kMaxPacket) {
-                const std::size_t more = equalBytes(row + i + 1, std::min(kMaxPacket - runCount - 1, n - i - 1), runByte);
-                runCount += 1 + more;
-                i += more;
-                continue;
-            }
-            writeRepeat(runCount, runByte, out);
-            repeating = false;
-            pending = row + i;
-            pendingCount = 1;
-            equalAtEnd = 1;
-            continue;
-        }
-        const std::uint8_t previous = row[i - 1];
-        if (c != previous && pendingCount < kMaxPacket) {
-            // Bytes unlike the one before only lengthen the literal; skip to
-            // the next equal pair or the literal's last byte.
-            const std::size_t limit = std::min(n, i + (kMaxPacket - pendingCount));
-            const std::size_t j = nextEqualPair(row, i + 1, limit);
-            pendingCount += j - i;
-            equalAtEnd = 1;
-            i = j - 1;
-            continue;
-        }
-        ++pendingCount;
-        if (pendingCount == kMaxPacket + 1) {
-            // A full literal is cut whatever follows; c starts afresh even if
-            // it equals the byte before it.
-            writeLiteral(pending, kMaxPacket, out);
-            pending = row + i;
-            pendingCount = 1;
-            equalAtEnd = 1;
-        } else if (c != previous) {
-            equalAtEnd = 1;
-        } else if (++equalAtEnd == 2 && pendingCount == 2) {
-            repeating = true;
-            runByte = c;
-            runCount = 2;
-        } else if (equalAtEnd == 3) {
-            // A pair after other bytes stays in the literal; a third equal
-            // byte is worth a repeat packet of its own.
-            writeLiteral(pending, pendingCount - 3, out);
-            repeating = true;
-            runByte = c;
-            runCount = 3;
-        }
-    }
-    if (repeating) {
-        writeRepeat(runCount, runByte, out);
-    } else {
-        writeLiteral(pending, pendingCount, out);
-    }
+    const std::size_t start = out.size();
+    out.resize(start + roomForRow(n) + RowPackets::kBlock);
+    std::uint8_t* end = encodeRowAt(row, n, out.data() + start, row + n);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 void encodeGlyph(const Glyph& glyph, std::vector<std::uint8_t>& out) {
-    if (glyph.width <= 0) {
+    if (glyph.width <= 0 || glyph.height <= 0) {
         return;
     }
     const auto width = static_cast<std::size_t>(glyph.width);
-    for (std::int32_t r = 0; r < glyph.height; ++r) {
-        encodeRow(glyph.pixels.data() + static_cast<std::size_t>(r) * width, width, out);
+    const auto height = static_cast<std::size_t>(glyph.height);
+    const std::uint8_t* pixels = glyph.pixels.data();
+    const std::size_t start = out.size();
+    out.resize(start + height * roomForRow(width) + RowPackets::kBlock);
+    std::uint8_t* end = out.data() + start;
+    for (std::size_t r = 0; r < height; ++r) {
+        end = encodeRowAt(pixels + r * width, width, end, pixels + glyph.pixels.size());
     }
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 }  // namespace morvane

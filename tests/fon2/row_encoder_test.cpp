@@ -189,13 +189,29 @@ TEST(EncodeRow, RoundTripsGeneratedRows) {
 }
 
 TEST(EncodeRow, GivesExactlyTheByteByByteEncoding) {
+    // A literal of every length around the 128 cut, then a run of each
+    // short length, then a little more.
+    for (std::size_t literal = 120; literal <= 260; ++literal) {
+        for (std::size_t run = 1; run <= 5; ++run) {
+            for (const Bytes& after : {Bytes{}, Bytes{0x10}, Bytes{0x10, 0x11}, Bytes{0x10, 0x10, 0x10}}) {
+                const Bytes row = concat({alternating(literal), repeat(0x33, run), after});
+                ASSERT_EQ(encoded(row), referenceEncoding(row)) << "literal " << literal << " run " << run;
+            }
+        }
+    }
     std::mt19937 random(777);
-    for (int trial = 0; trial < 3000; ++trial) {
+    for (int trial = 0; trial < 6000; ++trial) {
         const std::size_t n = 1 + random() % 700;
-        const int alphabet = 1 + static_cast<int>(random() % 4);  // few values: many pairs and runs
+        // Few values give many pairs and runs; many values give literals
+        // long enough to be cut at 128 just before a pair or a run.
+        constexpr int kAlphabets[] = {1, 2, 3, 4, 150};
+        const int alphabet = kAlphabets[random() % 5];
+        const bool longRuns = random() % 2 == 0;
         Bytes row;
         while (row.size() < n) {
-            const std::size_t run = random() % 3 == 0 ? 1 + random() % 140 : 1;
+            const std::size_t run = longRuns && random() % 3 == 0 ? 1 + random() % 140
+                                    : random() % 4 == 0   ? 2 + random() % 2
+                                                          : 1;
             row.insert(row.end(), std::min(run, n - row.size()), static_cast<std::uint8_t>(80 + random() % alphabet));
         }
         ASSERT_EQ(encoded(row), referenceEncoding(row)) << "trial " << trial << " n " << n;
