@@ -19,14 +19,19 @@ std::size_t machineThreads() {
     return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostThreads);
 }
 
+// Whether this thread is in a job already, as its caller or as a helper: a
+// job started from inside one runs on its own thread.
+thread_local bool tInJob = false;
+
 // One job: indices handed out one at a time, so a thread that drew short
-// items takes more of them.
+// items takes more of them. An exception from the work ends the program
+// (noexcept): the other threads of the job cannot be called back.
 struct Job {
     const std::function<void(std::size_t)>* work = nullptr;
     std::size_t count = 0;
     std::atomic<std::size_t> next{0};
 
-    void drain() {
+    void drain() noexcept {
         for (std::size_t i = next.fetch_add(1, std::memory_order_relaxed); i < count;
              i = next.fetch_add(1, std::memory_order_relaxed)) {
             (*work)(i);
@@ -38,7 +43,7 @@ struct Job {
 class WorkerPool {
 public:
     static WorkerPool& shared() {
-        static WorkerPool pool(machineThreads() - 1);
+        static WorkerPool pool;
         return pool;
     }
 
@@ -56,16 +61,22 @@ public:
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    // Lends up to `helpers` threads to the job; false when the pool is busy
-    // with another caller's job (or this one's), and then lends none. The
+    // Lends up to `helpers` threads to the job, starting them the first
+    // time so many are asked for; false when this thread is in a job already
+    // or the pool is busy with another caller's, and then lends none. The
     // caller must end a started job with finish().
     bool start(Job& job, std::size_t helpers, std::unique_lock<std::mutex>& busy) {
+        if (tInJob) {
+            return false;
+        }
         busy = std::unique_lock<std::mutex>(busy_, std::try_to_lock);
         if (!busy.owns_lock()) {
             return false;
         }
+        tInJob = true;
         {
             const std::lock_guard<std::mutex> lock(mutex_);
+            startThreads(std::min(helpers, machineThreads() - 1));
             job_ = &job;
             wanted_ = std::min(helpers, threads_.size());
             generation_.fetch_add(1, std::memory_order_relaxed);
@@ -82,17 +93,20 @@ public:
         wanted_ = 0;
         done_.wait(lock, [&] { return working_ == 0; });
         lock.unlock();
+        tInJob = false;
         busy.unlock();
     }
 
 private:
-    explicit WorkerPool(std::size_t helpers) {
-        threads_.reserve(helpers);
-        for (std::size_t t = 0; t < helpers; ++t) {
+    WorkerPool() = default;
+
+    // Under mutex_. A new thread counts the current job as not yet seen.
+    void startThreads(std::size_t wanted) {
+        while (threads_.size() < wanted) {
             try {
-                threads_.emplace_back([this] { serve(); });
+                threads_.emplace_back([this, seen = generation_.load()] { serve(seen); });
             } catch (const std::system_error&) {
-                break;  // the pool works with the threads it has
+                return;  // the pool works with the threads it has
             }
         }
     }
@@ -108,8 +122,8 @@ private:
         }
     }
 
-    void serve() {
-        std::uint64_t seen = 0;
+    void serve(std::uint64_t seen) {
+        tInJob = true;  // a helper's work runs any job of its own inline
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
             wake_.wait(lock, [&] { return stopping_ || (job_ != nullptr && generation_ != seen); });

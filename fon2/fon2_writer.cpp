@@ -151,7 +151,9 @@ std::vector<std::vector<std::uint8_t>> fon2Pieces(const GlyphFont& font) {
     for (const Glyph& glyph : font.glyphs) {
         pixelCount += glyph.pixels.size();
     }
-    constexpr std::size_t kPixelsPerThread = 64 * 1024;
+    // Encoding takes about a nanosecond a pixel: a thread's share must be
+    // worth more than waking it, or starting it the first time.
+    constexpr std::size_t kPixelsPerThread = 128 * 1024;
     const std::size_t threads = threadsForWork(pixelCount, kPixelsPerThread);
     const std::size_t runs = threads == 1 ? 1 : std::min(font.glyphs.size(), threads * 4);
 

@@ -191,13 +191,19 @@ void encodeGlyph(const Glyph& glyph, std::vector<std::uint8_t>& out) {
     const auto width = static_cast<std::size_t>(glyph.width);
     const auto height = static_cast<std::size_t>(glyph.height);
     const std::uint8_t* pixels = glyph.pixels.data();
-    const std::size_t start = out.size();
-    out.resize(start + height * roomForRow(width) + RowPackets::kBlock);
-    std::uint8_t* end = out.data() + start;
+    // The packets are made in room of this thread's that stays allocated,
+    // and only what they take is appended: making the worst case's room in
+    // `out` itself would clear (and fault in) four times the memory.
+    thread_local std::vector<std::uint8_t> room;
+    const std::size_t needed = height * roomForRow(width) + RowPackets::kBlock;
+    if (room.size() < needed) {
+        room.resize(needed);
+    }
+    std::uint8_t* end = room.data();
     for (std::size_t r = 0; r < height; ++r) {
         end = encodeRowAt(pixels + r * width, width, end, pixels + glyph.pixels.size());
     }
-    out.resize(static_cast<std::size_t>(end - out.data()));
+    out.insert(out.end(), room.data(), end);
 }
 
 }  // namespace morvane

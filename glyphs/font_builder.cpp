@@ -41,7 +41,8 @@ public:
           }) {}
 
     // Announces everything, so that no helper waits for a glyph that will
-    // never come, then filters what is left.
+    // never come (the drawing may have stopped by an exception), then
+    // filters what is left.
     ~ChainWhileDrawing() { finish(); }
 
     ChainWhileDrawing(const ChainWhileDrawing&) = delete;
@@ -110,26 +111,26 @@ std::optional<GlyphFont> drawAndFilter(TextSurface& surface, const FilterChain* 
     // drawing area would leave that ink in all the glyphs after it.
     const Rect wholeSurface{0, 0, TextSurface::kSize, TextSurface::kSize};
     font.glyphs.resize(font.chars.size());
-    std::optional<ChainWhileDrawing> filtering;
-    for (std::size_t i = 0; i < font.chars.size(); ++i) {
-        const auto ch = static_cast<std::uint8_t>(font.chars[i]);
-        const Rect cell = glyphCell(surface, ch, metrics);
-        surface.drawCharacter(ch, drawArea);
-        Glyph& glyph = font.glyphs[i];
-        glyph = glyphFromPixels(ch, surface, cell);
-        shadesToIndices(glyph);
-        surface.fillBlack(wholeSurface);
-        if (chain == nullptr || chain->filters.empty()) {
-            continue;
+    {
+        // Its helpers use font.glyphs: it must end before the font is returned.
+        std::optional<ChainWhileDrawing> filtering;
+        for (std::size_t i = 0; i < font.chars.size(); ++i) {
+            const auto ch = static_cast<std::uint8_t>(font.chars[i]);
+            const Rect cell = glyphCell(surface, ch, metrics);
+            surface.drawCharacter(ch, drawArea);
+            Glyph& glyph = font.glyphs[i];
+            glyph = glyphFromPixels(ch, surface, cell);
+            shadesToIndices(glyph);
+            surface.fillBlack(wholeSurface);
+            if (chain == nullptr || chain->filters.empty()) {
+                continue;
+            }
+            if (!filtering) {
+                // At most two helpers: the chain takes less time than drawing.
+                filtering.emplace(*chain, font, std::min<std::size_t>(chainThreads(font, metrics), 3));
+            }
+            filtering->drawn(i + 1);
         }
-        if (!filtering) {
-            // At most two helpers: the chain takes less time than drawing.
-            filtering.emplace(*chain, font, std::min<std::size_t>(chainThreads(font, metrics), 3));
-        }
-        filtering->drawn(i + 1);
-    }
-    if (filtering) {
-        filtering->finish();
     }
     return font;
 }

@@ -62,6 +62,16 @@ TEST(ForEachIndex, AJobInsideAJobRunsOnItsOwnThread) {
     }
 }
 
+TEST(IndexJob, AJobStartedWhileOneIsOpenRunsOnTheCallingThread) {
+    std::atomic<int> outer{0};
+    IndexJob job(64, 4, [&](std::size_t) { outer.fetch_add(1); });
+    std::vector<std::thread::id> inner;
+    forEachIndex(32, 8, [&](std::size_t) { inner.push_back(std::this_thread::get_id()); });
+    job.finish();
+    EXPECT_EQ(outer.load(), 64);
+    EXPECT_EQ(inner, std::vector<std::thread::id>(32, std::this_thread::get_id()));
+}
+
 // The builder's use: every index waits for something this thread makes for
 // it after the job has started.
 TEST(IndexJob, WorkMayWaitForWhatTheCallerMakesInOrder) {
