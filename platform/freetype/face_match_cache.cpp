@@ -23,11 +23,14 @@ constexpr std::size_t kMaxFileBytes = 1 << 20;
 constexpr std::size_t kMaxLineBytes = 16384;
 constexpr std::size_t kMaxWatchedPaths = 4096;
 constexpr std::size_t kMaxMatches = 64;
+constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 // File times come from a coarse clock that may lag the wall clock by a tick:
 // a change this close to the configuration's loading may have been missed
 // by it, so such an answer is not stored.
 constexpr std::int64_t kTimestampSlackNs = 100'000'000;
-constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+// Times with no fraction at all most likely come from a file system that
+// keeps whole seconds, or two: the change may be that much later still.
+constexpr std::int64_t kWholeSecondTimestampSlackNs = 2 * kNsPerSecond + kTimestampSlackNs;
 
 enum class PathKind { none, file, folder, other };
 constexpr std::array<std::string_view, 4> kKindNames{"none", "file", "folder", "other"};
@@ -447,14 +450,10 @@ const CachedMatch* findMatch(const CacheContents& contents, const FaceQuery& que
     return nullptr;
 }
 
-bool changedSince(const Signature& s, std::int64_t limitNs) {
-    const std::int64_t limitSeconds = limitNs / kNsPerSecond;
-    const std::int64_t limitNanoseconds = limitNs % kNsPerSecond;
-    const auto atOrAfter = [&](std::int64_t seconds, std::int64_t nanoseconds) {
-        return seconds > limitSeconds || (seconds == limitSeconds && nanoseconds >= limitNanoseconds);
-    };
+bool changedSince(const Signature& s, std::int64_t loadedAtNs) {
     return s.kind != PathKind::none &&
-           (atOrAfter(s.modifiedSeconds, s.modifiedNanoseconds) || atOrAfter(s.changedSeconds, s.changedNanoseconds));
+           mayHaveChangedSinceLoad(
+               FileTimes{s.modifiedSeconds, s.modifiedNanoseconds, s.changedSeconds, s.changedNanoseconds}, loadedAtNs);
 }
 
 // What the configuration in use was made from, as it is now; nothing when
@@ -464,13 +463,12 @@ std::optional<CacheContents> freshContents(const WatchedPath& program, const Fon
     if (sources.paths.empty() || sources.paths.size() > kMaxWatchedPaths) {
         return std::nullopt;
     }
-    const std::int64_t limitNs = sources.loadedAtNs - kTimestampSlackNs;
     CacheContents contents;
     contents.program = program;
     contents.environment = sources.environment;
     for (const std::string& path : sources.paths) {
         const auto signature = signatureOf(path);
-        if (!isAbsolute(path) || !signature || changedSince(*signature, limitNs)) {
+        if (!isAbsolute(path) || !signature || changedSince(*signature, sources.loadedAtNs)) {
             return std::nullopt;
         }
         contents.watched.push_back(WatchedPath{path, *signature});
@@ -478,16 +476,33 @@ std::optional<CacheContents> freshContents(const WatchedPath& program, const Fon
     return contents;
 }
 
-std::optional<CachedMatch> freshMatch(const FaceQuery& query, const FaceLocation& location, std::int64_t limitNs) {
+std::optional<CachedMatch> freshMatch(const FaceQuery& query, const FaceLocation& location, std::int64_t loadedAtNs) {
     const auto signature = signatureOf(location.file);
     if (!isAbsolute(location.file) || location.index < 0 || !signature || signature->kind != PathKind::file ||
-        changedSince(*signature, limitNs)) {
+        changedSince(*signature, loadedAtNs)) {
         return std::nullopt;
     }
     return CachedMatch{query, location, *signature};
 }
 
 }  // namespace
+
+bool mayHaveChangedSinceLoad(const FileTimes& times, std::int64_t loadedAtNs) {
+    const bool wholeSeconds = times.modifiedNanoseconds == 0 && times.changedNanoseconds == 0;
+    const std::int64_t limitNs = loadedAtNs - (wholeSeconds ? kWholeSecondTimestampSlackNs : kTimestampSlackNs);
+    // Compared as seconds and nanoseconds: a file's seconds may be too large to scale.
+    std::int64_t limitSeconds = limitNs / kNsPerSecond;
+    std::int64_t limitNanoseconds = limitNs % kNsPerSecond;
+    if (limitNanoseconds < 0) {
+        limitNanoseconds += kNsPerSecond;
+        --limitSeconds;
+    }
+    const auto atOrAfter = [&](std::int64_t seconds, std::int64_t nanoseconds) {
+        return seconds > limitSeconds || (seconds == limitSeconds && nanoseconds >= limitNanoseconds);
+    };
+    return atOrAfter(times.modifiedSeconds, times.modifiedNanoseconds) ||
+           atOrAfter(times.changedSeconds, times.changedNanoseconds);
+}
 
 std::optional<std::string> defaultFaceMatchCacheFile() {
     const char* cacheHome = std::getenv("XDG_CACHE_HOME");
@@ -526,7 +541,7 @@ std::optional<FaceLocation> matchFaceCached(const FontRequest& request, const st
     }
     const auto sources = fontConfigurationSources();
     auto fresh = sources ? freshContents(*program, *sources) : std::nullopt;
-    const auto match = sources ? freshMatch(query, *answer, sources->loadedAtNs - kTimestampSlackNs) : std::nullopt;
+    const auto match = sources ? freshMatch(query, *answer, sources->loadedAtNs) : std::nullopt;
     if (!fresh || !match) {
         return answer;
     }

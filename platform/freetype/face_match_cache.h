@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -20,5 +21,19 @@ std::optional<std::string> defaultFaceMatchCacheFile();
 // rewritten. A cache file that cannot be read or written only costs time.
 std::optional<FaceLocation> matchFaceCached(const FontRequest& request, const std::string& cacheFile,
                                             std::string* error);
+
+// A path's modification and change times, in wall-clock seconds and nanoseconds.
+struct FileTimes {
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    std::int64_t changedSeconds = 0;
+    std::int64_t changedNanoseconds = 0;
+};
+
+// Whether a path with these times may have changed after fontconfig began
+// loading at loadedAtNs, so that what fontconfig read of it is not provably
+// current. File times lag the wall clock by a tick, and a file system that
+// keeps whole seconds (FAT keeps two) rounds them down further.
+bool mayHaveChangedSinceLoad(const FileTimes& times, std::int64_t loadedAtNs);
 
 }  // namespace morvane

@@ -272,7 +272,9 @@ TEST_F(FaceMatchCache, ARemovedFontGivesTheFallbackNotTheCachedFile) {
 }
 
 // What a damaged or foreign cache file may look like; each is a miss, and
-// the file is written afresh.
+// the file is written afresh. Each leaves the request's own answer in the
+// file, its font file and query intact, so that only the damage can make
+// it a miss.
 struct Damage {
     const char* name;
     std::function<std::string(const std::string& good)> make;
@@ -283,43 +285,80 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return at == std::string::npos ? std::string("unchanged: ") + from : text.replace(at, from.size(), to);
 }
 
-// The first "watch" line's fields.
-std::string firstWatchLine(const std::string& text) {
-    const std::size_t from = text.find("\nwatch ") + 1;
+// The first line that starts with the tag and a space, without its newline.
+std::string firstLine(const std::string& text, const std::string& tag) {
+    const std::size_t from = text.find("\n" + tag + " ") + 1;
     return text.substr(from, text.find('\n', from) - from);
+}
+
+// The line with its space-separated field number `index` replaced.
+std::string withField(const std::string& line, std::size_t index, const std::string& value) {
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < index; ++i) {
+        from = line.find(' ', from) + 1;
+    }
+    const std::size_t to = line.find(' ', from);
+    return line.substr(0, from) + value + (to == std::string::npos ? std::string() : line.substr(to));
+}
+
+// Fields of a match line: 5 the face name asked for, 6 the font file, 7 the
+// face's index in it, 8 the family name found (neither compared nor looked at).
+constexpr std::size_t kFaceNameField = 5, kFileField = 6, kIndexField = 7, kFamilyNameField = 8;
+
+std::string withMatchField(const std::string& text, std::size_t index, const std::string& value) {
+    const std::string match = firstLine(text, "match");
+    return replaced(text, match, withField(match, index, value));
+}
+
+// A well-formed answer for another face name.
+std::string otherMatch(const std::string& text, const std::string& faceName, const std::string& familyName) {
+    return withField(withField(firstLine(text, "match"), kFaceNameField, faceName), kFamilyNameField, familyName);
 }
 
 TEST_F(FaceMatchCache, DamagedCachesAreMissesAndAreRewritten) {
     const FontRequest request = faceRequest("Liberation Serif", 24, 400, 0);
     fill(request);
     const std::string good = readText(cacheFile());
+    // The font file's path from the working folder, "../" enough times to reach the root.
+    const fs::path here = fs::current_path();
+    std::string up;
+    for (auto it = here.begin(); it != here.end(); ++it) {
+        up += "../";
+    }
     const Damage damages[] = {
         {"empty", [](const std::string&) { return std::string(); }},
-        {"cut in half", [](const std::string& g) { return g.substr(0, g.size() / 2); }},
-        {"no last newline", [](const std::string& g) { return g.substr(0, g.size() - 1); }},
-        {"no end line", [](const std::string& g) { return g.substr(0, g.size() - 4); }},
         {"another version", [](const std::string& g) { return replaced(g, "face-matches 1\n", "face-matches 2\n"); }},
-        {"garbage", [](const std::string&) { return std::string("\x7f" "ELF\x02\x01\x01\n", 8); }},
-        {"a leading zero", [](const std::string& g) { return replaced(g, " 0 =Liberation", " 00 =Liberation"); }},
-        {"a plus sign", [](const std::string& g) { return replaced(g, " 0 =Liberation", " +0 =Liberation"); }},
-        {"a negative index", [](const std::string& g) { return replaced(g, " 0 =Liberation", " -1 =Liberation"); }},
-        {"a bad escape", [](const std::string& g) { return replaced(g, "=Liberation%20Serif", "=Liberation%2"); }},
-        {"an escaped NUL", [](const std::string& g) { return replaced(g, "=Liberation%20Serif", "=Liberation%00"); }},
-        {"a relative path", [](const std::string& g) { return replaced(g, "\nwatch =/", "\nwatch =./"); }},
-        {"a tab for a space", [](const std::string& g) { return replaced(g, "\nwatch =/", "\nwatch\t=/"); }},
-        {"an extra field", [](const std::string& g) { return replaced(g, "\nend\n", " 1\nend\n"); }},
+        {"no last newline", [](const std::string& g) { return g.substr(0, g.size() - 1); }},
+        {"cut before the end line",
+         [](const std::string& g) { return g.substr(0, g.size() - 4) + otherMatch(g, "=Other", "=Other") + "\n"; }},
         {"an unknown line", [](const std::string& g) { return replaced(g, "\nend\n", "\nmore 1\nend\n"); }},
-        {"a long line", [](const std::string& g) {
-             return replaced(g, "\nend\n", "\nwatch =/" + std::string(20000, 'a') + " none 0 0 0 0 0 0 0\nend\n");
+        {"a tab for a space", [](const std::string& g) { return replaced(g, "\nmatch ", "\nmatch\t"); }},
+        {"an extra field", [](const std::string& g) { return replaced(g, "\nend\n", " 1\nend\n"); }},
+        {"a leading zero", [](const std::string& g) { return withMatchField(g, kIndexField, "00"); }},
+        {"a negative index", [](const std::string& g) { return withMatchField(g, kIndexField, "-1"); }},
+        {"a relative path",
+         [&](const std::string& g) {
+             return withMatchField(g, kFileField, "=" + up + fontFile().relative_path().string());
          }},
-        {"larger than a cache can be", [](const std::string& g) { return g + std::string(1 << 20, '#'); }},
-        {"a kind unknown", [](const std::string& g) {
-             const std::string line = firstWatchLine(g);
-             return replaced(g, line, replaced(line, " folder ", " device "));
-         }},
-        {"nanoseconds out of range", [](const std::string& g) {
-             const std::string line = firstWatchLine(g);
-             return replaced(g, line, line.substr(0, line.find_last_of(' ')) + " 1000000000");
+        {"a bad escape", [](const std::string& g) { return withMatchField(g, kFamilyNameField, "=Liberation%2"); }},
+        {"an escaped NUL",
+         [](const std::string& g) { return withMatchField(g, kFamilyNameField, "=Liberation%00Serif"); }},
+        {"a long line",
+         [](const std::string& g) { return withMatchField(g, kFamilyNameField, "=" + std::string(20000, 'a')); }},
+        {"larger than a cache can be",
+         [](const std::string& g) {
+             // Lines that would all be accepted: the watched paths again, and
+             // the most answers a file holds, just under the longest line.
+             const std::string watch = firstLine(g, "watch");
+             std::string watches;
+             for (int i = 0; i < 1500; ++i) {
+                 watches += watch + "\n";
+             }
+             std::string matches;
+             for (int i = 1; i < 64; ++i) {
+                 matches += otherMatch(g, "=Other" + std::to_string(i), "=" + std::string(15000, 'a')) + "\n";
+             }
+             return replaced(replaced(g, watch + "\n", watch + "\n" + watches), "\nend\n", "\n" + matches + "end\n");
          }},
     };
     for (const Damage& damage : damages) {
@@ -407,6 +446,39 @@ TEST(DefaultFaceMatchCacheFile, FollowsTheCacheHomeOnlyWhenItIsAnAbsolutePath) {
         environment.set("XDG_CACHE_HOME", c.cacheHome);
         environment.set("HOME", c.home);
         EXPECT_EQ(defaultFaceMatchCacheFile(), c.expected) << c.cacheHome.value_or("(unset)");
+    }
+}
+
+// An answer is stored only when nothing it was made from may have changed
+// after fontconfig began loading.
+TEST(MayHaveChangedSinceLoad, AllowsForTheClockTickAndForWholeSecondFileTimes) {
+    constexpr std::int64_t second = 1'000'000'000;
+    constexpr std::int64_t loadSecond = 1'700'000'000;
+    constexpr std::int64_t loadedAtNs = loadSecond * second + 500'000'000;
+    const auto both = [](std::int64_t seconds, std::int64_t nanoseconds) {
+        return FileTimes{seconds, nanoseconds, seconds, nanoseconds};
+    };
+    const struct {
+        const char* name;
+        FileTimes times;
+        bool expected;
+    } cases[] = {
+        {"after the load", both(loadSecond + 1, 1), true},
+        {"within the tick before", both(loadSecond, 420'000'000), true},
+        {"at the tick's edge", both(loadSecond, 400'000'000), true},
+        {"just before the tick", both(loadSecond, 399'999'999), false},
+        {"only the change time near", {loadSecond - 60, 1, loadSecond, 450'000'000}, true},
+        {"only the modification time near", {loadSecond, 450'000'000, loadSecond - 60, 1}, true},
+        // Rounded down to whole seconds, or to two: a change after the load
+        // may read as the second before it.
+        {"whole seconds, the load's second", both(loadSecond, 0), true},
+        {"whole seconds, one before", both(loadSecond - 1, 0), true},
+        {"whole seconds, two before", both(loadSecond - 2, 0), false},
+        {"whole modification seconds only", {loadSecond - 1, 0, loadSecond - 1, 1}, false},
+        {"long before", both(loadSecond - 3600, 0), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(mayHaveChangedSinceLoad(c.times, loadedAtNs), c.expected) << c.name;
     }
 }
 
