@@ -27,26 +27,31 @@ Rect glyphCell(TextSurface& surface, std::uint8_t ch, const SurfaceMetrics& metr
 // sooner than threads are woken.
 constexpr std::size_t kPixelsPerThread = 64 * 1024;
 
-// While the font is drawn, helper threads run the chain over the glyphs
-// already drawn, so that little is left when the drawing ends. Drawn glyphs
-// are announced in batches: waking the helpers costs the drawing thread a
-// system call, too much to pay for every glyph.
-class ChainWhileDrawing {
+// While the font is drawn, helper threads finish the glyphs already drawn
+// (the chain, then the sink), so that little is left when the drawing ends.
+// Drawn glyphs are announced in batches: waking the helpers costs the
+// drawing thread a system call, too much to pay for every glyph.
+class FinishWhileDrawing {
 public:
-    ChainWhileDrawing(const FilterChain& chain, GlyphFont& font, std::size_t threads)
+    FinishWhileDrawing(const FilterChain* chain, GlyphSink* sink, GlyphFont& font, std::size_t threads)
         : count_(font.glyphs.size()),
-          filtering_(count_, threads, [this, &chain, &font](std::size_t i) {
+          finishing_(count_, threads, [this, chain, sink, &font](std::size_t i) {
               waitUntilDrawn(i);
-              runFilterChain(chain, font.glyphs[i]);
+              if (chain != nullptr) {
+                  runFilterChain(*chain, font.glyphs[i]);
+              }
+              if (sink != nullptr) {
+                  sink->glyphFinished(i, font.glyphs[i]);
+              }
           }) {}
 
     // Announces everything, so that no helper waits for a glyph that will
     // never come (the drawing may have stopped by an exception), then
-    // filters what is left.
-    ~ChainWhileDrawing() { finish(); }
+    // finishes what is left.
+    ~FinishWhileDrawing() { finish(); }
 
-    ChainWhileDrawing(const ChainWhileDrawing&) = delete;
-    ChainWhileDrawing& operator=(const ChainWhileDrawing&) = delete;
+    FinishWhileDrawing(const FinishWhileDrawing&) = delete;
+    FinishWhileDrawing& operator=(const FinishWhileDrawing&) = delete;
 
     // Large batches while much is left to draw, small ones near the end,
     // where whatever is announced late is left over when the drawing stops.
@@ -59,7 +64,7 @@ public:
 
     void finish() {
         announce(count_);
-        filtering_.finish();
+        finishing_.finish();
     }
 
 private:
@@ -83,21 +88,22 @@ private:
     std::mutex mutex_;
     std::condition_variable ready_;
     std::size_t drawn_ = 0;
-    IndexJob filtering_;  // last: its helpers use the members above
+    IndexJob finishing_;  // last: its helpers use the members above
 };
 
-// How many threads the chain deserves, judged by the first glyph's height and
-// the font's average width.
-std::size_t chainThreads(const GlyphFont& font, const SurfaceMetrics& metrics) {
+// How many threads finishing the glyphs deserves, judged by the first
+// glyph's height and the font's average width.
+std::size_t finishingThreads(const GlyphFont& font, const SurfaceMetrics& metrics) {
     const auto height = static_cast<std::size_t>(std::max(font.glyphs.front().height, 0));
     const auto width = static_cast<std::size_t>(std::max(metrics.tmAveCharWidth, 0)) + 2;
     return threadsForWork(font.glyphs.size() * height * width, kPixelsPerThread);
 }
 
 // Every usable character drawn, read back and turned into palette indices,
-// with the chain run over each glyph when there is one.
-std::optional<GlyphFont> drawAndFilter(TextSurface& surface, const FilterChain* chain, std::string characters,
-                                       std::int32_t kerning) {
+// with the chain run over each glyph when there is one, and each glyph then
+// given to the sink.
+std::optional<GlyphFont> drawAndFinish(TextSurface& surface, const FilterChain* chain, GlyphSink* sink,
+                                       std::string characters, std::int32_t kerning) {
     GlyphFont font;
     font.chars = usableCharacterSet(std::move(characters));
     font.kerning = lowKerningBits(kerning);
@@ -111,9 +117,15 @@ std::optional<GlyphFont> drawAndFilter(TextSurface& surface, const FilterChain* 
     // drawing area would leave that ink in all the glyphs after it.
     const Rect wholeSurface{0, 0, TextSurface::kSize, TextSurface::kSize};
     font.glyphs.resize(font.chars.size());
+    if (chain != nullptr && chain->filters.empty()) {
+        chain = nullptr;
+    }
+    if (sink != nullptr) {
+        sink->buildStarts(font.glyphs.size());
+    }
     {
         // Its helpers use font.glyphs: it must end before the font is returned.
-        std::optional<ChainWhileDrawing> filtering;
+        std::optional<FinishWhileDrawing> finishing;
         for (std::size_t i = 0; i < font.chars.size(); ++i) {
             const auto ch = static_cast<std::uint8_t>(font.chars[i]);
             const Rect cell = glyphCell(surface, ch, metrics);
@@ -122,14 +134,14 @@ std::optional<GlyphFont> drawAndFilter(TextSurface& surface, const FilterChain* 
             glyph = glyphFromPixels(ch, surface, cell);
             shadesToIndices(glyph);
             surface.fillBlack(wholeSurface);
-            if (chain == nullptr || chain->filters.empty()) {
+            if (chain == nullptr && sink == nullptr) {
                 continue;
             }
-            if (!filtering) {
-                // At most two helpers: the chain takes less time than drawing.
-                filtering.emplace(*chain, font, std::min<std::size_t>(chainThreads(font, metrics), 3));
+            if (!finishing) {
+                // At most two helpers: finishing a glyph takes less time than drawing it.
+                finishing.emplace(chain, sink, font, std::min<std::size_t>(finishingThreads(font, metrics), 3));
             }
-            filtering->drawn(i + 1);
+            finishing->drawn(i + 1);
         }
     }
     return font;
@@ -138,12 +150,12 @@ std::optional<GlyphFont> drawAndFilter(TextSurface& surface, const FilterChain* 
 }  // namespace
 
 std::optional<GlyphFont> drawGlyphs(TextSurface& surface, std::string characters, std::int32_t kerning) {
-    return drawAndFilter(surface, nullptr, std::move(characters), kerning);
+    return drawAndFinish(surface, nullptr, nullptr, std::move(characters), kerning);
 }
 
 std::optional<GlyphFont> buildFont(TextSurface& surface, const FilterChain* chain, std::string characters,
-                                   std::int32_t kerning) {
-    return drawAndFilter(surface, chain, std::move(characters), kerning);
+                                   std::int32_t kerning, GlyphSink* sink) {
+    return drawAndFinish(surface, chain, sink, std::move(characters), kerning);
 }
 
 }  // namespace morvane

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <mutex>
+#include <vector>
 
 #include "filters/border_filter.h"
 #include "filters/filter_chain.h"
@@ -227,6 +229,65 @@ TEST(BuildFont, ChainOnHelperThreadsGivesWhatOneThreadGives) {
     SpeckleSurface plain;
     const auto unfiltered = drawGlyphs(plain, all, 0);
     EXPECT_NE(unfiltered->glyphs['Q' - 1].pixels, font->glyphs['Q' - 1].pixels);
+}
+
+// Writes down what a build tells it, from whichever thread.
+class RecordingSink final : public GlyphSink {
+public:
+    void buildStarts(std::size_t glyphCount) override {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        starts.push_back(glyphCount);
+        glyphs.assign(glyphCount, Glyph{});
+        times.assign(glyphCount, 0);
+    }
+    void glyphFinished(std::size_t index, const Glyph& glyph) override {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        ASSERT_LT(index, glyphs.size());
+        glyphs[index] = glyph;
+        ++times[index];
+    }
+
+    std::vector<std::size_t> starts;
+    std::vector<Glyph> glyphs;
+    std::vector<int> times;
+
+private:
+    std::mutex mutex_;
+};
+
+TEST(BuildFont, SinkGetsEveryGlyphOnceAsTheFontHasIt) {
+    NameTable kinds = makeFilterKindTable();
+    NameTable conditions = makeConditionTable();
+    FilterChain chain = createFilterChain(kinds, conditions);
+    addFilter(chain, 0);
+    dynamic_cast<BorderFilter&>(*chain.at(0)).kernel[1][1] = 20.0f;
+    std::string all;
+    for (int c = 1; c < 256; ++c) {
+        all.push_back(static_cast<char>(c));
+    }
+    struct Case {
+        const char* name;
+        const FilterChain* chain;
+        bool large;
+    };
+    const Case cases[] = {{"small, no chain", nullptr, false},
+                          {"small, chain", &chain, false},
+                          {"large, no chain", nullptr, true},
+                          {"large, chain on helper threads", &chain, true}};
+    for (const Case& c : cases) {
+        RecordingSink sink;
+        BlockSurface blocks;
+        SpeckleSurface speckles;
+        TextSurface& surface = c.large ? static_cast<TextSurface&>(speckles) : blocks;
+        const auto font = buildFont(surface, c.chain, c.large ? all : "ABC", 0, &sink);
+        ASSERT_TRUE(font.has_value()) << c.name;
+        EXPECT_EQ(sink.starts, std::vector<std::size_t>{font->glyphs.size()}) << c.name;
+        EXPECT_EQ(sink.times, std::vector<int>(font->glyphs.size(), 1)) << c.name;
+        for (std::size_t i = 0; i < font->glyphs.size(); ++i) {
+            EXPECT_EQ(sink.glyphs[i].code, font->glyphs[i].code) << c.name;
+            EXPECT_EQ(sink.glyphs[i].pixels, font->glyphs[i].pixels) << c.name << " glyph " << i;
+        }
+    }
 }
 
 }  // namespace
