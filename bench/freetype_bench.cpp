@@ -216,6 +216,7 @@ void BM_TailShare_All255_Height99(benchmark::State& state) {
     std::vector<double> wholes, draws, builds, writes, bytesWalls, borders, thresholds, encodes, fileOnlys;
     std::size_t glyphs = 0;
     std::size_t pixels = 0;
+    std::size_t round = 0;
     for (auto _ : state) {
         auto drawSurface = openOrSkip(state, tallRequest());
         auto buildSurface = openOrSkip(state, tallRequest());
@@ -224,35 +225,44 @@ void BM_TailShare_All255_Height99(benchmark::State& state) {
         }
         std::error_code removed;
         std::filesystem::remove(fileName, removed);
-        // The drawing alone, on a surface of its own.
-        auto start = Clock::now();
-        benchmark::DoNotOptimize(drawGlyphs(*drawSurface, characters, 0));
-        const double draw = secondsSince(start);
+        // The drawing alone, on a surface of its own. Whichever of the two
+        // builds runs second finds more of FreeType's data in the caches and
+        // is some 0.2 ms faster, so they take turns at going first.
+        const auto drawAlone = [&] {
+            const auto drawStart = Clock::now();
+            benchmark::DoNotOptimize(drawGlyphs(*drawSurface, characters, 0));
+            return secondsSince(drawStart);
+        };
+        const bool drawFirst = (round++ % 2) == 0;
+        const double draw = drawFirst ? drawAlone() : 0.0;
 
         borderNs = 0;
         thresholdNs = 0;
-        start = Clock::now();
-        std::optional<GlyphFont> font = buildFont(*buildSurface, &chain, characters, 0);
+        // As the program and the command line do it: the glyphs' packets
+        // are made while the font is drawn, and written with it.
+        Fon2Packets packets;
+        const auto start = Clock::now();
+        std::optional<GlyphFont> font = buildFont(*buildSurface, &chain, characters, 0, &packets);
         const auto built = Clock::now();
-        if (!font || !writeFon2(*font, fileName)) {
+        if (!font || !writeFon2(*font, fileName, nullptr, &packets)) {
             state.SkipWithError("build or write failed");
             break;
         }
         const auto written = Clock::now();
+        draws.push_back(drawFirst ? draw : drawAlone());
         const auto bytesStart = Clock::now();
         benchmark::DoNotOptimize(fon2Bytes(*font));
         const double bytesWall = secondsSince(bytesStart);
 
         const double write = std::chrono::duration<double>(written - built).count();
         wholes.push_back(std::chrono::duration<double>(written - start).count());
-        draws.push_back(draw);
         builds.push_back(std::chrono::duration<double>(built - start).count());
         writes.push_back(write);
         bytesWalls.push_back(bytesWall);
         borders.push_back(static_cast<double>(borderNs.load()) * 1e-9);
         thresholds.push_back(static_cast<double>(thresholdNs.load()) * 1e-9);
         encodes.push_back(encodeSeconds(*font));
-        fileOnlys.push_back(std::max(0.0, write - bytesWall));
+        fileOnlys.push_back(write);  // the packets are ready: the file, and joining them
         glyphs = font->glyphs.size();
         pixels = pixelCount(*font);
         state.SetIterationTime(wholes.back());
