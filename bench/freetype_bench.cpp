@@ -166,18 +166,34 @@ void restShare(benchmark::State& state, const FontRequest& request, const std::s
     }
     std::vector<double> builds;
     std::vector<double> replays;
+    std::size_t round = 0;
     for (auto _ : state) {
         auto first = openOrSkip(state, request);
         auto second = openOrSkip(state, request);
         if (!first || !second) {
             break;
         }
-        auto start = Clock::now();
-        benchmark::DoNotOptimize(buildFont(*first, nullptr, characters, 0));
-        const double build = secondsSince(start);
-        start = Clock::now();
-        benchmark::DoNotOptimize(replaySurfaceCalls(*second, calls));
-        replays.push_back(secondsSince(start));
+        const auto timeBuild = [&] {
+            const auto start = Clock::now();
+            benchmark::DoNotOptimize(buildFont(*first, nullptr, characters, 0));
+            return secondsSince(start);
+        };
+        const auto timeReplay = [&] {
+            const auto start = Clock::now();
+            benchmark::DoNotOptimize(replaySurfaceCalls(*second, calls));
+            return secondsSince(start);
+        };
+        // Whichever runs second finds FreeType's data warmer: they take turns.
+        double build = 0;
+        double replay = 0;
+        if (round++ % 2 == 0) {
+            build = timeBuild();
+            replay = timeReplay();
+        } else {
+            replay = timeReplay();
+            build = timeBuild();
+        }
+        replays.push_back(replay);
         builds.push_back(build);
         state.SetIterationTime(build);
     }
