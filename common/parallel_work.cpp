@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -73,7 +74,6 @@ public:
         if (!busy.owns_lock()) {
             return false;
         }
-        tInJob = true;
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             startThreads(std::min(helpers, machineThreads() - 1));
@@ -81,6 +81,7 @@ public:
             wanted_ = std::min(helpers, threads_.size());
             generation_.fetch_add(1, std::memory_order_relaxed);
         }
+        tInJob = true;
         wake_.notify_all();
         return true;
     }
@@ -105,8 +106,8 @@ private:
         while (threads_.size() < wanted) {
             try {
                 threads_.emplace_back([this, seen = generation_.load()] { serve(seen); });
-            } catch (const std::system_error&) {
-                return;  // the pool works with the threads it has
+            } catch (const std::exception&) {
+                return;  // no thread or no memory for one: the pool works with the threads it has
             }
         }
     }

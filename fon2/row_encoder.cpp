@@ -190,6 +190,9 @@ void encodeGlyph(const Glyph& glyph, std::vector<std::uint8_t>& out) {
     }
     const auto width = static_cast<std::size_t>(glyph.width);
     const auto height = static_cast<std::size_t>(glyph.height);
+    if (glyph.pixels.size() / width < height) {
+        return;  // fewer pixels than its size says: not a glyph FON2 takes
+    }
     const std::uint8_t* pixels = glyph.pixels.data();
     // The packets are made in room of this thread's that stays allocated,
     // and only what they take is appended: making the worst case's room in
@@ -204,6 +207,10 @@ void encodeGlyph(const Glyph& glyph, std::vector<std::uint8_t>& out) {
         end = encodeRowAt(pixels + r * width, width, end, pixels + glyph.pixels.size());
     }
     out.insert(out.end(), room.data(), end);
+    constexpr std::size_t kRoomKept = 1 << 20;  // a huge glyph's room is not kept
+    if (room.size() > kRoomKept) {
+        room = {};
+    }
 }
 
 }  // namespace morvane

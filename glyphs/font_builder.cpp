@@ -1,7 +1,9 @@
 #include "glyphs/font_builder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 
 #include "common/parallel_work.h"
@@ -37,6 +39,9 @@ public:
         : count_(font.glyphs.size()),
           finishing_(count_, threads, [this, chain, sink, &font](std::size_t i) {
               waitUntilDrawn(i);
+              if (cancelled_.load(std::memory_order_relaxed)) {
+                  return;
+              }
               if (chain != nullptr) {
                   runFilterChain(*chain, font.glyphs[i]);
               }
@@ -46,9 +51,14 @@ public:
           }) {}
 
     // Announces everything, so that no helper waits for a glyph that will
-    // never come (the drawing may have stopped by an exception), then
-    // finishes what is left.
-    ~FinishWhileDrawing() { finish(); }
+    // never come, then finishes what is left; when the drawing stopped by an
+    // exception, the glyphs left are not worth finishing.
+    ~FinishWhileDrawing() {
+        if (std::uncaught_exceptions() > exceptionsAtStart_) {
+            cancelled_.store(true, std::memory_order_relaxed);
+        }
+        finish();
+    }
 
     FinishWhileDrawing(const FinishWhileDrawing&) = delete;
     FinishWhileDrawing& operator=(const FinishWhileDrawing&) = delete;
@@ -85,6 +95,8 @@ private:
     }
 
     const std::size_t count_;
+    const int exceptionsAtStart_ = std::uncaught_exceptions();
+    std::atomic<bool> cancelled_{false};
     std::mutex mutex_;
     std::condition_variable ready_;
     std::size_t drawn_ = 0;
@@ -108,6 +120,9 @@ std::optional<GlyphFont> drawAndFinish(TextSurface& surface, const FilterChain* 
     font.chars = usableCharacterSet(std::move(characters));
     font.kerning = lowKerningBits(kerning);
     if (font.chars.empty()) {
+        if (sink != nullptr) {
+            sink->buildStarts(0);  // nothing of an earlier build stays in it
+        }
         return std::nullopt;
     }
     const SurfaceMetrics metrics = surface.metrics();

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <mutex>
+#include <stdexcept>
 #include <vector>
 
 #include "filters/border_filter.h"
@@ -287,6 +288,53 @@ TEST(BuildFont, SinkGetsEveryGlyphOnceAsTheFontHasIt) {
             EXPECT_EQ(sink.glyphs[i].code, font->glyphs[i].code) << c.name;
             EXPECT_EQ(sink.glyphs[i].pixels, font->glyphs[i].pixels) << c.name << " glyph " << i;
         }
+    }
+}
+
+TEST(BuildFont, SinkOfABuildWithoutCharactersIsEmptied) {
+    RecordingSink sink;
+    BlockSurface surface;
+    EXPECT_FALSE(buildFont(surface, nullptr, std::string(2, '\0'), 0, &sink).has_value());
+    EXPECT_EQ(sink.starts, std::vector<std::size_t>{0});
+}
+
+// A drawing that stops by an exception (memory running out, say) ends the
+// build without waiting for glyphs that never come, and nothing undrawn
+// reaches the sink.
+class FailingSpeckleSurface final : public TextSurface {
+public:
+    explicit FailingSpeckleSurface(std::uint8_t failAt) : failAt_(failAt) {}
+    SurfaceMetrics metrics() const override { return inner_.metrics(); }
+    Rect measureCharacter(std::uint8_t ch) override { return inner_.measureCharacter(ch); }
+    void drawCharacter(std::uint8_t ch, const Rect& rect) override {
+        if (ch == failAt_) {
+            throw std::runtime_error("no memory");
+        }
+        inner_.drawCharacter(ch, rect);
+    }
+    void fillBlack(const Rect& rect) override { inner_.fillBlack(rect); }
+    ColorRef pixel(std::int32_t x, std::int32_t y) const override { return inner_.pixel(x, y); }
+
+private:
+    SpeckleSurface inner_;
+    std::uint8_t failAt_;
+};
+
+TEST(BuildFont, DrawingThatThrowsEndsTheBuildWithoutUndrawnGlyphs) {
+    NameTable kinds = makeFilterKindTable();
+    NameTable conditions = makeConditionTable();
+    FilterChain chain = createFilterChain(kinds, conditions);
+    addFilter(chain, 0);
+    std::string all;
+    for (int c = 1; c < 256; ++c) {
+        all.push_back(static_cast<char>(c));
+    }
+    RecordingSink sink;
+    FailingSpeckleSurface surface(200);
+    EXPECT_THROW(buildFont(surface, &chain, all, 0, &sink), std::runtime_error);
+    ASSERT_EQ(sink.times.size(), all.size());
+    for (std::size_t i = 199; i < all.size(); ++i) {
+        EXPECT_EQ(sink.times[i], 0) << "glyph " << i;
     }
 }
 
