@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "filters/border_filter.h"
+#include "filters/threshold_filter.h"
 
 namespace morvane::bench {
 namespace {
@@ -88,6 +90,23 @@ void setBusyKernel(BorderFilter& filter) {
             filter.kernel[r][c] = (r == 2 && c == 2) ? 0.0f : -4.0f / static_cast<float>(distance);
         }
     }
+}
+
+FilterChain borderAndThreshold() {
+    FilterChain chain;
+    auto border = std::make_unique<BorderFilter>();
+    setBusyKernel(*border);
+    chain.filters.push_back(std::move(border));
+    chain.filters.push_back(std::make_unique<ThresholdFilter>());
+    return chain;
+}
+
+std::string allCodes() {
+    std::string codes;
+    for (int c = 1; c <= 255; ++c) {
+        codes.push_back(static_cast<char>(c));
+    }
+    return codes;
 }
 
 }  // namespace morvane::bench

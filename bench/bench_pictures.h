@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "filters/border_filter.h"
+#include "filters/filter_chain.h"
 #include "glyphs/glyph.h"
 
 namespace morvane::bench {
@@ -23,5 +25,12 @@ std::vector<std::uint8_t> pairsRow(std::size_t n);        // 50 50 60 60 ...: pa
 
 // Weights that are all non-zero, so every open neighbour costs an addition.
 void setBusyKernel(BorderFilter& filter);
+
+// The chain of the large build: a Border filter with the busy weights, then
+// a Threshold filter with its defaults, both for every character.
+FilterChain borderAndThreshold();
+
+// Every code 1..255: the large build's character set.
+std::string allCodes();
 
 }  // namespace morvane::bench

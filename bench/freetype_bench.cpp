@@ -44,14 +44,6 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-std::string allCodes() {
-    std::string codes;
-    for (int c = 1; c <= 255; ++c) {
-        codes.push_back(static_cast<char>(c));
-    }
-    return codes;
-}
-
 FontRequest tallRequest() {
     FontRequest request = startupFontRequest();
     request.height = 99;
@@ -131,19 +123,11 @@ void BM_BuildFont_All255_Height99(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildFont_All255_Height99)->Unit(benchmark::kMillisecond);
 
-FilterChain borderAndThreshold(std::atomic<std::int64_t>* borderNs = nullptr,
-                               std::atomic<std::int64_t>* thresholdNs = nullptr) {
-    FilterChain chain;
-    auto border = std::make_unique<BorderFilter>();
-    setBusyKernel(*border);
-    auto threshold = std::make_unique<ThresholdFilter>();
-    if (borderNs != nullptr && thresholdNs != nullptr) {
-        chain.filters.push_back(std::make_unique<TimedFilter>(std::move(border), *borderNs));
-        chain.filters.push_back(std::make_unique<TimedFilter>(std::move(threshold), *thresholdNs));
-    } else {
-        chain.filters.push_back(std::move(border));
-        chain.filters.push_back(std::move(threshold));
-    }
+// The same chain with each filter timed into the given totals.
+FilterChain timedBorderAndThreshold(std::atomic<std::int64_t>& borderNs, std::atomic<std::int64_t>& thresholdNs) {
+    FilterChain chain = borderAndThreshold();
+    chain.filters.front() = std::make_unique<TimedFilter>(std::move(chain.filters.front()), borderNs);
+    chain.filters.back() = std::make_unique<TimedFilter>(std::move(chain.filters.back()), thresholdNs);
     return chain;
 }
 
@@ -226,7 +210,7 @@ double encodeSeconds(const GlyphFont& font) {
 void BM_TailShare_All255_Height99(benchmark::State& state) {
     std::atomic<std::int64_t> borderNs{0};
     std::atomic<std::int64_t> thresholdNs{0};
-    const FilterChain chain = borderAndThreshold(&borderNs, &thresholdNs);
+    const FilterChain chain = timedBorderAndThreshold(borderNs, thresholdNs);
     const std::string characters = allCodes();
     const std::string fileName = benchFile("morvane-bench-tall.fon2");
     std::vector<double> wholes, draws, builds, writes, bytesWalls, borders, thresholds, encodes, fileOnlys;

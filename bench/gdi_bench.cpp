@@ -34,23 +34,6 @@ double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-std::string allCodes() {
-    std::string codes;
-    for (int c = 1; c <= 255; ++c) {
-        codes.push_back(static_cast<char>(c));
-    }
-    return codes;
-}
-
-FilterChain borderAndThreshold() {
-    FilterChain chain;
-    auto border = std::make_unique<BorderFilter>();
-    setBusyKernel(*border);
-    chain.filters.push_back(std::move(border));
-    chain.filters.push_back(std::make_unique<ThresholdFilter>());
-    return chain;
-}
-
 struct Case {
     const char* name;
     FontRequest request;

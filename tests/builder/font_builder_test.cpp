@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <initializer_list>
 #include <mutex>
 #include <stdexcept>
 #include <vector>
@@ -14,6 +15,26 @@
 
 namespace morvane {
 namespace {
+
+// A chain of filters of these kinds (0 Border, 1 Threshold), in this order.
+FilterChain chainOf(std::initializer_list<std::int32_t> kinds) {
+    NameTable kindNames = makeFilterKindTable();
+    NameTable conditions = makeConditionTable();
+    FilterChain chain = createFilterChain(kindNames, conditions);
+    for (const std::int32_t kind : kinds) {
+        addFilter(chain, kind);
+    }
+    return chain;
+}
+
+// Every code 1..255.
+std::string allCodes() {
+    std::string codes;
+    for (int c = 1; c < 256; ++c) {
+        codes.push_back(static_cast<char>(c));
+    }
+    return codes;
+}
 
 // A surface that draws a character as a solid block of ink: width
 // (ch % 5) + 2, line height 7, the cell from the rectangle's top-left. It
@@ -139,10 +160,7 @@ TEST(BuildFont, NoUsableCharacterGivesNoFont) {
 }
 
 TEST(BuildFont, RunsTheChainAfterTheShadesOnGatedGlyphs) {
-    NameTable kinds = makeFilterKindTable();
-    NameTable conditions = makeConditionTable();
-    FilterChain chain = createFilterChain(kinds, conditions);
-    addFilter(chain, 1);
+    FilterChain chain = chainOf({1});
     dynamic_cast<ThresholdFilter&>(*chain.at(0)).high = 0;  // every shade becomes 80
     setFilterCondition(chain, 0, conditionIn, "B");
     BlockSurface surface;
@@ -191,12 +209,7 @@ private:
 };
 
 TEST(BuildFont, ChainOnHelperThreadsGivesWhatOneThreadGives) {
-    NameTable kinds = makeFilterKindTable();
-    NameTable conditions = makeConditionTable();
-    FilterChain chain = createFilterChain(kinds, conditions);
-    addFilter(chain, 0);
-    addFilter(chain, 1);
-    addFilter(chain, 0);
+    FilterChain chain = chainOf({0, 1, 0});
     auto& border = dynamic_cast<BorderFilter&>(*chain.at(0));
     for (int r = 0; r < 5; ++r) {
         for (int c = 0; c < 5; ++c) {
@@ -206,10 +219,7 @@ TEST(BuildFont, ChainOnHelperThreadsGivesWhatOneThreadGives) {
     dynamic_cast<ThresholdFilter&>(*chain.at(1)).low = 4;
     dynamic_cast<BorderFilter&>(*chain.at(2)).kernel[0][0] = 9.5f;
     setFilterCondition(chain, 2, conditionUpperChar, "");
-    std::string all;
-    for (int c = 1; c < 256; ++c) {
-        all.push_back(static_cast<char>(c));
-    }
+    const std::string all = allCodes();
 
     SpeckleSurface threaded;
     const auto font = buildFont(threaded, &chain, all, 0);
@@ -257,15 +267,9 @@ private:
 };
 
 TEST(BuildFont, SinkGetsEveryGlyphOnceAsTheFontHasIt) {
-    NameTable kinds = makeFilterKindTable();
-    NameTable conditions = makeConditionTable();
-    FilterChain chain = createFilterChain(kinds, conditions);
-    addFilter(chain, 0);
+    FilterChain chain = chainOf({0});
     dynamic_cast<BorderFilter&>(*chain.at(0)).kernel[1][1] = 20.0f;
-    std::string all;
-    for (int c = 1; c < 256; ++c) {
-        all.push_back(static_cast<char>(c));
-    }
+    const std::string all = allCodes();
     struct Case {
         const char* name;
         const FilterChain* chain;
@@ -321,14 +325,8 @@ private:
 };
 
 TEST(BuildFont, DrawingThatThrowsEndsTheBuildWithoutUndrawnGlyphs) {
-    NameTable kinds = makeFilterKindTable();
-    NameTable conditions = makeConditionTable();
-    FilterChain chain = createFilterChain(kinds, conditions);
-    addFilter(chain, 0);
-    std::string all;
-    for (int c = 1; c < 256; ++c) {
-        all.push_back(static_cast<char>(c));
-    }
+    FilterChain chain = chainOf({0});
+    const std::string all = allCodes();
     RecordingSink sink;
     FailingSpeckleSurface surface(200);
     EXPECT_THROW(buildFont(surface, &chain, all, 0, &sink), std::runtime_error);

@@ -44,6 +44,15 @@ inline Glyph patternGlyph(std::uint8_t code, std::int32_t width, std::int32_t he
     return glyph;
 }
 
+// Every code 1..255.
+inline std::string allCodes() {
+    std::string codes;
+    for (int c = 1; c < 256; ++c) {
+        codes.push_back(static_cast<char>(c));
+    }
+    return codes;
+}
+
 inline GlyphFont patternFont(const std::string& chars, std::int32_t height, std::int16_t kerning = 0) {
     GlyphFont font;
     font.chars = chars;

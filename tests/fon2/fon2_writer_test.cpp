@@ -15,6 +15,7 @@ namespace morvane {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using testing::allCodes;
 using testing::patternFont;
 using testing::patternGlyph;
 using testing::TempDir;
@@ -87,10 +88,7 @@ TEST(Fon2Bytes, WidthTableCoversTheCodeRangeWithZerosForGaps) {
 // A font this large is encoded on several threads; the glyphs must still
 // follow each other in order.
 TEST(Fon2Bytes, LargeFontGivesTheGlyphsInOrder) {
-    std::string all;
-    for (int c = 1; c < 256; ++c) {
-        all.push_back(static_cast<char>(c));
-    }
+    const std::string all = allCodes();
     const GlyphFont font = patternFont(all, 300);
     const Bytes bytes = fon2Bytes(font);
     const std::size_t glyphsAt = 16 + 2 * 255 + kGamePaletteBytes - 2 * 2;  // 255 widths, not 2
@@ -101,10 +99,7 @@ TEST(Fon2Bytes, LargeFontGivesTheGlyphsInOrder) {
 // Packets made as a build finishes each glyph are used as they are, and a
 // glyph whose packets do not fit it (another size or code) is encoded afresh.
 TEST(Fon2Bytes, PacketsMadeDuringTheBuildGiveTheSameFile) {
-    std::string all;
-    for (int c = 1; c < 256; ++c) {
-        all.push_back(static_cast<char>(c));
-    }
+    const std::string all = allCodes();
     GlyphFont font = patternFont(all, 300);
     Fon2Packets packets;
     packets.buildStarts(font.glyphs.size());
