@@ -14,7 +14,7 @@ namespace {
 // Measures before drawing: a font thousands of pixels high would otherwise
 // make the rasteriser and the glyph buffers ask for gigabytes.
 std::optional<GlyphFont> buildChecked(HWND owner, HDC referenceDc, HFONT font, const FilterChain* chain,
-                                      std::int32_t kerning, Fon2Packets& packets) {
+                                      std::int32_t kerning) {
     GdiTextSurface surface(referenceDc, font);
     const std::string& characters = applicationState().characterSet;
     const BuildSizeCheck check = checkBuildSize(surface, characters);
@@ -22,20 +22,19 @@ std::optional<GlyphFont> buildChecked(HWND owner, HDC referenceDc, HFONT font, c
         reportFailure(owner, buildRefusalMessage(check));
         return std::nullopt;
     }
-    return buildFont(surface, chain, characters, kerning, &packets);
+    return buildFont(surface, chain, characters, kerning);
 }
 
 }  // namespace
 
 bool buildAndWriteFont(HWND owner, HDC referenceDc, HFONT font, const FilterChain* chain, std::int32_t kerning) {
     ApplicationState& app = applicationState();
-    Fon2Packets packets;  // made while the font is drawn, written with it
-    app.currentGlyphFont = buildChecked(owner, referenceDc, font, chain, kerning, packets);
+    app.currentGlyphFont = buildChecked(owner, referenceDc, font, chain, kerning);
     if (!app.currentGlyphFont) {
         return false;
     }
     Fon2Error error{};
-    if (!writeFon2(*app.currentGlyphFont, kFontFileName, &error, &packets)) {
+    if (!writeFon2(*app.currentGlyphFont, kFontFileName, &error)) {
         reportFailure(owner, writeFailureMessage(error));
         return false;
     }

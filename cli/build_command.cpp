@@ -87,7 +87,7 @@ void warnMissingCharacters(const FontSurface& opened, TextSurface& surface, cons
 }
 
 std::optional<GlyphFont> buildChecked(const BuildSettings& settings, const BuildInputs& inputs, std::string& face,
-                                      Fon2Packets& packets, std::ostream& err) {
+                                      std::ostream& err) {
     // FON2 heights are 16-bit; asking a rasteriser for a larger font only costs memory.
     if (settings.font.height > kFon2MaxDimension - 1 || settings.font.height < -(kFon2MaxDimension - 1)) {
         fail(err, "--height " + std::to_string(settings.font.height) + ": " +
@@ -107,13 +107,12 @@ std::optional<GlyphFont> buildChecked(const BuildSettings& settings, const Build
     }
     warnMissingCharacters(*opened, surface, inputs.characters, err);
     face = opened->faceDescription();
-    return buildFont(surface, inputs.chain ? &*inputs.chain : nullptr, inputs.characters, settings.kerning, &packets);
+    return buildFont(surface, inputs.chain ? &*inputs.chain : nullptr, inputs.characters, settings.kerning);
 }
 
 // The preview is written beside its target first and put in place only once
 // the font file is, so that a failure leaves neither file behind.
-bool writeOutputs(const BuildSettings& settings, const GlyphFont& font, const Fon2Packets& packets,
-                  std::ostream& err) {
+bool writeOutputs(const BuildSettings& settings, const GlyphFont& font, std::ostream& err) {
     PendingFile preview;
     std::string error;
     if (settings.preview) {
@@ -123,7 +122,7 @@ bool writeOutputs(const BuildSettings& settings, const GlyphFont& font, const Fo
         }
     }
     Fon2Error fon2Error{};
-    if (!writeFon2(font, settings.output, &fon2Error, &packets)) {
+    if (!writeFon2(font, settings.output, &fon2Error)) {
         return fail(err, "cannot write " + settings.output + ": " + describeFon2Error(fon2Error));
     }
     if (settings.preview && !preview.commit(&error)) {
@@ -178,8 +177,7 @@ int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return kExitFailure;
     }
     std::string face;
-    Fon2Packets packets;  // made while the font is drawn
-    const auto font = buildChecked(*settings, inputs, face, packets, err);
+    const auto font = buildChecked(*settings, inputs, face, err);
     if (!font) {
         return kExitFailure;
     }
@@ -187,7 +185,7 @@ int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostre
         fail(err, describeFon2Error(*problem));
         return kExitFailure;
     }
-    if (!writeOutputs(*settings, *font, packets, err)) {
+    if (!writeOutputs(*settings, *font, err)) {
         return kExitFailure;
     }
     out << settings->output << ": " << font->chars.size() << " characters, height " << font->glyphs.front().height
