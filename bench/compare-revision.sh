@@ -44,7 +44,7 @@ samples=$work/samples.txt
 : >"$samples"
 
 bench_round() {  # tree
-  "$work/$1/bench/morvane-bench" --benchmark_filter='^BM_(BuildFont_Startup|BuildFont_All255_Height99_BorderThreshold|TailShare_All255_Height99)$' \
+  "$work/$1/bench/morvane-bench" --benchmark_filter='^BM_(BuildFont_Startup|BuildFont_All255_Height99_BorderThreshold|TailShare_All255_Height99)(/manual_time)?$' \
     --benchmark_repetitions=5 --benchmark_min_time=0.2 --benchmark_format=csv 2>/dev/null |
     awk -F, -v tree="$1" '$1 ~ /^"BM_/ && $1 !~ /_(mean|median|stddev|cv)"$/ {
       name = $1; gsub(/"|\/.*$/, "", name)
@@ -70,7 +70,7 @@ for round in $(seq 1 "$rounds"); do
   process_round "$order"
 done
 
-echo "$rev against this tree, $rounds rounds taking turns ($(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPUs):"
+echo "this tree against $rev, $rounds rounds taking turns ($(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPUs):"
 awk '
   function sorted(key,   n, a, i, j, t) {
     n = split(values[key], a, " ")

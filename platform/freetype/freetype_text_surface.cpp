@@ -151,17 +151,19 @@ ColorRef FreeTypeTextSurface::pixel(std::int32_t x, std::int32_t y) const {
 }
 
 void FreeTypeTextSurface::readRow(std::int32_t y, std::int32_t left, std::int32_t right, ColorRef* out) const {
-    if (right <= left) {
+    // The points left of the surface, then those on it, then those right of it.
+    const std::int32_t from = std::max(left, 0);
+    const std::int32_t to = std::min(right, kSize);
+    if (y < 0 || y >= kSize || from >= to) {
+        std::fill_n(out, std::max(right - left, 0), kInvalidColor);
         return;
     }
-    if (y < 0 || y >= kSize) {
-        std::fill(out, out + (right - left), kInvalidColor);
-        return;
-    }
+    out = std::fill_n(out, from - left, kInvalidColor);
     const std::uint8_t* row = face_->canvas.greys.data() + static_cast<std::size_t>(y) * kSize;
-    for (std::int32_t x = left; x < right; ++x) {
-        *out++ = x >= 0 && x < kSize ? greyColour(row[x]) : kInvalidColor;
+    for (std::int32_t x = from; x < to; ++x) {
+        *out++ = greyColour(row[x]);
     }
+    std::fill_n(out, right - to, kInvalidColor);
 }
 
 const std::string& FreeTypeTextSurface::fontFile() const { return face_->file; }
