@@ -10,10 +10,10 @@
 #include "cli/font_surface.h"
 #include "cli/png_image.h"
 #include "cli/preview_image.h"
-#include "glyphs/build_limits.h"
+#include "builder/build_limits.h"
 #include "fon2/fon2_writer.h"
 #include "glyphs/character_set.h"
-#include "glyphs/font_builder.h"
+#include "builder/font_builder.h"
 
 namespace morvane {
 namespace {
