@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,8 @@ public:
                 c = '_';
             }
         }
-        path_ = std::filesystem::temp_directory_path() / name;
+        // A random part: the same test of another tree may run at the same time.
+        path_ = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(std::random_device{}()));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
         previous_ = std::filesystem::current_path();
