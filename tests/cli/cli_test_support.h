@@ -3,16 +3,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
-
-#ifndef _WIN32
-#include <unistd.h>
-
-#include <cstdlib>
-#endif
 
 #include <gtest/gtest.h>
 
@@ -20,28 +14,6 @@
 #include "fon2/fon2_reader.h"
 
 namespace morvane::testing {
-
-#ifndef _WIN32
-// Builds keep fontconfig's answers in $XDG_CACHE_HOME: every test program
-// gets a folder of its own there, never the user's cache.
-class PrivateFaceCache final : public ::testing::Environment {
-public:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() / ("morvane-cli-cache-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        ::setenv("XDG_CACHE_HOME", folder_.c_str(), 1);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-
-private:
-    std::filesystem::path folder_;
-};
-inline ::testing::Environment* const kPrivateFaceCache = ::testing::AddGlobalTestEnvironment(new PrivateFaceCache);
-#endif
 
 // A fresh folder of the test's own that is also the working folder while the
 // test runs, so that "chars.txt" and "dbigfont.fon2" mean files in it.

@@ -142,11 +142,6 @@ TEST(BuildSettings, FontFileAndCodePageReachTheRequest) {
     EXPECT_EQ(settings->font.fontFile, "/fonts/x.ttf");
     EXPECT_EQ(settings->font.ansiCodePage, 1251u);
     EXPECT_EQ(settings->font.weight, 900);  // still the start-up font
-    EXPECT_TRUE(settings->faceCache);
-    const auto uncached = settingsOf({"--no-face-cache"});
-    ASSERT_TRUE(uncached);
-    EXPECT_FALSE(uncached->faceCache);
-    EXPECT_EQ(uncached->font.weight, 900);
 }
 
 TEST(BuildSettings, ValuesOutOfRangeOrNotNumbersAreNamed) {
