@@ -18,44 +18,6 @@ struct BatchLine {
     std::vector<std::string> args;
 };
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-// The words of one line, split at blanks as a shell would: '...' is taken as
-// it is, and "..." too except that \" and \\ stand for " and \. A backslash
-// anywhere else is an ordinary character, so Windows paths need no quoting.
-std::optional<std::vector<std::string>> splitWords(const std::string& line, std::string* error) {
-    std::vector<std::string> words;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        if (isBlank(line[i])) {
-            ++i;
-            continue;
-        }
-        std::string word;
-        while (i < line.size() && !isBlank(line[i])) {
-            const char c = line[i++];
-            if (c != '\'' && c != '"') {
-                word.push_back(c);
-                continue;
-            }
-            const std::size_t opened = i - 1;
-            while (i < line.size() && line[i] != c) {
-                const bool escape = c == '"' && line[i] == '\\' && i + 1 < line.size() &&
-                                    (line[i + 1] == '"' || line[i + 1] == '\\');
-                i += escape ? 1 : 0;
-                word.push_back(line[i++]);
-            }
-            if (i == line.size()) {
-                *error = std::string("the quote ") + c + " at column " + std::to_string(opened + 1) + " is not closed";
-                return std::nullopt;
-            }
-            ++i;  // the closing quote
-        }
-        words.push_back(std::move(word));
-    }
-    return words;
-}
-
 // Every build of the file: its lines that hold something and are not
 // comments. Nothing, with the line and the reason in error, when a line
 // cannot be split into words.
@@ -72,7 +34,7 @@ std::optional<std::vector<BatchLine>> batchLines(const std::string& text, std::s
             continue;
         }
         std::string reason;
-        auto words = splitWords(line, &reason);
+        auto words = splitOptionWords(line, &reason);
         if (!words) {
             *error = "line " + std::to_string(number) + ": " + reason;
             return std::nullopt;

@@ -56,15 +56,14 @@ const BatchCase kCases[] = {
       "morvane-cli batch: fonts.txt line 3: --height: \"2x\" is not a whole number\n",
       "morvane-cli batch: fonts.txt line 4: ",
       "morvane-cli batch: fonts.txt: 3 of 5 builds failed (lines 2, 3, 4)\n"}},
+    // Names that every file system takes; splitOptionWords' own test has the rest.
     {"quoting",
      "--face \"Liberation Sans\" --output 'with space.fon2'\n"
-     "--face Liberation' 'Sans --filters \"my filters.txt\" --output \"say \\\"hi\\\".fon2\"\n"
-     "--face 'Liberation Sans' --output \"back\\slash\\\\.fon2\"\n",
+     "--face Liberation' 'Sans --filters \"my filters.txt\" --output \"it's.fon2\"\n",
      kExitOk,
-     {"with space.fon2", "say \"hi\".fon2", "back\\slash\\.fon2"},
+     {"with space.fon2", "it's.fon2"},
      {{"--face", "Liberation Sans", "--output", "with space.fon2"},
-      {"--face", "Liberation Sans", "--filters", "my filters.txt", "--output", "say \"hi\".fon2"},
-      {"--face", "Liberation Sans", "--output", "back\\slash\\.fon2"}},
+      {"--face", "Liberation Sans", "--filters", "my filters.txt", "--output", "it's.fon2"}},
      {},
      {}},
     {"an unclosed quote: nothing is built",
