@@ -1,6 +1,6 @@
+#include "common/weight_text.h"
 #include "filterwindows/border_dialog_state.h"
 #include "filterwindows/border_preview.h"
-#include "filterwindows/weight_text.h"
 #include "filterwindows/window_text.h"
 
 namespace morvane {

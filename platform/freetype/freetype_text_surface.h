@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "glyphs/font_request.h"
@@ -29,6 +31,10 @@ public:
     bool hasCharacter(std::uint8_t ch) const override;
     ColorRef pixel(std::int32_t x, std::int32_t y) const override;
 
+    // The character a byte draws, in the code page the surface reads bytes
+    // in (0: the symbol mapping); nothing for a byte the code page lacks.
+    std::optional<char32_t> characterOf(std::uint8_t ch) const;
+    std::uint32_t codePage() const;
     const std::string& fontFile() const;
     const std::string& familyName() const;
     std::int32_t lineHeight() const;
