@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "builder/build_limits.h"
 #include "cli/code_page_characters.h"
-#include "glyphs/build_limits.h"
 #include "glyphs/font_request.h"
 #include "glyphs/text_surface.h"
 
