@@ -1,11 +1,11 @@
 #include "app/font_output.h"
 
 #include "app/application_state.h"
-#include "glyphs/build_limits.h"
+#include "builder/build_limits.h"
 #include "app/failure_messages.h"
 #include "app/failure_report.h"
 #include "fon2/fon2_writer.h"
-#include "glyphs/font_builder.h"
+#include "builder/font_builder.h"
 #include "platform/gdi/gdi_text_surface.h"
 
 namespace morvane {

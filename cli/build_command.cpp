@@ -10,10 +10,10 @@
 #include "cli/font_surface.h"
 #include "cli/png_image.h"
 #include "cli/preview_image.h"
-#include "glyphs/build_limits.h"
+#include "builder/build_limits.h"
 #include "fon2/fon2_writer.h"
 #include "glyphs/character_set.h"
-#include "glyphs/font_builder.h"
+#include "builder/font_builder.h"
 
 namespace morvane {
 namespace {
@@ -114,20 +114,25 @@ std::optional<GlyphFont> buildChecked(const BuildSettings& settings, const Build
 // the font file is, so that a failure leaves neither file behind.
 bool writeOutputs(const BuildSettings& settings, const GlyphFont& font, const Fon2Packets& packets,
                   std::ostream& err) {
-    PendingFile preview;
-    std::string error;
+    AtomicFile preview;
     if (settings.preview) {
+        std::string error;
         const auto png = previewPng(font, &error);
-        if (!png || !preview.write(*settings.preview, *png, &error)) {
+        if (!png) {
             return fail(err, error);
+        }
+        AtomicFileError fileError{};
+        if (!preview.prepare(*settings.preview, *png, &fileError)) {
+            return fail(err, replaceFailureMessage(*settings.preview, fileError));
         }
     }
     Fon2Error fon2Error{};
     if (!writeFon2(font, settings.output, &fon2Error, &packets)) {
         return fail(err, "cannot write " + settings.output + ": " + describeFon2Error(fon2Error));
     }
-    if (settings.preview && !preview.commit(&error)) {
-        return fail(err, error);
+    AtomicFileError fileError{};
+    if (settings.preview && !preview.commit(&fileError)) {
+        return fail(err, replaceFailureMessage(*settings.preview, fileError));
     }
     return true;
 }

@@ -1,4 +1,4 @@
-#include "filterwindows/window_text.h"
+#include "platform/gdi/window_text.h"
 
 #include <algorithm>
 #include <vector>
