@@ -146,7 +146,7 @@ LRESULT onPointerPress(HWND pointer, LPARAM lParam) {
 // on the release.
 LRESULT onPointerDrag(HWND pointer, LPARAM lParam) {
     ThresholdDialogState& s = thresholdDialogState();
-    const ThresholdFilter* filter = s.editedThresholdFilter;
+    const ThresholdFilter* filter = s.editedFilter;
     if (pointer != s.pressedPointer || !filter) {
         return 0;
     }
@@ -190,7 +190,7 @@ LRESULT onPointerCaptureLost(HWND pointer, UINT message, WPARAM wParam, LPARAM l
     ThresholdDialogState& s = thresholdDialogState();
     if (s.pressedPointer == pointer) {
         s.pressedPointer = nullptr;
-        if (const ThresholdFilter* filter = s.editedThresholdFilter) {
+        if (const ThresholdFilter* filter = s.editedFilter) {
             const bool low = pointer == s.lowPointer;
             placePointer(pointer, low ? filter->low : filter->high, low ? kLowPointerY : kHighPointerY);
         }
