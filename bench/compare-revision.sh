@@ -7,24 +7,35 @@
 #   (BM_TailShare's whole time, as the program and the command line run it);
 # - whole processes (hyperfine): otf2bdf and both trees' morvane-cli build
 #   --font-file on bench/compare.sh's work (DejaVu Serif Bold, the 161
-#   built-in characters, a 20-pixel em).
+#   built-in characters, a 20-pixel em), and both trees' morvane-cli build of
+#   every code 1..255 at height 99 with Border + Threshold.
 # Prints the median and p25..p75 of every sample of each, and the ratios of
 # the medians.
 #
 # Usage: bench/compare-revision.sh REV [rounds]   (default 10 rounds)
+#   REV is a revision, or a folder holding another checkout (a git worktree)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root=$(pwd)
 rev=${1:?usage: bench/compare-revision.sh REV [rounds]}
 rounds=${2:-10}
-git rev-parse --verify --quiet "$rev^{commit}" >/dev/null || { echo "compare-revision.sh: no revision $rev" >&2; exit 1; }
+if [ -d "$rev" ]; then
+  rev_src=$(cd "$rev" && pwd)
+  rev=$(git -C "$rev_src" rev-parse --short HEAD)
+else
+  git rev-parse --verify --quiet "$rev^{commit}" >/dev/null || { echo "compare-revision.sh: no revision $rev" >&2; exit 1; }
+  rev_src=
+fi
 
 tools/install-deps otf2bdf hyperfine libbenchmark-dev jq
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/rev-src"
-git archive "$rev" | tar -x -C "$work/rev-src"
+if [ -z "$rev_src" ]; then
+  rev_src=$work/rev-src
+  mkdir -p "$rev_src"
+  git archive "$rev" | tar -x -C "$rev_src"
+fi
 
 build_tree() {  # source dir, build dir
   cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVANE_TESTS=OFF -DMORVANE_BENCH=ON \
@@ -33,11 +44,16 @@ build_tree() {  # source dir, build dir
     { cat "$2.log"; echo "compare-revision.sh: building $1 failed" >&2; exit 1; }
 }
 build_tree "$root" "$work/here"
-build_tree "$work/rev-src" "$work/rev"
+build_tree "$rev_src" "$work/rev"
 
 face=/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf
 subset="32_126 1025 1105 1040_1103"
 cd "$work"
+for i in $(seq 1 255); do printf "\\$(printf '%03o' "$i")"; done >all-codes.txt
+cat >filters.txt <<'EOF'
+Border 0 -1 -1 -1 0  -1 -2 -3 -2 -1  -1 -3 -3 -1  -1 -2 -3 -2 -1  0 -1 -1 -1 0
+Threshold low 2 high 28
+EOF
 
 # One sample a line: "what value-in-ms".
 samples=$work/samples.txt
@@ -59,6 +75,10 @@ process_round() {  # tree order, e.g. "here rev"
   for tree in $1; do
     args+=(--prepare "rm -f out.fon2" -n "$tree cli_build_--font-file"
       "$work/$tree/cli/morvane-cli build --font-file $face --height -20 --weight 700 --charset RUSSIAN_CHARSET --output out.fon2")
+  done
+  for tree in $1; do
+    args+=(--prepare "rm -f tall.fon2" -n "$tree cli_build_255_height99_border_threshold"
+      "$work/$tree/cli/morvane-cli build --font-file $face --height 99 --weight 700 --chars all-codes.txt --filters filters.txt --output tall.fon2")
   done
   hyperfine -N -i -w 3 -r 12 --style none --export-json round.json "${args[@]}" >/dev/null 2>&1
   jq -r '.results[] | .command as $name | .times[] | "\($name) \(. * 1000)"' round.json >>"$samples"
@@ -90,6 +110,9 @@ awk '
       if (("here " names[i]) in med && ("rev " names[i]) in med)
         printf "ratio this tree / rev, %s: %.2f\n", names[i], med["here " names[i]] / med["rev " names[i]]
     o = med["otf2bdf process"]
-    printf "ratio morvane-cli build --font-file / otf2bdf: this tree %.2f, rev %.2f\n",
+    printf "ratio morvane-cli build --font-file / otf2bdf: this tree %.2f, rev %.2f  (target <= 0.9)\n",
       med["here cli_build_--font-file"] / o, med["rev cli_build_--font-file"] / o
+    t = "cli_build_255_height99_border_threshold"
+    printf "ratio this tree / rev, morvane-cli build 255 codes at height 99 with Border + Threshold: %.2f\n",
+      med["here " t] / med["rev " t]
   }' "$samples" | sed "s/\brev\b/$rev/g"
