@@ -7,7 +7,7 @@
 #include "app/about_box.h"
 #include "app/application_state.h"
 #include "app/create_action.h"
-#include "app/gdi_preview_canvas.h"
+#include "platform/gdi/gdi_preview_canvas.h"
 #include "app/main_window_state.h"
 #include "filterwindows/filters_dialog.h"
 #include "glyphs/font_tables.h"

@@ -1,7 +1,7 @@
 #include "filterwindows/border_dialog_state.h"
 #include "filterwindows/border_preview.h"
 #include "filterwindows/weight_text.h"
-#include "filterwindows/window_text.h"
+#include "platform/gdi/window_text.h"
 
 namespace morvane {
 namespace {

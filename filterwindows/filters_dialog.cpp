@@ -3,7 +3,7 @@
 #include <string>
 
 #include "filterwindows/filters_dialog_state.h"
-#include "filterwindows/window_text.h"
+#include "platform/gdi/window_text.h"
 
 namespace morvane {
 namespace {
