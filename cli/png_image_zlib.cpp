@@ -40,11 +40,10 @@ public:
     void finish() {
         flushRun();
         putBits(0, 7);  // end of block: code 256 is seven 0 bits
-        if (count_ > 0) {
+        for (; count_ > 0; count_ = count_ > 8 ? count_ - 8 : 0) {
             out_.push_back(static_cast<std::uint8_t>(bits_));
+            bits_ >>= 8;
         }
-        bits_ = 0;
-        count_ = 0;
     }
 
 private:
@@ -125,13 +124,17 @@ private:
         return k;
     }
 
+    // At most 23 bits a call (a match with its extra bits and distance);
+    // whole 32-bit words go out, the rest waits in bits_.
     void putBits(std::uint32_t bits, std::uint32_t count) {
         bits_ |= std::uint64_t{bits} << count_;
         count_ += count;
-        while (count_ >= 8) {
-            out_.push_back(static_cast<std::uint8_t>(bits_));
-            bits_ >>= 8;
-            count_ -= 8;
+        if (count_ >= 32) {
+            const std::uint8_t word[4] = {static_cast<std::uint8_t>(bits_), static_cast<std::uint8_t>(bits_ >> 8),
+                                          static_cast<std::uint8_t>(bits_ >> 16), static_cast<std::uint8_t>(bits_ >> 24)};
+            out_.insert(out_.end(), word, word + 4);
+            bits_ >>= 32;
+            count_ -= 32;
         }
     }
 
