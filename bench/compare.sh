@@ -85,7 +85,8 @@ add height512 "$(fon2 --height 512)"
 name_cmd="$cli build --face 'DejaVu Serif' --height -20 --weight 700 --charset RUSSIAN_CHARSET --output out.fon2"
 add face20 "$name_cmd"
 uncached=0
-if "$cli" build --help | grep -q -- --no-face-cache; then
+help=$("$cli" build --help)  # not piped into grep -q, which may end the pipe early
+if [[ $help == *--no-face-cache* ]]; then
   uncached=1
   add face20uncached "$name_cmd --no-face-cache"
 fi
@@ -148,22 +149,26 @@ cat round-*.csv | awk -F, -v uncached=$uncached '
                    quantile(a, n, 0.75) * scale)
   }
   $1 == "command" { round++; next }
-  { ms[round, $1] = $4 * 1000; seen[$1] = 1 }
+  { ms[round, $1] = $4 * 1000; cpu[round, $1] = ($5 + $6) * 1000; seen[$1] = 1 }
   END {
-    for (r = 1; r <= round; r++) for (c in seen) times[c] = times[c] " " ms[r, c]
+    for (r = 1; r <= round; r++) for (c in seen) { times[c] = times[c] " " ms[r, c]; cpus[c] = cpus[c] " " cpu[r, c] }
     split("otf2bdf limit20 limit80 limit400 file20 preview20 face20 face20uncached file80 file400 height512", order, " ")
+    printf "  %-16s %-28s %s\n", "", "elapsed", "processor time (user + system)"
     for (k = 1; k in order; k++) {
       c = order[k]
-      if (c in seen) printf "  %-16s %s ms\n", c, spread(times[c], 1, "%.3f")
+      if (c in seen) printf "  %-16s %-28s %s\n", c, spread(times[c], 1, "%.3f") " ms", spread(cpus[c], 1, "%.3f") " ms"
     }
     split("file20/limit20/1.25 file20/otf2bdf/0.8 face20/otf2bdf/- face20uncached/otf2bdf/- " \
           "file80/limit80/1.5 file400/limit400/1.5 preview20/file20/1.5", pairs, " ")
     for (k = 1; k in pairs; k++) {
       split(pairs[k], p, "/")
       if (!(p[1] in seen) || !(p[2] in seen)) continue
-      list = ""
-      for (r = 1; r <= round; r++) list = list " " ms[r, p[1]] / ms[r, p[2]]
-      printf "  ratio %-26s %s%s\n", p[1] " / " p[2], spread(list, 1, "%.2f"),
+      wall = ""; proc = ""
+      for (r = 1; r <= round; r++) {
+        wall = wall " " ms[r, p[1]] / ms[r, p[2]]
+        if (cpu[r, p[2]] > 0) proc = proc " " cpu[r, p[1]] / cpu[r, p[2]]
+      }
+      printf "  ratio %-26s %-20s %s%s\n", p[1] " / " p[2], spread(wall, 1, "%.2f"), spread(proc, 1, "%.2f"),
              p[3] == "-" ? "" : "  (target <= " p[3] ")"
     }
   }'
