@@ -4,7 +4,6 @@
 #include "app/font_output.h"
 #include "app/main_window_state.h"
 #include "common/number_text.h"
-#include "filterwindows/filters_dialog.h"
 #include "platform/gdi/gdi_font.h"
 #include "platform/gdi/window_text.h"
 

@@ -1,7 +1,10 @@
 #include "filterwindows/threshold_dialog_state.h"
 #include "filterwindows/threshold_levels.h"
+#include "filterwindows/tool_window.h"
 
 #include <windowsx.h>
+
+#include <algorithm>
 
 namespace morvane {
 namespace {
@@ -37,7 +40,7 @@ void createThresholdDialog() {
     if (!window) {
         return;
     }
-    s.thresholdDialogWindow = window;
+    s.window = window;
     s.lowPointer = createPointer(window, pointerX(0), kLowPointerY);
     s.highPointer = createPointer(window, pointerX(31), kHighPointerY);
     const POINT lowShape[5] = {{0, 7}, {7, 0}, {14, 7}, {14, 18}, {0, 18}};
@@ -73,7 +76,7 @@ void paintBar(HDC dc, const ThresholdFilter& filter) {
 LRESULT onDialogPaint(HWND window) {
     PAINTSTRUCT paint;
     const HDC dc = ::BeginPaint(window, &paint);
-    if (const ThresholdFilter* filter = thresholdDialogState().editedThresholdFilter) {
+    if (const ThresholdFilter* filter = thresholdDialogState().editedFilter) {
         paintBar(dc, *filter);
     }
     ::EndPaint(window, &paint);
@@ -82,10 +85,8 @@ LRESULT onDialogPaint(HWND window) {
 
 LRESULT onDialogClose(HWND window) {
     ThresholdDialogState& s = thresholdDialogState();
-    ::SetForegroundWindow(s.thresholdDialogOwner);
-    ::EnableWindow(s.thresholdDialogOwner, TRUE);
-    ::ShowWindow(window, SW_HIDE);
-    s.editedThresholdFilter = nullptr;
+    closeToolWindow(window, s.owner);
+    s.editedFilter = nullptr;
     return 0;
 }
 
@@ -105,12 +106,30 @@ LRESULT CALLBACK thresholdDialogProc(HWND window, UINT message, WPARAM wParam, L
     }
 }
 
+// The menu colour is the window's own under Wine's default scheme and nearly
+// so on Windows: a line in the text colour along the shape's edge shows the
+// pointer on any scheme.
+void outlinePointer(HWND pointer, HDC dc) {
+    const HRGN shape = ::CreateRectRgn(0, 0, 0, 0);
+    if (::GetWindowRgn(pointer, shape) != ERROR) {
+        ::FrameRgn(dc, shape, ::GetSysColorBrush(COLOR_WINDOWTEXT), 1, 1);
+    }
+    ::DeleteObject(shape);
+}
+
 LRESULT onPointerPaint(HWND pointer) {
     PAINTSTRUCT paint;
     const HDC dc = ::BeginPaint(pointer, &paint);
     ::FillRect(dc, &paint.rcPaint, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_MENU + 1)));
+    outlinePointer(pointer, dc);
     ::EndPaint(pointer, &paint);
     return 0;
+}
+
+std::int32_t pointerLeft(HWND pointer) {
+    POINT topLeft{0, 0};
+    ::MapWindowPoints(pointer, ::GetParent(pointer), &topLeft, 1);
+    return topLeft.x;
 }
 
 LRESULT onPointerPress(HWND pointer, LPARAM lParam) {
@@ -118,6 +137,23 @@ LRESULT onPointerPress(HWND pointer, LPARAM lParam) {
     ::SetCapture(pointer);
     s.pressX = LOWORD(lParam);
     s.pressedPointer = pointer;
+    s.pressLeft = pointerLeft(pointer);
+    return 0;
+}
+
+// While pressed, the pointer keeps the spot it was taken at under the mouse,
+// within the levels a release could give it; the level itself changes only
+// on the release.
+LRESULT onPointerDrag(HWND pointer, LPARAM lParam) {
+    ThresholdDialogState& s = thresholdDialogState();
+    const ThresholdFilter* filter = s.editedFilter;
+    if (pointer != s.pressedPointer || !filter) {
+        return 0;
+    }
+    const bool low = pointer == s.lowPointer;
+    const std::int32_t left = pointerLeft(pointer) + GET_X_LPARAM(lParam) - s.pressX;
+    const std::int32_t shown = std::clamp(left, pointerX(low ? 0 : filter->low), pointerX(low ? filter->high : 31));
+    ::SetWindowPos(pointer, nullptr, shown, low ? kLowPointerY : kHighPointerY, 0, 0, SWP_NOSIZE);
     return 0;
 }
 
@@ -130,11 +166,14 @@ LRESULT onPointerRelease(HWND pointer, LPARAM lParam) {
     }
     s.pressedPointer = nullptr;
     ::ReleaseCapture();
-    ThresholdFilter* filter = s.editedThresholdFilter;
+    ThresholdFilter* filter = s.editedFilter;
     if (!filter) {
         return 0;
     }
-    const std::int32_t step = pointerStep(GET_X_LPARAM(lParam), s.pressX);
+    // The release is measured from where the pointer stood at the press, not
+    // from where the drag has carried it.
+    const std::int32_t releaseX = GET_X_LPARAM(lParam) + pointerLeft(pointer) - s.pressLeft;
+    const std::int32_t step = pointerStep(releaseX, s.pressX);
     if (pointer == s.lowPointer) {
         filter->low = movedLow(filter->low, filter->high, step);
         placePointer(s.lowPointer, filter->low, kLowPointerY);
@@ -142,14 +181,19 @@ LRESULT onPointerRelease(HWND pointer, LPARAM lParam) {
         filter->high = movedHigh(filter->low, filter->high, step);
         placePointer(s.highPointer, filter->high, kHighPointerY);
     }
-    ::InvalidateRect(s.thresholdDialogWindow, nullptr, FALSE);
+    ::InvalidateRect(s.window, nullptr, FALSE);
     return 0;
 }
 
+// A drag cut short leaves the level as it was, so the pointer goes back to it.
 LRESULT onPointerCaptureLost(HWND pointer, UINT message, WPARAM wParam, LPARAM lParam) {
     ThresholdDialogState& s = thresholdDialogState();
     if (s.pressedPointer == pointer) {
         s.pressedPointer = nullptr;
+        if (const ThresholdFilter* filter = s.editedFilter) {
+            const bool low = pointer == s.lowPointer;
+            placePointer(pointer, low ? filter->low : filter->high, low ? kLowPointerY : kHighPointerY);
+        }
     }
     return ::DefWindowProcW(pointer, message, wParam, lParam);
 }
@@ -160,7 +204,7 @@ LRESULT CALLBACK slidePointerProc(HWND pointer, UINT message, WPARAM wParam, LPA
         case WM_LBUTTONDOWN: return onPointerPress(pointer, lParam);
         case WM_LBUTTONUP: return onPointerRelease(pointer, lParam);
         case WM_CAPTURECHANGED: return onPointerCaptureLost(pointer, message, wParam, lParam);
-        case WM_MOUSEMOVE:
+        case WM_MOUSEMOVE: return onPointerDrag(pointer, lParam);
         case WM_COMMAND: return 0;
         default: return ::DefWindowProcW(pointer, message, wParam, lParam);
     }
@@ -187,44 +231,33 @@ ThresholdDialogState& thresholdDialogState() {
 
 bool ThresholdFilter::registerSettings(InstanceHandle instance, WindowHandle owner) {
     ThresholdDialogState& s = thresholdDialogState();
-    if (s.thresholdDialogRegistered) {
+    if (s.registered) {
         return true;
     }
     registerSlidePointer(static_cast<HINSTANCE>(instance));
     s.instance = static_cast<HINSTANCE>(instance);
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = thresholdDialogProc;
-    windowClass.hInstance = s.instance;
-    windowClass.hIcon = ::LoadIconW(s.instance, MAKEINTRESOURCEW(107));
-    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
-    windowClass.lpszClassName = kThresholdDialogClass;
-    windowClass.hIconSm = ::LoadIconW(s.instance, MAKEINTRESOURCEW(108));
-    s.thresholdDialogOwner = static_cast<HWND>(owner);
-    s.thresholdDialogRegistered = ::RegisterClassExW(&windowClass) != 0;
-    return s.thresholdDialogRegistered;
+    s.owner = static_cast<HWND>(owner);
+    s.registered = registerToolWindowClass(s.instance, kThresholdDialogClass, thresholdDialogProc);
+    return s.registered;
 }
 
 bool ThresholdFilter::showSettings() {
     ThresholdDialogState& s = thresholdDialogState();
-    if (!s.thresholdDialogRegistered) {
+    if (!s.registered) {
         return false;
     }
-    if (!s.thresholdDialogWindow) {
+    if (!s.window) {
         createThresholdDialog();
         // Without a window there is nothing to close, so the owner stays enabled.
-        if (!s.thresholdDialogWindow) {
+        if (!s.window) {
             return true;
         }
     }
     // The pointers stand at this filter's levels, whichever filter was shown last.
     placePointer(s.lowPointer, low, kLowPointerY);
     placePointer(s.highPointer, high, kHighPointerY);
-    ::ShowWindow(s.thresholdDialogWindow, SW_SHOWNORMAL);
-    ::EnableWindow(s.thresholdDialogOwner, FALSE);
-    s.editedThresholdFilter = this;
+    showToolWindow(s.window, s.owner);
+    s.editedFilter = this;
     return true;
 }
 

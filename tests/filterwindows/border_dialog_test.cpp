@@ -20,8 +20,8 @@ protected:
         filter = dynamic_cast<BorderFilter*>(chain().at(0));
         ASSERT_NE(filter, nullptr);
         openSettingsOfLine(0);
-        ASSERT_NE(state().borderDialogWindow, nullptr);
-        ASSERT_TRUE(::IsWindowVisible(state().borderDialogWindow));
+        ASSERT_NE(state().window, nullptr);
+        ASSERT_TRUE(::IsWindowVisible(state().window));
     }
 
     static BorderDialogState& state() { return borderDialogState(); }
@@ -30,7 +30,7 @@ protected:
     // The preview's greys as the window shows them, rows from firstRow on:
     // the rows above lie under the last row of fields.
     static std::vector<COLORREF> previewOnScreen(int firstRow) {
-        const HWND window = state().borderDialogWindow;
+        const HWND window = state().window;
         ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         flushEvents();
         std::vector<COLORREF> pixels;
@@ -54,7 +54,7 @@ protected:
 constexpr int kVisibleFrom = 17;  // rows 0..16 lie under the fields of row 4, which end at y 177
 
 TEST_F(BorderDialogTest, WindowHasItsClassTitleAndLayout) {
-    const HWND window = state().borderDialogWindow;
+    const HWND window = state().window;
     EXPECT_EQ(classOf(window), L"FilterBorderDialog");
     EXPECT_EQ(wideTextOf(window), L"Фильтр обводки края");
     EXPECT_EQ(outerSize(window).cx, 300);
@@ -106,7 +106,7 @@ TEST_F(BorderDialogTest, NewFilterShowsZerosAndTheUnfilteredPicture) {
             }
         }
     }
-    EXPECT_FALSE(::IsWindowEnabled(dialog().dialog));
+    EXPECT_FALSE(::IsWindowEnabled(dialog().window));
 
     const std::vector<COLORREF> preview = previewOnScreen(kVisibleFrom);
     // Only black and the disc's index 83, which drawGlyph shows as grey 224.
@@ -136,7 +136,7 @@ TEST_F(BorderDialogTest, DrawTakesTheTypedWeightsAsAtofReadsThem) {
     EXPECT_EQ(filter->kernel[4][4], 0.0f);
     EXPECT_EQ(textOf(field(0, 0)), "abc");  // fields keep what was typed
     EXPECT_EQ(textOf(field(0, 2)), " 2.5e1");
-    EXPECT_TRUE(::IsWindowVisible(state().borderDialogWindow));
+    EXPECT_TRUE(::IsWindowVisible(state().window));
 
     // The screen shows the unfiltered picture run through the filter: turn
     // its greys back into indices, apply the weights, compare pixel by pixel.
@@ -174,22 +174,22 @@ TEST_F(BorderDialogTest, OkTakesTheWeightsAndClosesTheWindow) {
     typeText(field(4, 4), "2.5");
     click(state().okButton);
     EXPECT_EQ(filter->kernel[4][4], 2.5f);
-    EXPECT_FALSE(::IsWindowVisible(state().borderDialogWindow));
-    EXPECT_TRUE(::IsWindow(state().borderDialogWindow));
-    EXPECT_TRUE(::IsWindowEnabled(dialog().dialog));
-    EXPECT_EQ(::GetForegroundWindow(), dialog().dialog);
-    EXPECT_EQ(state().editedBorderFilter, nullptr);
+    EXPECT_FALSE(::IsWindowVisible(state().window));
+    EXPECT_TRUE(::IsWindow(state().window));
+    EXPECT_TRUE(::IsWindowEnabled(dialog().window));
+    EXPECT_EQ(::GetForegroundWindow(), dialog().window);
+    EXPECT_EQ(state().editedFilter, nullptr);
 }
 
 TEST_F(BorderDialogTest, ClosingWithoutDrawKeepsTheFilterAndTheNextShowingRefills) {
     filter->kernel[1][3] = -10.0f;
-    ::SendMessageW(state().borderDialogWindow, WM_CLOSE, 0, 0);
+    ::SendMessageW(state().window, WM_CLOSE, 0, 0);
     flushEvents();
     openSettingsOfLine(0);
     EXPECT_EQ(textOf(field(1, 3)), "-10.000");
 
     typeText(field(1, 3), "7");
-    ::SendMessageW(state().borderDialogWindow, WM_CLOSE, 0, 0);
+    ::SendMessageW(state().window, WM_CLOSE, 0, 0);
     flushEvents();
     EXPECT_EQ(filter->kernel[1][3], -10.0f);
     openSettingsOfLine(0);
@@ -199,11 +199,11 @@ TEST_F(BorderDialogTest, ClosingWithoutDrawKeepsTheFilterAndTheNextShowingRefill
 TEST_F(BorderDialogTest, ASecondBorderFilterShowsItsOwnWeights) {
     typeText(field(0, 0), "2.5");
     click(state().okButton);
-    const HWND window = state().borderDialogWindow;
+    const HWND window = state().window;
     addFilterOfKind("Border");
     openSettingsOfLine(1);
-    EXPECT_EQ(state().borderDialogWindow, window);  // reused, not made again
-    EXPECT_EQ(state().editedBorderFilter, chain().at(1));
+    EXPECT_EQ(state().window, window);  // reused, not made again
+    EXPECT_EQ(state().editedFilter, chain().at(1));
     EXPECT_EQ(textOf(field(0, 0)), "0.000");
     ::SendMessageW(window, WM_CLOSE, 0, 0);
     flushEvents();
@@ -212,12 +212,40 @@ TEST_F(BorderDialogTest, ASecondBorderFilterShowsItsOwnWeights) {
 }
 
 TEST_F(BorderDialogTest, OnlyThe31FirstCharactersOfAFieldAreRead) {
-    // Pasted: the fields have no horizontal scrolling, so typing stops at their width.
     ::SetWindowTextA(field(3, 0), (std::string(30, ' ') + "7").c_str());
     ::SetWindowTextA(field(3, 1), (std::string(31, ' ') + "7").c_str());
+    typeText(field(3, 3), std::string(30, '0') + "5");
+    typeText(field(3, 4), std::string(31, '0') + "5");
     click(state().drawButton);
     EXPECT_EQ(filter->kernel[3][0], 7.0f);
     EXPECT_EQ(filter->kernel[3][1], 0.0f);
+    EXPECT_EQ(filter->kernel[3][3], 5.0f);
+    EXPECT_EQ(filter->kernel[3][4], 0.0f);
+}
+
+// The fields scroll sideways: a weight wider than the field's 50 pixels is
+// typed and read whole, not cut where the field ends.
+TEST_F(BorderDialogTest, TypedWeightsLongerThanTheFieldAreReadWhole) {
+    struct Case {
+        int r, c;
+        const char* typed;
+        float weight;
+    };
+    const Case cases[] = {
+        {0, 0, "-0.123456789", -0.123456789f},
+        {0, 1, "-12345.5", -12345.5f},
+        {1, 2, "123456789.25", 123456789.25f},
+        {4, 4, "0.000000000000000000000001e25", 10.0f},
+    };
+    for (const Case& c : cases) {
+        typeText(field(c.r, c.c), c.typed);
+    }
+    click(state().drawButton);
+    for (const Case& c : cases) {
+        EXPECT_EQ(textOf(field(c.r, c.c)), c.typed);
+        EXPECT_EQ(filter->kernel[c.r][c.c], c.weight) << c.typed;
+        EXPECT_TRUE(::GetWindowLongW(field(c.r, c.c), GWL_STYLE) & ES_AUTOHSCROLL);
+    }
 }
 
 TEST_F(BorderDialogTest, HugeWeightsSurviveShowingAndReadingBack) {
@@ -229,7 +257,7 @@ TEST_F(BorderDialogTest, HugeWeightsSurviveShowingAndReadingBack) {
     filter->kernel[0][3] = weights[3];
     filter->kernel[0][4] = weights[4];
     filter->kernel[1][0] = weights[5];
-    ::SendMessageW(state().borderDialogWindow, WM_CLOSE, 0, 0);
+    ::SendMessageW(state().window, WM_CLOSE, 0, 0);
     flushEvents();
     openSettingsOfLine(0);
     click(state().drawButton);
