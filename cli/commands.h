@@ -10,7 +10,7 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;  // a file that cannot be read, built or written
 inline constexpr int kExitUsage = 2;    // the command line itself is wrong
 
-// The command line without the program name: "build ...", "inspect ...", "--help".
+// The command line without the program name: "build ...", "inspect ...", "--help", "--version".
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The arguments after the command's name.
@@ -18,5 +18,7 @@ int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostre
 int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 std::string helpText();
+// "morvane-cli (Morvane) VERSION", what --version prints.
+std::string versionText();
 
 }  // namespace morvane
