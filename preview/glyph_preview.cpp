@@ -20,8 +20,8 @@ void drawGlyph(const Glyph& glyph, PreviewCanvas& canvas, std::int32_t x, std::i
     if (glyph.height <= 0 || glyph.width <= 0) {
         return;
     }
-    std::vector<std::uint8_t> greys(glyph.pixels.size());
-    std::transform(glyph.pixels.begin(), glyph.pixels.end(), greys.begin(), previewGrey);
+    std::vector<std::uint8_t> greys = wholePixels(glyph);
+    std::transform(greys.begin(), greys.end(), greys.begin(), previewGrey);
     canvas.drawGreys(x, y, glyph.width, glyph.height, greys.data());
 }
 

@@ -5,6 +5,7 @@
 #include "cli/png_image.h"
 #include "cli_test_support.h"
 #include "png_reading.h"
+#include "preview/palette_canvas.h"
 
 namespace morvane {
 namespace {
@@ -12,6 +13,8 @@ namespace {
 using testing::readPng;
 using testing::RgbImage;
 using testing::WorkingFolder;
+
+constexpr ColorRef grey(unsigned g) { return g | (g << 8) | (g << 16); }
 
 // Greys laid out as runs of each length 1..600 in turn, then pixels that
 // change every time; the greys below `levels`.
@@ -64,6 +67,40 @@ TEST(PngEncoding, AnRgbImageDecodesToItsPixels) {
         expectDecodesAsPainted(canvas, written(encodePng(canvas, &error)));
         EXPECT_EQ(error, "") << width << " x " << height;
     }
+}
+
+TEST(PngEncoding, APaletteImageDecodesToItsPixels) {
+    WorkingFolder folder;
+    const std::pair<std::int32_t, std::int32_t> sizes[] = {{1, 1}, {2, 1}, {517, 3}, {1000, 120}};
+    for (const auto& [width, height] : sizes) {
+        PaletteCanvas canvas(width, height);
+        // 254 greys, the white background and a red line: a full palette.
+        paintRuns(canvas, 254);
+        canvas.beginFrames();
+        canvas.moveTo(0, 0);
+        canvas.lineTo(width, 0);
+        canvas.endFrames();
+        ASSERT_FALSE(canvas.overflowed());
+        std::string error;
+        expectDecodesAsPainted(canvas, written(encodePng(canvas, &error)));
+        EXPECT_EQ(error, "") << width << " x " << height;
+    }
+}
+
+TEST(PngEncoding, APaletteCanvasWithMoreColoursThanAPaletteIsRefused) {
+    PaletteCanvas canvas(300, 1, grey(7));
+    std::vector<std::uint8_t> greys(256);
+    for (unsigned g = 0; g < 256; ++g) {
+        greys[g] = static_cast<std::uint8_t>(g);
+    }
+    canvas.drawGreys(0, 0, 256, 1, greys.data());
+    canvas.beginFrames();
+    canvas.moveTo(280, 0);
+    canvas.lineTo(290, 0);  // red: the 257th colour
+    ASSERT_TRUE(canvas.overflowed());
+    std::string error;
+    EXPECT_FALSE(encodePng(canvas, &error));
+    EXPECT_NE(error, "");
 }
 
 }  // namespace
