@@ -32,10 +32,8 @@
 # reads them through RUSSIAN_CHARSET and the others get the same 161
 # characters as Unicode: 32..126, Ё (1025), ё (1105) and А..я (1040..1103).
 #
-# morvane-cli --face keeps fontconfig's answer in a cache between runs when
-# the build has one; the warm-up runs fill it. The script gives it a cache
-# folder of its own, and times --no-face-cache beside it when the option
-# exists.
+# morvane-cli --face asks fontconfig for the face, which loads its
+# configuration on every run: that run is timed beside --font-file.
 #
 # Every command writes a new file on every run (--prepare removes it):
 # replacing an existing file is a different cost on some file systems (ext4
@@ -68,7 +66,6 @@ subset="32_126 1025 1105 1040_1103"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-export XDG_CACHE_HOME=$work/cache
 
 fon2() { echo "$cli build --font-file $face --weight 700 --charset RUSSIAN_CHARSET --output out.fon2 $*"; }
 names=() commands=() prepares=()
@@ -84,12 +81,6 @@ add file400 "$(fon2 --height -400)"
 add height512 "$(fon2 --height 512)"
 name_cmd="$cli build --face 'DejaVu Serif' --height -20 --weight 700 --charset RUSSIAN_CHARSET --output out.fon2"
 add face20 "$name_cmd"
-uncached=0
-help=$("$cli" build --help)  # not piped into grep -q, which may end the pipe early
-if [[ $help == *--no-face-cache* ]]; then
-  uncached=1
-  add face20uncached "$name_cmd --no-face-cache"
-fi
 
 count=${#names[@]}
 for round in $(seq 0 $((rounds - 1))); do
@@ -132,7 +123,7 @@ rss1000=$(peak "$cli" build --font-file "$face" --height 1000 --weight 700 --ita
 
 echo "$rounds rounds, $runs_per_round runs of each command a round ($(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPUs);"
 echo "medians of the per-round figures [25th-75th percentile]:"
-cat round-*.csv | awk -F, -v uncached=$uncached '
+cat round-*.csv | awk -F, '
   function sorted(list, a,   n, i, j, t) {
     n = split(list, a, " ")
     for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
@@ -152,13 +143,13 @@ cat round-*.csv | awk -F, -v uncached=$uncached '
   { ms[round, $1] = $4 * 1000; cpu[round, $1] = ($5 + $6) * 1000; seen[$1] = 1 }
   END {
     for (r = 1; r <= round; r++) for (c in seen) { times[c] = times[c] " " ms[r, c]; cpus[c] = cpus[c] " " cpu[r, c] }
-    split("otf2bdf limit20 limit80 limit400 file20 preview20 face20 face20uncached file80 file400 height512", order, " ")
+    split("otf2bdf limit20 limit80 limit400 file20 preview20 face20 file80 file400 height512", order, " ")
     printf "  %-16s %-28s %s\n", "", "elapsed", "processor time (user + system)"
     for (k = 1; k in order; k++) {
       c = order[k]
       if (c in seen) printf "  %-16s %-28s %s\n", c, spread(times[c], 1, "%.3f") " ms", spread(cpus[c], 1, "%.3f") " ms"
     }
-    split("file20/limit20/1.25 file20/otf2bdf/0.8 face20/otf2bdf/- face20uncached/otf2bdf/- " \
+    split("file20/limit20/1.25 file20/otf2bdf/0.8 face20/otf2bdf/- " \
           "file80/limit80/1.5 file400/limit400/1.5 preview20/file20/1.5", pairs, " ")
     for (k = 1; k in pairs; k++) {
       split(pairs[k], p, "/")
