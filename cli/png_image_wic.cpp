@@ -132,6 +132,12 @@ std::optional<std::vector<std::uint8_t>> encodePng(const ImageCanvas& image, std
 
 // WIC writes its own choice of PNG; the palette only saves painting here.
 std::optional<std::vector<std::uint8_t>> encodePng(const PaletteCanvas& image, std::string* error) {
+    if (image.overflowed() || image.colours().empty()) {
+        if (error != nullptr) {
+            *error = "cannot encode the PNG image: more colours than a palette holds";
+        }
+        return std::nullopt;
+    }
     return encodeWithWic(image, error);
 }
 
