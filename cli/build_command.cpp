@@ -7,6 +7,7 @@
 #include "cli/commands.h"
 #include "cli/file_bytes.h"
 #include "cli/filter_file.h"
+#include "cli/folder_font_export.h"
 #include "cli/font_surface.h"
 #include "cli/png_image.h"
 #include "cli/preview_image.h"
@@ -110,10 +111,23 @@ std::optional<GlyphFont> buildChecked(const BuildSettings& settings, const Build
     return buildFont(surface, inputs.chain ? &*inputs.chain : nullptr, inputs.characters, settings.kerning, &packets);
 }
 
-// The preview is written beside its target first and put in place only once
-// the font file is, so that a failure leaves neither file behind.
+bool prepareFolderFont(const BuildSettings& settings, const GlyphFont& font, const Fon2Packets& packets,
+                       PreparedFolderFont& prepared, std::ostream& err) {
+    std::vector<std::string> warnings;
+    std::string error;
+    const bool ready =
+        prepareBuiltFolderFont(font, packets, settings.font, settings.folderFont, prepared, warnings, &error);
+    for (const std::string& warning : warnings) {
+        err << "morvane-cli build: warning: " << warning << "\n";
+    }
+    return ready || fail(err, error);
+}
+
+// The preview and the folder font are made beside their targets first and
+// put in place only once the font file is, so that a failure leaves none of
+// them behind.
 bool writeOutputs(const BuildSettings& settings, const GlyphFont& font, const Fon2Packets& packets,
-                  std::ostream& err) {
+                  PreparedFolderFont& folderFont, std::ostream& err) {
     PendingFile preview;
     std::string error;
     if (settings.preview) {
@@ -122,9 +136,15 @@ bool writeOutputs(const BuildSettings& settings, const GlyphFont& font, const Fo
             return fail(err, error);
         }
     }
+    if (settings.folderFont.any() && !prepareFolderFont(settings, font, packets, folderFont, err)) {
+        return false;
+    }
     Fon2Error fon2Error{};
-    if (!writeFon2(font, settings.output, &fon2Error, &packets)) {
+    if (settings.writesFon2 && !writeFon2(font, settings.output, &fon2Error, &packets)) {
         return fail(err, "cannot write " + settings.output + ": " + describeFon2Error(fon2Error));
+    }
+    if (settings.folderFont.any() && !folderFont.commit(&error)) {
+        return fail(err, error);
     }
     if (settings.preview && !preview.commit(&error)) {
         return fail(err, error);
@@ -187,11 +207,19 @@ int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostre
         fail(err, describeFon2Error(*problem));
         return kExitFailure;
     }
-    if (!writeOutputs(*settings, *font, packets, err)) {
+    PreparedFolderFont folderFont;
+    if (!writeOutputs(*settings, *font, packets, folderFont, err)) {
         return kExitFailure;
     }
-    out << settings->output << ": " << font->chars.size() << " characters, height " << font->glyphs.front().height
-        << ", " << fileSize(settings->output) << " bytes, " << face << "\n";
+    if (settings->writesFon2) {
+        out << settings->output << ": " << font->chars.size() << " characters, height " << font->glyphs.front().height
+            << ", " << fileSize(settings->output) << " bytes, " << face << "\n";
+    } else {
+        out << font->chars.size() << " characters, height " << font->glyphs.front().height << ", " << face << "\n";
+    }
+    for (const std::string& line : folderFont.summary()) {
+        out << line << "\n";
+    }
     return kExitOk;
 }
 
