@@ -162,6 +162,11 @@ bool readFiles(const ParsedOptions& options, BuildSettings& settings, std::strin
     if (settings.preview && *settings.preview == settings.output) {
         return fail(error, "--preview and --output name the same file");
     }
+    if (const auto& dir = settings.folderFont.folder;
+        dir && ((settings.writesFon2 && *dir == settings.output) || (settings.preview && *dir == *settings.preview) ||
+                (settings.folderFont.pk3 && *dir == *settings.folderFont.pk3))) {
+        return fail(error, "--folder-font names the same path as --output, --preview or --pk3");
+    }
     if (const auto& pk3 = settings.folderFont.pk3; pk3 && ((settings.writesFon2 && *pk3 == settings.output) ||
                                                            (settings.preview && *pk3 == *settings.preview))) {
         return fail(error, "--pk3 names the same file as --output or --preview");

@@ -35,8 +35,12 @@ bool writeWholeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes
 fs::path makeStagingFolder(const fs::path& parent, const fs::path& leaf) {
     static std::mt19937 generator{std::random_device{}()};
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const fs::path candidate =
-            parent / ("." + leaf.string() + ".morvane-" + std::to_string(generator() % 1000000000u) + ".tmp");
+        std::string name = ".";
+        name += leaf.string();
+        name += ".morvane-";
+        name += std::to_string(generator() % 1000000000u);
+        name += ".tmp";
+        const fs::path candidate = parent / name;
         std::error_code ec;
         if (fs::create_directory(candidate, ec) && !ec) {
             return candidate;

@@ -325,6 +325,7 @@ TEST(FolderFontCommand, WrongTargetsAreUsageErrorsAndWriteNothing) {
         {{"build", "--folder-font", "d", "--font-name", "smallfont"}, "it needs --pk3"},
         {{"build", "--folder-font", ""}, "--folder-font needs a value"},
         {{"build", "--pk3", "x.fon2", "--output", "x.fon2"}, "--pk3 names the same file"},
+        {{"build", "--folder-font", "x", "--output", "x"}, "--folder-font names the same path"},
         {{"export", "f.fon2", "--folder-font", "d"}, "--codepage N is needed"},
         {{"export", "f.fon2", "--codepage", "1251"}, "nothing to write"},
         {{"export", "f.fon2", "--codepage", "0", "--folder-font", "d"}, "not a code page number"},
