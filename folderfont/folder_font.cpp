@@ -168,7 +168,7 @@ std::string fontInfText(const FontInfValues& values) {
 FolderFont makeFolderFont(const Fon2File& font, const ByteCharacters& characters, const std::string& codePageName) {
     FolderFont folder;
     folder.palette = font.palette;
-    const std::size_t lastEntry = font.palette.size() / 3 - 1;
+    const std::size_t lastEntry = std::max<std::size_t>(font.palette.size() / 3, 1) - 1;
     std::size_t clamped = 0;
     SkippedBytes skipped;
     std::set<char32_t> taken;
