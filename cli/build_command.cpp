@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "builder/build_limits.h"
+#include "builder/font_output.h"
 #include "cli/build_settings.h"
 #include "cli/commands.h"
 #include "cli/file_bytes.h"
@@ -11,10 +13,8 @@
 #include "cli/font_surface.h"
 #include "cli/png_image.h"
 #include "cli/preview_image.h"
-#include "glyphs/build_limits.h"
 #include "fon2/fon2_writer.h"
 #include "glyphs/character_set.h"
-#include "glyphs/font_builder.h"
 
 namespace morvane {
 namespace {
@@ -87,8 +87,23 @@ void warnMissingCharacters(const FontSurface& opened, TextSurface& surface, cons
     err << "\n";
 }
 
-std::optional<GlyphFont> buildChecked(const BuildSettings& settings, const BuildInputs& inputs, std::string& face,
-                                      Fon2Packets& packets, std::ostream& err) {
+bool prepareFolderFont(const BuildSettings& settings, const GlyphFont& font, PreparedFolderFont& prepared,
+                       std::ostream& err) {
+    std::vector<std::string> warnings;
+    std::string error;
+    const bool ready = prepareBuiltFolderFont(font, settings.font, settings.folderFont, prepared, warnings, &error);
+    for (const std::string& warning : warnings) {
+        err << "morvane-cli build: warning: " << warning << "\n";
+    }
+    return ready || fail(err, error);
+}
+
+// The preview and the folder font are made beside their targets before the
+// font file is written and put in place only once it is, so that a failure
+// leaves none of them behind. The missing characters are named once the
+// build is not refused.
+std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, const BuildInputs& inputs, std::string& face,
+                                       PreparedFolderFont& folderFont, std::ostream& err) {
     // FON2 heights are 16-bit; asking a rasteriser for a larger font only costs memory.
     if (settings.font.height > kFon2MaxDimension - 1 || settings.font.height < -(kFon2MaxDimension - 1)) {
         fail(err, "--height " + std::to_string(settings.font.height) + ": " +
@@ -102,54 +117,55 @@ std::optional<GlyphFont> buildChecked(const BuildSettings& settings, const Build
         return std::nullopt;
     }
     TextSurface& surface = opened->surface();
-    if (const auto refusal = checkBuildSize(surface, inputs.characters, opened->cellBounds()).refusal) {
-        fail(err, describeBuildRefusal(*refusal));
+    FontJob job;
+    job.characters = inputs.characters;
+    job.chain = inputs.chain ? &*inputs.chain : nullptr;
+    job.kerning = settings.kerning;
+    job.fileName = settings.writesFon2 ? settings.output : std::string();
+    job.cellBounds = opened->cellBounds();
+    AtomicFile preview;
+    bool outputsPrepared = false;
+    const auto prepareOutputs = [&](const GlyphFont& font) {
+        warnMissingCharacters(*opened, surface, inputs.characters, err);
+        if (settings.folderFont.any() && !prepareFolderFont(settings, font, folderFont, err)) {
+            return false;
+        }
+        if (settings.preview) {
+            const auto png = previewPng(font, &error);
+            if (!png) {
+                return fail(err, error);
+            }
+            AtomicFileError fileError{};
+            if (!preview.prepare(*settings.preview, *png, &fileError)) {
+                return fail(err, replaceFailureMessage(*settings.preview, fileError));
+            }
+        }
+        outputsPrepared = true;
+        return true;
+    };
+    FontJobResult result = buildAndWriteFont(surface, job, prepareOutputs);
+    if (result.sizeCheck.refusal) {
+        fail(err, describeBuildRefusal(*result.sizeCheck.refusal));
         return std::nullopt;
     }
-    warnMissingCharacters(*opened, surface, inputs.characters, err);
-    face = opened->faceDescription();
-    return buildFont(surface, inputs.chain ? &*inputs.chain : nullptr, inputs.characters, settings.kerning, &packets);
-}
-
-bool prepareFolderFont(const BuildSettings& settings, const GlyphFont& font, const Fon2Packets& packets,
-                       PreparedFolderFont& prepared, std::ostream& err) {
-    std::vector<std::string> warnings;
-    std::string error;
-    const bool ready =
-        prepareBuiltFolderFont(font, packets, settings.font, settings.folderFont, prepared, warnings, &error);
-    for (const std::string& warning : warnings) {
-        err << "morvane-cli build: warning: " << warning << "\n";
+    if (result.writeError) {
+        fail(err, "cannot write " + settings.output + ": " + describeFon2Error(*result.writeError));
+        return std::nullopt;
     }
-    return ready || fail(err, error);
-}
-
-// The preview and the folder font are made beside their targets first and
-// put in place only once the font file is, so that a failure leaves none of
-// them behind.
-bool writeOutputs(const BuildSettings& settings, const GlyphFont& font, const Fon2Packets& packets,
-                  PreparedFolderFont& folderFont, std::ostream& err) {
-    PendingFile preview;
-    std::string error;
-    if (settings.preview) {
-        const auto png = previewPng(font, &error);
-        if (!png || !preview.write(*settings.preview, *png, &error)) {
-            return fail(err, error);
-        }
-    }
-    if (settings.folderFont.any() && !prepareFolderFont(settings, font, packets, folderFont, err)) {
-        return false;
-    }
-    Fon2Error fon2Error{};
-    if (settings.writesFon2 && !writeFon2(font, settings.output, &fon2Error, &packets)) {
-        return fail(err, "cannot write " + settings.output + ": " + describeFon2Error(fon2Error));
+    if (!outputsPrepared || (settings.writesFon2 && !result.written)) {
+        return std::nullopt;
     }
     if (settings.folderFont.any() && !folderFont.commit(&error)) {
-        return fail(err, error);
+        fail(err, error);
+        return std::nullopt;
     }
-    if (settings.preview && !preview.commit(&error)) {
-        return fail(err, error);
+    AtomicFileError fileError{};
+    if (settings.preview && !preview.commit(&fileError)) {
+        fail(err, replaceFailureMessage(*settings.preview, fileError));
+        return std::nullopt;
     }
-    return true;
+    face = opened->faceDescription();
+    return std::move(result.font);
 }
 
 std::uintmax_t fileSize(const std::string& fileName) {
@@ -198,17 +214,9 @@ int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return kExitFailure;
     }
     std::string face;
-    Fon2Packets packets;  // made while the font is drawn
-    const auto font = buildChecked(*settings, inputs, face, packets, err);
-    if (!font) {
-        return kExitFailure;
-    }
-    if (const auto problem = fon2Problem(*font)) {
-        fail(err, describeFon2Error(*problem));
-        return kExitFailure;
-    }
     PreparedFolderFont folderFont;
-    if (!writeOutputs(*settings, *font, packets, folderFont, err)) {
+    const auto font = buildAndWrite(*settings, inputs, face, folderFont, err);
+    if (!font) {
         return kExitFailure;
     }
     if (settings->writesFon2) {

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "cli/code_points.h"
+#include "cli/file_bytes.h"
 #include "cli/palette_png.h"
 
 namespace fs = std::filesystem;
@@ -335,11 +336,13 @@ bool PreparedFolderFont::prepare(const Fon2File& font, const ByteCharacters& cha
             return fail(error, "cannot write " + *targets.pk3 + ": it exists and is not a plain file");
         }
         const auto archive = zipArchiveBytes(pk3Entries(*files, targets.fontName), error);
-        if (!archive || !pk3_.write(*targets.pk3, *archive, error)) {
+        AtomicFileError fileError{};
+        if (!archive || !pk3_.prepare(*targets.pk3, *archive, &fileError)) {
             folder_.discard();
-            return false;
+            return archive ? fail(error, replaceFailureMessage(*targets.pk3, fileError)) : false;
         }
         hasPk3_ = true;
+        pk3Name_ = *targets.pk3;
         std::string folders;
         for (const std::string& name : archiveFontFolders(targets.fontName)) {
             folders += (folders.empty() ? "" : " and ") + name;
@@ -354,19 +357,22 @@ bool PreparedFolderFont::commit(std::string* error) {
         pk3_.discard();
         return false;
     }
-    return !hasPk3_ || pk3_.commit(error);
+    AtomicFileError fileError{};
+    return !hasPk3_ || pk3_.commit(&fileError) || fail(error, replaceFailureMessage(pk3Name_, fileError));
 }
 
-bool prepareBuiltFolderFont(const GlyphFont& font, const Fon2Packets& packets, const FontRequest& request,
-                            const FolderFontTargets& targets, PreparedFolderFont& prepared,
-                            std::vector<std::string>& warnings, std::string* error) {
+bool prepareBuiltFolderFont(const GlyphFont& font, const FontRequest& request, const FolderFontTargets& targets,
+                            PreparedFolderFont& prepared, std::vector<std::string>& warnings, std::string* error) {
     const auto characters = charactersOfRequest(request);
     if (!characters) {
         return fail(error, "the code page this build draws with is not known here: no folder font can be named");
     }
+    if (const auto problem = fon2Problem(font)) {
+        return fail(error, describeFon2Error(*problem));
+    }
     // Read back from the FON2 bytes themselves, so both fonts hold the very same glyphs.
     std::string problem;
-    const auto fon2 = readFon2(fon2Bytes(font, &packets), &problem);
+    const auto fon2 = readFon2(fon2Bytes(font), &problem);
     if (!fon2) {
         return fail(error, "cannot read back the built font: " + problem);
     }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/command_options.h"
-#include "cli/file_bytes.h"
+#include "common/atomic_file.h"
 #include "cli/zip_archive.h"
 #include "fon2/fon2_writer.h"
 #include "folderfont/folder_font.h"
@@ -88,16 +88,16 @@ public:
 
 private:
     StagedFolder folder_;
-    PendingFile pk3_;
+    AtomicFile pk3_;
     bool hasFolder_ = false;
     bool hasPk3_ = false;
+    std::string pk3Name_;
     std::vector<std::string> summary_;
 };
 
 // The folder font of a font just built, through the code page the build
 // drew with: the same glyphs as the FON2 file the build writes.
-bool prepareBuiltFolderFont(const GlyphFont& font, const Fon2Packets& packets, const FontRequest& request,
-                            const FolderFontTargets& targets, PreparedFolderFont& prepared,
-                            std::vector<std::string>& warnings, std::string* error);
+bool prepareBuiltFolderFont(const GlyphFont& font, const FontRequest& request, const FolderFontTargets& targets,
+                            PreparedFolderFont& prepared, std::vector<std::string>& warnings, std::string* error);
 
 }  // namespace morvane
