@@ -117,6 +117,17 @@ bool checkExistingFolder(const fs::path& folder, const std::vector<NamedFile>& f
     return true;
 }
 
+// A second link to the file where the file system has them (FAT has none):
+// else a copy of its bytes, which is all a rollback puts back.
+bool keepCopy(const fs::path& file, const fs::path& copy, std::error_code& ec) {
+    fs::create_hard_link(file, copy, ec);
+    if (!ec) {
+        return true;
+    }
+    ec.clear();
+    return fs::copy_file(file, copy, ec) && !ec;
+}
+
 }  // namespace
 
 const std::vector<OptionRule>& folderFontOptionRules() {
@@ -255,8 +266,8 @@ bool StagedFolder::commit(std::string* error, RenamePath rename) {
 }
 
 // Each file replaces its namesake in one rename; the file it replaces is
-// kept as a second link until every file is in, so that a failure can put
-// the folder back as it was.
+// kept (a second link, or a copy) until every file is in, so that a failure
+// can put the folder back as it was.
 bool StagedFolder::moveIntoExistingFolder(std::string* error, RenamePath rename) {
     const fs::path kept = staging_ / "replaced";
     std::error_code ec;
@@ -269,12 +280,9 @@ bool StagedFolder::moveIntoExistingFolder(std::string* error, RenamePath rename)
     for (const std::string& name : names_) {
         const fs::path destination = target_ / name;
         const bool replaces = fs::exists(fs::symlink_status(destination, ec));
-        if (replaces) {
-            fs::create_hard_link(destination, kept / name, ec);
-            if (ec) {
-                problem = "cannot keep " + destination.string() + " while replacing it: " + ec.message();
-                break;
-            }
+        if (replaces && !keepCopy(destination, kept / name, ec)) {
+            problem = "cannot keep " + destination.string() + " while replacing it: " + ec.message();
+            break;
         }
         if (const std::error_code moveError = rename(staging_ / name, destination)) {
             problem = "cannot move " + name + " into " + target_.string() + ": " + moveError.message();

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <unistd.h>
 
 #include <cstdlib>
@@ -43,12 +45,19 @@ inline ::testing::Environment* const kPrivateFaceCache = ::testing::AddGlobalTes
 #endif
 
 // A fresh folder of the test's own that is also the working folder while the
-// test runs, so that "chars.txt" and "dbigfont.fon2" mean files in it.
+// test runs, so that "chars.txt" and "dbigfont.fon2" mean files in it. The
+// process id in its name keeps two checkouts' runs of a test apart.
 class WorkingFolder {
 public:
     WorkingFolder() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("morvane-cli-") + info->test_suite_name() + "-" + info->name();
+#ifdef _WIN32
+        const int process = ::_getpid();
+#else
+        const int process = static_cast<int>(::getpid());
+#endif
+        std::string name = std::string("morvane-cli-") + info->test_suite_name() + "-" + info->name() + "-" +
+                           std::to_string(process);
         for (char& c : name) {
             if (c == '/') {
                 c = '_';

@@ -8,6 +8,10 @@
 #include "cli_test_support.h"
 
 #ifndef _WIN32
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include "palette_png_reading.h"
 #endif
 
@@ -277,6 +281,56 @@ TEST(FolderFontCommand, AMoveThatFailsHalfwayPutsTheFolderBack) {
     EXPECT_EQ(readBytes("dir/0041.png"), (std::vector<std::uint8_t>{1, 2}));
     EXPECT_EQ(textOf(readBytes("dir/readme.txt")), "mine");
     EXPECT_EQ(folder.files(), (std::vector<std::string>{"dir"}));
+}
+
+// Files past a size cannot grow while it lives, as on a full disk: a write
+// fails partway through.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*handler_)(int);
+};
+
+TEST(FolderFontCommand, AWriteThatFailsPartwayLeavesTheFolderAsItWas) {
+    const std::vector<NamedFile> files = {
+        {"0041.png", {1, 2}}, {"0042.png", std::vector<std::uint8_t>(8192, 7)}, {"font.inf", {'F'}}};
+    for (const bool exists : {true, false}) {
+        SCOPED_TRACE(exists ? "an existing folder" : "a new folder");
+        WorkingFolder folder;
+        if (exists) {
+            fs::create_directory("dir");
+            writeText("dir/0041.png", "old A");
+            writeText("dir/readme.txt", "mine");
+        }
+        const auto before = folder.files();
+        const auto contentsBefore = exists ? folderContents("dir") : decltype(folderContents("dir")){};
+        StagedFolder staged;
+        std::vector<std::string> warnings;
+        std::string error;
+        {
+            const FileSizeLimit limit(4096);
+            EXPECT_FALSE(staged.stage("dir", files, warnings, &error));
+        }
+        EXPECT_NE(error.find("cannot write 0042.png"), std::string::npos) << error;
+        EXPECT_EQ(folder.files(), before);  // no temporary folder left beside it
+        if (exists) {
+            EXPECT_EQ(folderContents("dir"), contentsBefore);
+        }
+    }
 }
 
 TEST(FolderFontCommand, ThePk3HoldsExactlyTheFontFolders) {
