@@ -44,18 +44,15 @@ bool loadCharacters(const BuildSettings& settings, std::string& usable, std::ost
     return true;
 }
 
-bool loadInputs(const BuildSettings& settings, BuildInputs& inputs, std::ostream& err) {
-    if (!loadCharacters(settings, inputs.characters, err)) {
-        return false;
+// The filter file's text names characters, which become bytes through the
+// code page the opened font draws with.
+bool loadFilters(const BuildSettings& settings, const FontSurface& opened, BuildInputs& inputs, std::ostream& err) {
+    if (!settings.filtersFile) {
+        return true;
     }
-    if (settings.filtersFile) {
-        std::string error;
-        inputs.chain = loadFilterFile(*settings.filtersFile, &error);
-        if (!inputs.chain) {
-            return fail(err, error);
-        }
-    }
-    return true;
+    std::string error;
+    inputs.chain = loadFilterFile(*settings.filtersFile, opened.codePage(), &error);
+    return inputs.chain ? true : fail(err, error);
 }
 
 std::string codeName(std::uint8_t code) {
@@ -87,11 +84,12 @@ void warnMissingCharacters(const FontSurface& opened, TextSurface& surface, cons
     err << "\n";
 }
 
-bool prepareFolderFont(const BuildSettings& settings, const GlyphFont& font, PreparedFolderFont& prepared,
-                       std::ostream& err) {
+bool prepareFolderFont(const BuildSettings& settings, const FontSurface& opened, const GlyphFont& font,
+                       PreparedFolderFont& prepared, std::ostream& err) {
     std::vector<std::string> warnings;
     std::string error;
-    const bool ready = prepareBuiltFolderFont(font, settings.font, settings.folderFont, prepared, warnings, &error);
+    const bool ready =
+        prepareBuiltFolderFont(font, opened.codePage(), settings.folderFont, prepared, warnings, &error);
     for (const std::string& warning : warnings) {
         err << "morvane-cli build: warning: " << warning << "\n";
     }
@@ -102,7 +100,7 @@ bool prepareFolderFont(const BuildSettings& settings, const GlyphFont& font, Pre
 // font file is written and put in place only once it is, so that a failure
 // leaves none of them behind. The missing characters are named once the
 // build is not refused.
-std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, const BuildInputs& inputs, std::string& face,
+std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInputs& inputs, std::string& face,
                                        PreparedFolderFont& folderFont, std::ostream& err) {
     // FON2 heights are 16-bit; asking a rasteriser for a larger font only costs memory.
     if (settings.font.height > kFon2MaxDimension - 1 || settings.font.height < -(kFon2MaxDimension - 1)) {
@@ -111,9 +109,12 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, const Buil
         return std::nullopt;
     }
     std::string error;
-    const auto opened = openFontSurface(settings.font, &error, settings.faceCache);
+    const auto opened = openFontSurface(settings.font, &error);
     if (!opened) {
         fail(err, error);
+        return std::nullopt;
+    }
+    if (!loadFilters(settings, *opened, inputs, err)) {
         return std::nullopt;
     }
     TextSurface& surface = opened->surface();
@@ -127,7 +128,7 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, const Buil
     bool outputsPrepared = false;
     const auto prepareOutputs = [&](const GlyphFont& font) {
         warnMissingCharacters(*opened, surface, inputs.characters, err);
-        if (settings.folderFont.any() && !prepareFolderFont(settings, font, folderFont, err)) {
+        if (settings.folderFont.any() && !prepareFolderFont(settings, *opened, font, folderFont, err)) {
             return false;
         }
         if (settings.preview) {
@@ -210,7 +211,7 @@ int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << "morvane-cli build: note: " << note << "\n";
     }
     BuildInputs inputs;
-    if (!loadInputs(*settings, inputs, err)) {
+    if (!loadCharacters(*settings, inputs.characters, err)) {
         return kExitFailure;
     }
     std::string face;

@@ -24,7 +24,6 @@ struct BuildSettings {
     bool writesFon2 = true;                  // false with --folder-font or --pk3 and no --output
     FolderFontTargets folderFont;
     std::optional<std::string> preview;
-    bool faceCache = true;                   // --no-face-cache: ask fontconfig every time
     std::vector<std::string> notes;          // warnings about what was given
 };
 

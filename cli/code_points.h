@@ -4,23 +4,12 @@
 #include <optional>
 #include <string>
 
-#include "folderfont/folder_font.h"
-#include "glyphs/font_request.h"
+#include "cli/code_page_characters.h"
 
 namespace morvane {
 
-// What a code page makes of each byte, named for the user ("code page
-// 1251"). Nothing when the code page is not known here.
-struct CodePageCharacters {
-    ByteCharacters characters;
-    std::string name;
-};
-
-// The characters a build of the request draws: the code page its character
-// set is drawn through.
-std::optional<CodePageCharacters> charactersOfRequest(const FontRequest& request);
-
-// The characters of code page N.
+// The characters of code page N, named for the user ("code page 1251").
+// Nothing when the code page is not known here.
 std::optional<CodePageCharacters> charactersOfCodePage(std::uint32_t codePage);
 
 // Why this build of the command line cannot write folder fonts and pk3

@@ -66,7 +66,7 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
     PreparedFolderFont prepared;
     std::vector<std::string> warnings;
-    const bool ready = prepared.prepare(*font, characters->characters, characters->name, targets, warnings, &error);
+    const bool ready = prepared.prepare(*font, *characters, targets, warnings, &error);
     for (const std::string& warning : warnings) {
         err << "morvane-cli export: warning: " << warning << "\n";
     }

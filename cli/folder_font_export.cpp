@@ -313,13 +313,13 @@ bool StagedFolder::moveIntoExistingFolder(std::string* error, RenamePath rename)
     return fail(error, problem + "; " + target_.string() + " is left as it was");
 }
 
-bool PreparedFolderFont::prepare(const Fon2File& font, const ByteCharacters& characters,
-                                 const std::string& codePageName, const FolderFontTargets& targets,
-                                 std::vector<std::string>& warnings, std::string* error) {
-    const FolderFont folder = makeFolderFont(font, characters, codePageName);
+bool PreparedFolderFont::prepare(const Fon2File& font, const CodePageCharacters& codePage,
+                                 const FolderFontTargets& targets, std::vector<std::string>& warnings,
+                                 std::string* error) {
+    const FolderFont folder = makeFolderFont(font, codePage.characters, codePage.name);
     warnings.insert(warnings.end(), folder.warnings.begin(), folder.warnings.end());
     if (folder.glyphs.empty()) {
-        return fail(error, "no glyph of the font stands for a character in " + codePageName +
+        return fail(error, "no glyph of the font stands for a character in " + codePage.name +
                                ": there is no folder font to write");
     }
     const auto files = folderFontFiles(folder, error);
@@ -369,12 +369,9 @@ bool PreparedFolderFont::commit(std::string* error) {
     return !hasPk3_ || pk3_.commit(&fileError) || fail(error, replaceFailureMessage(pk3Name_, fileError));
 }
 
-bool prepareBuiltFolderFont(const GlyphFont& font, const FontRequest& request, const FolderFontTargets& targets,
-                            PreparedFolderFont& prepared, std::vector<std::string>& warnings, std::string* error) {
-    const auto characters = charactersOfRequest(request);
-    if (!characters) {
-        return fail(error, "the code page this build draws with is not known here: no folder font can be named");
-    }
+bool prepareBuiltFolderFont(const GlyphFont& font, const CodePageCharacters& codePage,
+                            const FolderFontTargets& targets, PreparedFolderFont& prepared,
+                            std::vector<std::string>& warnings, std::string* error) {
     if (const auto problem = fon2Problem(font)) {
         return fail(error, describeFon2Error(*problem));
     }
@@ -384,7 +381,7 @@ bool prepareBuiltFolderFont(const GlyphFont& font, const FontRequest& request, c
     if (!fon2) {
         return fail(error, "cannot read back the built font: " + problem);
     }
-    return prepared.prepare(*fon2, characters->characters, characters->name, targets, warnings, error);
+    return prepared.prepare(*fon2, codePage, targets, warnings, error);
 }
 
 }  // namespace morvane

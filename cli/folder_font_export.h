@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/code_page_characters.h"
 #include "cli/command_options.h"
 #include "common/atomic_file.h"
 #include "cli/zip_archive.h"
@@ -80,8 +81,8 @@ public:
     // The folder font of a FON2 font whose bytes mean characters; false,
     // with the reason in error, when it has no glyph to write or a file
     // cannot be made. Warnings say what the folder font cannot carry over.
-    bool prepare(const Fon2File& font, const ByteCharacters& characters, const std::string& codePageName,
-                 const FolderFontTargets& targets, std::vector<std::string>& warnings, std::string* error);
+    bool prepare(const Fon2File& font, const CodePageCharacters& codePage, const FolderFontTargets& targets,
+                 std::vector<std::string>& warnings, std::string* error);
     bool commit(std::string* error);
     // What was written, a line a target.
     const std::vector<std::string>& summary() const { return summary_; }
@@ -95,9 +96,10 @@ private:
     std::vector<std::string> summary_;
 };
 
-// The folder font of a font just built, through the code page the build
-// drew with: the same glyphs as the FON2 file the build writes.
-bool prepareBuiltFolderFont(const GlyphFont& font, const FontRequest& request, const FolderFontTargets& targets,
-                            PreparedFolderFont& prepared, std::vector<std::string>& warnings, std::string* error);
+// The folder font of a font just built, through the code page the surface
+// drew it with: the same glyphs as the FON2 file the build writes.
+bool prepareBuiltFolderFont(const GlyphFont& font, const CodePageCharacters& codePage,
+                            const FolderFontTargets& targets, PreparedFolderFont& prepared,
+                            std::vector<std::string>& warnings, std::string* error);
 
 }  // namespace morvane

@@ -11,8 +11,6 @@ std::optional<std::string> folderFontsUnavailable() {
                        "write the FON2 file here and run the Linux morvane-cli's export command on it");
 }
 
-std::optional<CodePageCharacters> charactersOfRequest(const FontRequest&) { return std::nullopt; }
-
 std::optional<CodePageCharacters> charactersOfCodePage(std::uint32_t) { return std::nullopt; }
 
 std::optional<std::vector<std::uint8_t>> encodePalettePng(int, int, const std::vector<std::uint8_t>&,
