@@ -1,10 +1,13 @@
 #include "app/create_action.h"
 
 #include "app/application_state.h"
+#include "app/failure_messages.h"
+#include "app/failure_report.h"
 #include "app/font_output.h"
 #include "app/main_window_state.h"
 #include "common/number_text.h"
 #include "filterwindows/filters_dialog.h"
+#include "glyphs/build_limits.h"
 
 namespace morvane {
 namespace {
@@ -61,16 +64,28 @@ HFONT createFontFromArguments(const CreateFontArguments& a) {
                          a.quality, a.pitchAndFamily, a.faceName.c_str());
 }
 
-void buildFromSettings() {
-    MainWindowState& window = mainWindowState();
-    applicationState().currentGlyphFont.reset();
+namespace {
+
+void buildWithFont(const MainWindowState& window, const CreateSettings& settings) {
     HDC dc = ::GetDC(window.window);
-    const CreateSettings settings =
-        settingsFromTexts(readFontSettingsTexts(window), window.weightTable, window.charsetTable);
     HFONT font = createFontFromArguments(settings.font);
     buildAndWriteFont(window.window, dc, font, applicationFilterChain(), settings.kerning);
     ::DeleteObject(font);
     ::ReleaseDC(window.window, dc);
+}
+
+}  // namespace
+
+void buildFromSettings() {
+    MainWindowState& window = mainWindowState();
+    applicationState().currentGlyphFont.reset();
+    const CreateSettings settings =
+        settingsFromTexts(readFontSettingsTexts(window), window.weightTable, window.charsetTable);
+    if (requestedHeightFits(settings.font.height)) {
+        buildWithFont(window, settings);
+    } else {
+        reportFailure(window.window, requestedHeightMessage(settings.font.height));
+    }
     ::InvalidateRect(window.window, nullptr, TRUE);
 }
 

@@ -47,6 +47,11 @@ std::wstring buildRefusalMessage(const BuildSizeCheck& check) {
     return L"Шрифт не построен: " + reason + L". Файл «dbigfont.fon2» не изменён.";
 }
 
+std::wstring requestedHeightMessage(std::int32_t height) {
+    return L"Шрифт не построен: высота " + std::to_wstring(height) + L": " +
+           writeFailureReason(Fon2Error::heightTooLarge) + L". Файл «dbigfont.fon2» не изменён.";
+}
+
 std::wstring writeFailureMessage(Fon2Error error) {
     return std::wstring(L"Файл «dbigfont.fon2» не записан: ") + writeFailureReason(error) +
            L". Прежний файл не изменён.";

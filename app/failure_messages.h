@@ -10,5 +10,8 @@ namespace morvane {
 // The texts the user reads when a font is not made or not written.
 std::wstring buildRefusalMessage(const BuildSizeCheck& check);
 std::wstring writeFailureMessage(Fon2Error error);
+// A height refused before the font is made; the command line says
+// "--height N: the font is higher than 65535 pixels".
+std::wstring requestedHeightMessage(std::int32_t height);
 
 }  // namespace morvane

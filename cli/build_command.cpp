@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "cli/build_settings.h"
+#include "common/bounded_read.h"
 #include "cli/commands.h"
 #include "cli/file_bytes.h"
 #include "cli/filter_file.h"
@@ -29,14 +30,17 @@ bool fail(std::ostream& err, const std::string& message) {
 }
 
 bool loadCharacters(const BuildSettings& settings, std::string& usable, std::ostream& err) {
-    // Without --chars, as the program does: chars.txt when it opens, else the built-in set.
     const std::string fileName = settings.charsFile.value_or(kDefaultCharsFile);
-    std::optional<std::string> characters =
-        settings.charsFile ? readFileBytes(fileName) : std::optional<std::string>(loadCharacterSet(fileName));
-    if (!characters) {
-        return fail(err, "cannot read the chars file " + fileName);
+    BoundedRead read = readFileUpTo(fileName, kMaxCharsFileBytes);
+    // Without --chars, as the program does: chars.txt when it can be read,
+    // else the built-in set; a chars.txt too large is still a mistake to name.
+    const bool useBuiltIn = !settings.charsFile &&
+                            (read.status == ReadStatus::cannotOpen || read.status == ReadStatus::isFolder);
+    if (read.status != ReadStatus::ok && !useBuiltIn) {
+        return fail(err, describeReadFailure(read.status, "the chars file " + fileName, kMaxCharsFileBytes,
+                                             "the most a character set may hold"));
     }
-    usable = usableCharacterSet(*characters);
+    usable = usableCharacterSet(useBuiltIn ? defaultCharacterSet() : std::move(read.bytes));
     if (usable.empty()) {
         return fail(err, fileName + " holds no character to build (only 0 bytes, or nothing)");
     }
@@ -89,9 +93,9 @@ void warnMissingCharacters(const FontSurface& opened, TextSurface& surface, cons
 std::optional<GlyphFont> buildChecked(const BuildSettings& settings, const BuildInputs& inputs, std::string& face,
                                       Fon2Packets& packets, std::ostream& err) {
     // FON2 heights are 16-bit; asking a rasteriser for a larger font only costs memory.
-    if (settings.font.height > kFon2MaxDimension - 1 || settings.font.height < -(kFon2MaxDimension - 1)) {
+    if (!requestedHeightFits(settings.font.height)) {
         fail(err, "--height " + std::to_string(settings.font.height) + ": " +
-                      describeFon2Error(Fon2Error::heightTooLarge));
+                      describeBuildRefusal(BuildRefusal::heightTooLarge));
         return std::nullopt;
     }
     std::string error;

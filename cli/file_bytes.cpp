@@ -24,25 +24,6 @@ bool isReadOnly(const std::string& fileName) {
 
 }  // namespace
 
-std::optional<std::string> readFileBytes(const std::string& fileName) {
-    std::FILE* file = std::fopen(fileName.c_str(), "rb");
-    if (file == nullptr) {
-        return std::nullopt;
-    }
-    std::string bytes;
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        bytes.append(buffer, got);
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        return std::nullopt;
-    }
-    return bytes;
-}
-
 PendingFile::~PendingFile() { discard(); }
 
 bool PendingFile::write(const std::string& fileName, const std::vector<std::uint8_t>& bytes, std::string* error) {

@@ -7,9 +7,6 @@
 
 namespace morvane {
 
-// The whole file, read in binary mode; nothing when it cannot be opened or read.
-std::optional<std::string> readFileBytes(const std::string& fileName);
-
 // A file written complete to a temporary name beside its target and put in
 // place only by commit(), so that a failed run leaves no half-written file and
 // any earlier file as it was. Dropped uncommitted, the temporary goes away.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,10 @@ namespace morvane {
 // Nothing, with "NAME:LINE: what was expected" in error, when a line does not parse.
 std::optional<FilterChain> parseFilterText(const std::string& text, const std::string& sourceName,
                                            std::string* error);
+
+// The most bytes a filter file may hold: room for hundreds of thousands of
+// lines, far below what would exhaust memory.
+inline constexpr std::uint64_t kMaxFilterFileBytes = std::uint64_t{64} << 20;
 
 // The file's bytes through parseFilterText; an unreadable file is an error too.
 std::optional<FilterChain> loadFilterFile(const std::string& fileName, std::string* error);

@@ -39,7 +39,7 @@ TEST_F(MendedFaultTest, FailedBuildsAndWritesAreReportedAndKeepTheOldFile) {
          L"нельзя заменить"},
         {"empty character set", [] { applicationState().characterSet.clear(); }, L"нет ни одного пригодного"},
         {"only 0 bytes", [] { applicationState().characterSet = std::string(3, '\0'); }, L"нет ни одного пригодного"},
-        {"a height FON2 cannot hold", [] { setText(window().heightField, "65535"); }, L"вмещает не больше 65535"},
+        {"a height FON2 cannot hold", [] { setText(window().heightField, "65535"); }, L"больше 65535"},
         {"a height that would need gigabytes", [] { setText(window().heightField, "30000"); }, L"МБ памяти"},
     };
     for (const FaultCase& c : cases) {
@@ -87,19 +87,45 @@ TEST_F(MendedFaultTest, AFolderThatCannotBeWrittenIsReported) {
     EXPECT_TRUE(mentions(reports().front(), L"нельзя создать файл")) << ::testing::PrintToString(reports().front());
 }
 
-// Whatever GDI makes of the largest height, the program survives it: either a
-// font FON2 can hold is written, or the build is refused and said so.
-TEST_F(MendedFaultTest, TheLargestHeightNeitherCrashesNorExhaustsMemory) {
-    writeBytes("dbigfont.fon2", kOldFile);
-    setText(window().heightField, "2147483647");
-    clickCreate();
-    if (reports().empty()) {
-        const auto file = readFon2File("dbigfont.fon2");
-        ASSERT_TRUE(file.has_value());
-        EXPECT_EQ(file->glyphs.size(), 161u);
-        ::testing::Test::RecordProperty("height_written", file->height);
-    } else {
+// GDI answers heights from about 80000 on with a font two pixels high; the
+// program refuses every height FON2 cannot hold before asking for a font,
+// with the command line's reason, and keeps the old file.
+TEST_F(MendedFaultTest, HugeHeightsAreRefusedBeforeGdiIsAsked) {
+    const struct {
+        const char* text;
+        const wchar_t* height;  // as the message names it
+    } cases[] = {
+        {"65535", L"высота 65535:"},
+        {"-65535", L"высота -65535:"},
+        {"70000", L"высота 70000:"},
+        {"80000", L"высота 80000:"},
+        {"100000", L"высота 100000:"},
+        {"-100000", L"высота -100000:"},
+        {"2147483647", L"высота 2147483647:"},
+        {"-2147483648", L"высота -2147483648:"},
+        {"1234567890123456789012345678901234567890", L"высота 2147483647:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        writeBytes("dbigfont.fon2", kOldFile);
+        reports().clear();
+        setText(window().heightField, c.text);
+        clickCreate();
+        ASSERT_EQ(reports().size(), 1u);
+        EXPECT_TRUE(mentions(reports().front(), c.height)) << ::testing::PrintToString(reports().front());
+        EXPECT_TRUE(mentions(reports().front(), L"больше 65535 точек, формат FON2 её не вмещает"));
+        EXPECT_TRUE(mentions(reports().front(), L"Файл «dbigfont.fon2» не изменён"));
         EXPECT_EQ(readBytes("dbigfont.fon2"), std::vector<std::uint8_t>(kOldFile.begin(), kOldFile.end()));
+        EXPECT_FALSE(applicationState().currentGlyphFont.has_value());
+    }
+    // The largest heights allowed still reach GDI and its measure.
+    for (const char* text : {"-65534", "65534"}) {
+        SCOPED_TRACE(text);
+        reports().clear();
+        setText(window().heightField, text);
+        clickCreate();
+        ASSERT_EQ(reports().size(), 1u);
+        EXPECT_FALSE(mentions(reports().front(), L"высота 6553")) << ::testing::PrintToString(reports().front());
     }
 }
 
