@@ -33,7 +33,7 @@
 #include "fon2/fon2_writer.h"
 #include "fon2/row_encoder.h"
 #include "glyphs/character_set.h"
-#include "glyphs/font_builder.h"
+#include "builder/font_builder.h"
 #include "glyphs/font_request.h"
 #include "platform/freetype/freetype_text_surface.h"
 

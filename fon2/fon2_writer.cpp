@@ -1,11 +1,8 @@
 #include "fon2/fon2_writer.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <random>
-#include <system_error>
 
+#include "common/atomic_file.h"
 #include "common/parallel_work.h"
 #include "fon2/game_palette.h"
 #include "fon2/row_encoder.h"
@@ -52,34 +49,14 @@ void writeWidthTable(const GlyphFont& font, std::vector<std::uint8_t>& out) {
     }
 }
 
-std::string temporaryNameBeside(const std::string& fileName) {
-    static std::mt19937 generator{std::random_device{}()};
-    return fileName + "." + std::to_string(generator() % 1000000000u) + ".tmp";
-}
-
-// Opens a new temporary file beside the target; never an existing one.
-std::FILE* createTemporary(const std::string& fileName, std::string& tempName) {
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        tempName = temporaryNameBeside(fileName);
-        std::error_code ec;
-        if (std::filesystem::exists(tempName, ec) || ec) {
-            continue;
-        }
-        if (std::FILE* file = std::fopen(tempName.c_str(), "wb")) {
-            return file;
-        }
-        return nullptr;
+Fon2Error fon2ErrorFor(AtomicFileError error) {
+    switch (error) {
+        case AtomicFileError::targetReadOnly: return Fon2Error::targetReadOnly;
+        case AtomicFileError::cannotCreate: return Fon2Error::cannotCreate;
+        case AtomicFileError::cannotWrite: return Fon2Error::cannotWrite;
+        case AtomicFileError::cannotReplace: return Fon2Error::cannotReplace;
     }
-    return nullptr;
-}
-
-bool isReadOnlyFile(const std::string& fileName) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(fileName, ec);
-    if (ec || !std::filesystem::exists(status)) {
-        return false;
-    }
-    return (status.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
+    return Fon2Error::cannotWrite;
 }
 
 bool fail(Fon2Error* error, Fon2Error reason) {
@@ -266,31 +243,9 @@ bool writeFon2(const GlyphFont& font, const std::string& fileName, Fon2Error* er
     if (auto problem = fon2Problem(font)) {
         return fail(error, *problem);
     }
-    // Replacing by rename would go past a read-only mark; honour it instead.
-    if (isReadOnlyFile(fileName)) {
-        return fail(error, Fon2Error::targetReadOnly);
-    }
-    const std::vector<std::uint8_t> bytes = fon2Bytes(font, packets);
-    std::string tempName;
-    std::FILE* file = createTemporary(fileName, tempName);
-    if (file == nullptr) {
-        return fail(error, Fon2Error::cannotCreate);
-    }
-    // The bytes are all in memory: one write, not one per buffer of 4 KiB.
-    std::setvbuf(file, nullptr, _IONBF, 0);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool flushed = std::fflush(file) == 0;
-    const bool closed = std::fclose(file) == 0;
-    std::error_code ec;
-    if (!written || !flushed || !closed) {
-        std::filesystem::remove(tempName, ec);
-        return fail(error, Fon2Error::cannotWrite);
-    }
-    std::filesystem::rename(tempName, fileName, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(tempName, ignored);
-        return fail(error, Fon2Error::cannotReplace);
+    AtomicFileError fileError{};
+    if (!replaceFile(fileName, fon2Bytes(font, packets), &fileError)) {
+        return fail(error, fon2ErrorFor(fileError));
     }
     return true;
 }

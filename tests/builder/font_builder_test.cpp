@@ -1,4 +1,4 @@
-#include "glyphs/font_builder.h"
+#include "builder/font_builder.h"
 
 #include <gtest/gtest.h>
 

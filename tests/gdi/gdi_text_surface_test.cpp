@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "glyphs/character_set.h"
-#include "glyphs/font_builder.h"
+#include "builder/font_builder.h"
 #include "tests/gdi/gdi_test_support.h"
 
 namespace morvane {
