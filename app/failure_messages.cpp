@@ -16,8 +16,30 @@ const wchar_t* writeFailureReason(Fon2Error error) {
         case Fon2Error::cannotWrite: return L"ошибка при записи файла";
         case Fon2Error::targetReadOnly: return L"файл доступен только для чтения";
         case Fon2Error::cannotReplace: return L"прежний файл нельзя заменить";
+        case Fon2Error::targetIsFolder: return L"на месте файла стоит папка, её нельзя заменить файлом";
     }
     return L"неизвестная ошибка";
+}
+
+// What the system said, in the user's words where the reason is a common one.
+std::wstring systemReason(const std::error_code& reason) {
+    if (!reason) {
+        return L"";
+    }
+    if (reason == std::errc::no_space_on_device) {
+        return L" (на диске нет места)";
+    }
+    if (reason == std::errc::file_too_large) {
+        return L" (файл слишком велик)";
+    }
+    if (reason == std::errc::permission_denied || reason == std::errc::operation_not_permitted) {
+        return L" (нет прав на запись)";
+    }
+    if (reason == std::errc::read_only_file_system) {
+        return L" (диск доступен только для чтения)";
+    }
+    const std::string text = reason.message();
+    return L" (" + std::wstring(text.begin(), text.end()) + L")";
 }
 
 }  // namespace
@@ -52,8 +74,8 @@ std::wstring requestedHeightMessage(std::int32_t height) {
            writeFailureReason(Fon2Error::heightTooLarge) + L". Файл «dbigfont.fon2» не изменён.";
 }
 
-std::wstring writeFailureMessage(Fon2Error error) {
-    return std::wstring(L"Файл «dbigfont.fon2» не записан: ") + writeFailureReason(error) +
+std::wstring writeFailureMessage(Fon2Error error, const std::error_code& reason) {
+    return std::wstring(L"Файл «dbigfont.fon2» не записан: ") + writeFailureReason(error) + systemReason(reason) +
            L". Прежний файл не изменён.";
 }
 

@@ -41,7 +41,7 @@ bool makeFont(HWND owner, const FontRequest& request, const FilterChain* chain, 
     if (result.sizeCheck.refusal) {
         reportFailure(owner, buildRefusalMessage(result.sizeCheck));
     } else if (result.writeError) {
-        reportFailure(owner, writeFailureMessage(*result.writeError));
+        reportFailure(owner, writeFailureMessage(*result.writeError, result.writeReason));
     }
     return result.written;
 }

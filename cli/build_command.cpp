@@ -126,17 +126,24 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, const Buil
         }
         AtomicFileError fileError{};
         if (!preview.prepare(*settings.preview, *png, &fileError)) {
-            return fail(err, replaceFailureMessage(*settings.preview, fileError));
+            return fail(err, replaceFailureMessage(*settings.preview, fileError, preview.reason()));
         }
         return true;
     };
+    std::vector<std::string> notes = {brokenLinksNote(settings.output)};
+    if (settings.preview) {
+        notes.push_back(brokenLinksNote(*settings.preview));
+    }
+    // Both files are complete beside their targets before the font replaces
+    // its file; the preview replaces its own last.
     FontJobResult result = buildAndWriteFont(surface, job, prepareOutputs);
     if (result.sizeCheck.refusal) {
         fail(err, describeBuildRefusal(*result.sizeCheck.refusal));
         return std::nullopt;
     }
     if (result.writeError) {
-        fail(err, "cannot write " + settings.output + ": " + describeFon2Error(*result.writeError));
+        fail(err, "cannot write " + settings.output + ": " + describeFon2Error(*result.writeError) +
+                      reasonSuffix(result.writeReason));
         return std::nullopt;
     }
     if (!result.written) {
@@ -144,8 +151,14 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, const Buil
     }
     AtomicFileError fileError{};
     if (settings.preview && !preview.commit(&fileError)) {
-        fail(err, replaceFailureMessage(*settings.preview, fileError));
+        fail(err, replaceFailureMessage(*settings.preview, fileError, preview.reason()) + "; " + settings.output +
+                      " was replaced, " + *settings.preview + " was not and is as it was");
         return std::nullopt;
+    }
+    for (const std::string& note : notes) {
+        if (!note.empty()) {
+            err << "morvane-cli build: note: " << note << "\n";
+        }
     }
     face = opened->faceDescription();
     return std::move(result.font);

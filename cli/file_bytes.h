@@ -1,12 +1,23 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 
 #include "common/atomic_file.h"
 
 namespace morvane {
 
-// What the command line says when replacing fileName failed.
-std::string replaceFailureMessage(const std::string& fileName, AtomicFileError error);
+// What the command line says when replacing fileName failed, with the
+// system's reason when it gave one.
+std::string replaceFailureMessage(const std::string& fileName, AtomicFileError error,
+                                  const std::error_code& reason = {});
+
+// The system's reason as the end of a message: ": No space left on device",
+// or nothing.
+std::string reasonSuffix(const std::error_code& reason);
+
+// Looked at before fileName is replaced: a file of several hard links is
+// replaced at this name only, and the user is told so. Empty otherwise.
+std::string brokenLinksNote(const std::string& fileName);
 
 }  // namespace morvane

@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "builder/build_limits.h"
 #include "cli/command_options.h"
 #include "cli/commands.h"
 #include "cli/file_bytes.h"
@@ -8,7 +9,6 @@
 #include "common/bounded_read.h"
 #include "fon2/fon2_reader.h"
 #include "fon2/game_palette.h"
-#include "glyphs/build_limits.h"
 
 namespace morvane {
 namespace {
@@ -137,10 +137,15 @@ bool writePreview(const Fon2File& file, const std::string& pngName, std::ostream
         fail(err, error, kExitFailure);
         return false;
     }
+    const std::string note = brokenLinksNote(pngName);
     AtomicFileError fileError{};
-    if (!replaceFile(pngName, *png, &fileError)) {
-        fail(err, replaceFailureMessage(pngName, fileError), kExitFailure);
+    std::error_code reason;
+    if (!replaceFile(pngName, *png, &fileError, &reason)) {
+        fail(err, replaceFailureMessage(pngName, fileError, reason), kExitFailure);
         return false;
+    }
+    if (!note.empty()) {
+        err << "morvane-cli inspect: note: " << note << "\n";
     }
     return true;
 }

@@ -55,6 +55,7 @@ Fon2Error fon2ErrorFor(AtomicFileError error) {
         case AtomicFileError::cannotCreate: return Fon2Error::cannotCreate;
         case AtomicFileError::cannotWrite: return Fon2Error::cannotWrite;
         case AtomicFileError::cannotReplace: return Fon2Error::cannotReplace;
+        case AtomicFileError::targetIsFolder: return Fon2Error::targetIsFolder;
     }
     return Fon2Error::cannotWrite;
 }
@@ -81,6 +82,7 @@ const char* describeFon2Error(Fon2Error error) {
         case Fon2Error::cannotWrite: return "cannot write the file";
         case Fon2Error::targetReadOnly: return "the existing file is read-only";
         case Fon2Error::cannotReplace: return "cannot replace the existing file";
+        case Fon2Error::targetIsFolder: return "a folder stands at its name";
     }
     return "unknown error";
 }
@@ -239,12 +241,13 @@ std::vector<std::uint8_t> fon2Bytes(const GlyphFont& font, const Fon2Packets* pa
     return out;
 }
 
-bool writeFon2(const GlyphFont& font, const std::string& fileName, Fon2Error* error, const Fon2Packets* packets) {
+bool writeFon2(const GlyphFont& font, const std::string& fileName, Fon2Error* error, const Fon2Packets* packets,
+               std::error_code* reason) {
     if (auto problem = fon2Problem(font)) {
         return fail(error, *problem);
     }
     AtomicFileError fileError{};
-    if (!replaceFile(fileName, fon2Bytes(font, packets), &fileError)) {
+    if (!replaceFile(fileName, fon2Bytes(font, packets), &fileError, reason)) {
         return fail(error, fon2ErrorFor(fileError));
     }
     return true;

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "builder/build_limits.h"
 #include "cli/filter_file.h"
 #include "cli_test_support.h"
 #include "fon2/fon2_reader.h"
 #include "fon2/game_palette.h"
-#include "glyphs/build_limits.h"
 #include "glyphs/character_set.h"
 
 namespace morvane {
