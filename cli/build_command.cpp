@@ -130,10 +130,14 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, const Buil
         }
         return true;
     };
-    std::vector<std::string> notes = {brokenLinksNote(settings.output)};
-    if (settings.preview) {
-        notes.push_back(brokenLinksNote(*settings.preview));
-    }
+    // Looked at while the old files still stand, said once they are replaced.
+    const std::string outputNote = brokenLinksNote(settings.output);
+    const std::string previewNote = settings.preview ? brokenLinksNote(*settings.preview) : std::string();
+    const auto note = [&](const std::string& text) {
+        if (!text.empty()) {
+            err << "morvane-cli build: note: " << text << "\n";
+        }
+    };
     // Both files are complete beside their targets before the font replaces
     // its file; the preview replaces its own last.
     FontJobResult result = buildAndWriteFont(surface, job, prepareOutputs);
@@ -143,23 +147,21 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, const Buil
     }
     if (result.writeError) {
         fail(err, "cannot write " + settings.output + ": " + describeFon2Error(*result.writeError) +
-                      reasonSuffix(result.writeReason));
+                      reasonSuffix(result.writeReason) +
+                      (settings.preview ? "; neither it nor " + *settings.preview + " was replaced" : ""));
         return std::nullopt;
     }
     if (!result.written) {
         return std::nullopt;
     }
+    note(outputNote);
     AtomicFileError fileError{};
     if (settings.preview && !preview.commit(&fileError)) {
         fail(err, replaceFailureMessage(*settings.preview, fileError, preview.reason()) + "; " + settings.output +
-                      " was replaced, " + *settings.preview + " was not and is as it was");
+                      " was replaced, " + *settings.preview + " was not");
         return std::nullopt;
     }
-    for (const std::string& note : notes) {
-        if (!note.empty()) {
-            err << "morvane-cli build: note: " << note << "\n";
-        }
-    }
+    note(previewNote);
     face = opened->faceDescription();
     return std::move(result.font);
 }

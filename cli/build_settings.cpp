@@ -1,5 +1,7 @@
 #include "cli/build_settings.h"
 
+#include <filesystem>
+
 #include "glyphs/font_tables.h"
 #include "glyphs/glyph_font.h"
 
@@ -15,6 +17,18 @@ bool fail(std::string* error, std::string message) {
         *error = std::move(message);
     }
     return false;
+}
+
+// Whether two names are one file, also before either exists: the preview
+// would otherwise replace the font it shows.
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    if (a == b || std::filesystem::equivalent(a, b, ec)) {
+        return true;
+    }
+    const auto canonicalA = std::filesystem::weakly_canonical(a, ec);
+    const auto canonicalB = ec ? std::filesystem::path() : std::filesystem::weakly_canonical(b, ec);
+    return !ec && canonicalA == canonicalB;
 }
 
 std::string namesOf(const NameTable& table) {
@@ -141,7 +155,7 @@ bool readFiles(const ParsedOptions& options, BuildSettings& settings, std::strin
             return fail(error, std::string("--") + name + " needs a value");
         }
     }
-    if (settings.preview && *settings.preview == settings.output) {
+    if (settings.preview && sameFile(*settings.preview, settings.output)) {
         return fail(error, "--preview and --output name the same file");
     }
     return true;

@@ -1,7 +1,5 @@
 #include "cli/file_bytes.h"
 
-#include <filesystem>
-
 namespace morvane {
 namespace {
 
@@ -17,21 +15,6 @@ std::string failureText(const std::string& fileName, AtomicFileError error) {
 }
 
 }  // namespace
-
-std::string brokenLinksNote(const std::string& fileName) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(fileName, ec)) {
-        return {};
-    }
-    const std::uintmax_t links = std::filesystem::hard_link_count(fileName, ec);
-    if (ec || links < 2) {
-        return {};
-    }
-    const std::uintmax_t others = links - 1;
-    return fileName + " had " + std::to_string(links) + " hard links; it is now a file of its own, and the " +
-           (others == 1 ? std::string("other name keeps") : std::to_string(others) + " other names keep") +
-           " the old contents";
-}
 
 std::string reasonSuffix(const std::error_code& reason) { return reason ? ": " + reason.message() : ""; }
 

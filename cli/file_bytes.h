@@ -16,8 +16,4 @@ std::string replaceFailureMessage(const std::string& fileName, AtomicFileError e
 // or nothing.
 std::string reasonSuffix(const std::error_code& reason);
 
-// Looked at before fileName is replaced: a file of several hard links is
-// replaced at this name only, and the user is told so. Empty otherwise.
-std::string brokenLinksNote(const std::string& fileName);
-
 }  // namespace morvane

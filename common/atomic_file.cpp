@@ -1,48 +1,25 @@
 #include "common/atomic_file.h"
 
 #include <cerrno>
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <random>
-#include <thread>
 
-#include "common/file_owner.h"
+#include "common/replace_steps.h"
 
 namespace morvane {
 namespace {
 
 namespace fs = std::filesystem;
 
-bool fail(AtomicFileError* error, AtomicFileError reason) {
-    if (error != nullptr) {
-        *error = reason;
-    }
-    return false;
-}
-
-std::error_code lastSystemError() { return std::error_code(errno, std::generic_category()); }
+std::error_code lastSystemError() { return {errno != 0 ? errno : EIO, std::generic_category()}; }
 
 bool isReadOnly(const fs::file_status& status) {
     return fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none;
 }
 
-// The file a chain of symbolic links ends at (the name itself when it is
-// none); relative links count from the folder of the link.
-std::string finalTarget(const std::string& target) {
-    fs::path path = target;
-    for (int depth = 0; depth < 40; ++depth) {
-        std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(path, ec)) || ec) {
-            break;
-        }
-        const fs::path link = fs::read_symlink(path, ec);
-        if (ec) {
-            break;
-        }
-        path = link.is_absolute() ? link : path.parent_path() / link;
-    }
-    return path.string();
+bool isFree(const std::string& name) {
+    std::error_code ec;
+    return fs::symlink_status(name, ec).type() == fs::file_type::not_found;
 }
 
 std::size_t nameStart(const std::string& path) {
@@ -59,8 +36,7 @@ std::string freeTemporaryName(const std::string& target) {
     static std::mt19937 generator{std::random_device{}()};
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::string name = temporaryNameFor(target, static_cast<std::uint32_t>(generator() % 1000000000u));
-        std::error_code ec;
-        if (!fs::exists(fs::symlink_status(name, ec)) && !ec) {
+        if (isFree(name)) {
             return name;
         }
     }
@@ -76,10 +52,12 @@ bool writeWhole(std::FILE* file, std::span<const std::uint8_t> bytes, std::error
     if (!ok) {
         reason = lastSystemError();
     }
+    errno = 0;
     if (std::fflush(file) != 0 && ok) {
         ok = false;
         reason = lastSystemError();
     }
+    errno = 0;
     if (std::fclose(file) != 0 && ok) {
         ok = false;
         reason = lastSystemError();
@@ -87,32 +65,12 @@ bool writeWhole(std::FILE* file, std::span<const std::uint8_t> bytes, std::error
     return ok;
 }
 
-#ifdef _WIN32
-// A file held open without delete sharing (a virus scanner, a game that has
-// the font loaded) refuses to be replaced while it is held: try for a while.
-constexpr int kRenameAttempts = 40;
-#else
-constexpr int kRenameAttempts = 1;
-#endif
-constexpr auto kRenamePause = std::chrono::milliseconds(50);
-
-void renameOver(const std::string& from, const std::string& to, std::error_code& ec) {
-    for (int attempt = 0; attempt < kRenameAttempts; ++attempt) {
-        if (attempt > 0) {
-            std::this_thread::sleep_for(kRenamePause);
-        }
-        ec.clear();
-        fs::rename(from, to, ec);
-        if (!ec) {
-            return;
-        }
-    }
-}
-
 }  // namespace
 
 std::string temporaryNameFor(const std::string& target, std::uint32_t number) {
-    const std::string suffix = "." + std::to_string(number) + ".tmp";
+    std::string suffix(1, '.');
+    suffix += std::to_string(number);
+    suffix += ".tmp";
     const std::size_t start = nameStart(target);
     std::size_t keep = target.size() - start;
     if (keep + suffix.size() > kMaxFileNameBytes) {
@@ -122,25 +80,57 @@ std::string temporaryNameFor(const std::string& target, std::uint32_t number) {
             --keep;
         }
     }
-    return target.substr(0, start + keep) + suffix;
+    std::string name = target.substr(0, start + keep);
+    name += suffix;
+    return name;
+}
+
+std::string brokenLinksNote(const std::string& fileName) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fileName, ec)) {
+        return {};
+    }
+    const std::uintmax_t links = fs::hard_link_count(fileName, ec);
+    if (ec || links < 2) {
+        return {};
+    }
+    const std::uintmax_t others = links - 1;
+    return fileName + " had " + std::to_string(links) + " hard links; it is now a file of its own, and the " +
+           (others == 1 ? std::string("other name keeps") : std::to_string(others) + " other names keep") +
+           " the old contents";
 }
 
 AtomicFile::~AtomicFile() { discard(); }
+
+bool AtomicFile::fail(AtomicFileError* error, AtomicFileError what, std::error_code reason) {
+    reason_ = reason;
+    if (error != nullptr) {
+        *error = what;
+    }
+    return false;
+}
 
 bool AtomicFile::prepare(const std::string& target, std::span<const std::uint8_t> bytes, AtomicFileError* error) {
     discard();
     reason_.clear();
     std::error_code ec;
     const fs::file_status seen = fs::status(target, ec);
+    if (ec && seen.type() != fs::file_type::not_found) {
+        return fail(error, AtomicFileError::cannotCreate, ec);  // a loop of links, a folder not ours to search
+    }
     if (fs::is_directory(seen)) {
         return fail(error, AtomicFileError::targetIsFolder);
     }
     // A device, a FIFO or a terminal is written into, through the name as
     // given: a link such as /proc/self/fd/1 names no path to follow.
     if (fs::exists(seen) && !fs::is_regular_file(seen)) {
+        errno = 0;
+        writeThrough_ = std::fopen(target.c_str(), "wb");
+        if (writeThrough_ == nullptr) {
+            return fail(error, AtomicFileError::cannotWrite, lastSystemError());
+        }
         target_ = target;
-        writeThrough_.assign(bytes.begin(), bytes.end());
-        preparedWriteThrough_ = true;
+        pending_.assign(bytes.begin(), bytes.end());
         return true;
     }
     // A rename would go past a read-only mark; honour it instead.
@@ -149,56 +139,62 @@ bool AtomicFile::prepare(const std::string& target, std::span<const std::uint8_t
     }
     const std::string replaced = finalTarget(target);
     const std::string temporary = freeTemporaryName(replaced);
-    errno = 0;
-    std::FILE* file = temporary.empty() ? nullptr : std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) {
-        reason_ = temporary.empty() ? std::error_code() : lastSystemError();
+    if (temporary.empty()) {
         return fail(error, AtomicFileError::cannotCreate);
+    }
+    errno = 0;
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr) {
+        return fail(error, AtomicFileError::cannotCreate, lastSystemError());
     }
     temporary_ = temporary;
     if (fs::is_regular_file(seen)) {
-        // Before any byte is in it: a file of mode 0600 is never readable by others.
-        fs::permissions(temporary_, seen.permissions(), fs::perm_options::replace, ec);
+        // While the temporary is still empty: a file of mode 0600 is never
+        // readable by others, not even for a moment. The owner first, as
+        // giving a file away clears its set-id bits.
         copyOwnerWherePermitted(replaced, temporary_);
+        fs::permissions(temporary_, seen.permissions(), fs::perm_options::replace, ec);
     }
-    if (!writeWhole(file, bytes, reason_)) {
+    std::error_code writeReason;
+    if (!writeWhole(file, bytes, writeReason)) {
         discard();
-        return fail(error, AtomicFileError::cannotWrite);
+        return fail(error, AtomicFileError::cannotWrite, writeReason);
     }
     target_ = replaced;
     return true;
 }
 
+bool AtomicFile::commitWriteThrough(AtomicFileError* error) {
+    std::FILE* file = writeThrough_;
+    writeThrough_ = nullptr;
+    const std::vector<std::uint8_t> bytes = std::move(pending_);
+    pending_.clear();
+    std::error_code writeReason;
+    return writeWhole(file, bytes, writeReason) || fail(error, AtomicFileError::cannotWrite, writeReason);
+}
+
 bool AtomicFile::commit(AtomicFileError* error) {
-    if (preparedWriteThrough_) {
-        preparedWriteThrough_ = false;
-        const std::vector<std::uint8_t> bytes = std::move(writeThrough_);
-        writeThrough_.clear();
-        errno = 0;
-        std::FILE* file = std::fopen(target_.c_str(), "wb");
-        if (file == nullptr) {
-            reason_ = lastSystemError();
-            return fail(error, AtomicFileError::cannotWrite);
-        }
-        return writeWhole(file, bytes, reason_) || fail(error, AtomicFileError::cannotWrite);
+    if (writeThrough_ != nullptr) {
+        return commitWriteThrough(error);
     }
     if (temporary_.empty()) {
         return fail(error, AtomicFileError::cannotWrite);
     }
-    std::error_code ec;
-    renameOver(temporary_, target_, ec);
-    if (ec) {
-        reason_ = ec;
+    const std::error_code renamed = renameOver(temporary_, target_);
+    if (renamed) {
         discard();
-        return fail(error, AtomicFileError::cannotReplace);
+        return fail(error, AtomicFileError::cannotReplace, renamed);
     }
     temporary_.clear();
     return true;
 }
 
 void AtomicFile::discard() {
-    preparedWriteThrough_ = false;
-    writeThrough_.clear();
+    if (writeThrough_ != nullptr) {
+        std::fclose(writeThrough_);
+        writeThrough_ = nullptr;
+    }
+    pending_.clear();
     if (!temporary_.empty()) {
         std::error_code ignored;
         fs::remove(temporary_, ignored);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <system_error>
@@ -25,8 +26,11 @@ enum class AtomicFileError {
 //
 // A symbolic link is followed and its final target replaced, in that
 // target's folder; a replaced file keeps its permissions and, where the
-// process may, its owner. A target that is not a regular file (a device, a
-// FIFO, a terminal) cannot be replaced: commit() writes straight into it.
+// process may, its owner. A file of several hard links is replaced at the
+// one name: the other names keep the old contents. A target that is not a
+// regular file (a device, a FIFO, a terminal) cannot be replaced: prepare()
+// opens it, so that a refusal comes before anything is changed, and
+// commit() writes straight into it.
 class AtomicFile {
 public:
     AtomicFile() = default;
@@ -43,14 +47,18 @@ public:
     std::error_code reason() const { return reason_; }
 
 private:
-    std::string target_;     // the file that gets the bytes: a link's final target
-    std::string temporary_;  // beside target_; empty while nothing is prepared
-    std::vector<std::uint8_t> writeThrough_;  // the bytes for a target written into
-    bool preparedWriteThrough_ = false;
+    bool fail(AtomicFileError* error, AtomicFileError what, std::error_code reason = {});
+    bool commitWriteThrough(AtomicFileError* error);
+
+    std::string target_;       // the file that gets the bytes: a link's final target
+    std::string temporary_;    // beside target_; empty while nothing is prepared
+    std::FILE* writeThrough_ = nullptr;     // a target that is written into, open
+    std::vector<std::uint8_t> pending_;     // the bytes for it
     std::error_code reason_;
 };
 
-// prepare() and commit() in one step.
+// prepare() and commit() in one step; reason, when given, gets what the
+// system said of a failure.
 bool replaceFile(const std::string& target, std::span<const std::uint8_t> bytes, AtomicFileError* error = nullptr,
                  std::error_code* reason = nullptr);
 
@@ -62,5 +70,9 @@ inline constexpr std::size_t kMaxFileNameBytes = 255;
 // number in it; the target's own name is shortened so that the whole stays
 // within kMaxFileNameBytes.
 std::string temporaryNameFor(const std::string& target, std::uint32_t number);
+
+// What the command line says of a file of several hard links before it is
+// replaced ("NAME had 3 hard links; ..."); empty for any other file.
+std::string brokenLinksNote(const std::string& fileName);
 
 }  // namespace morvane
