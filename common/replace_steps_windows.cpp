@@ -20,8 +20,14 @@ std::wstring withoutLongPathPrefix(std::wstring path) {
     return path;
 }
 
-bool heldByAnotherProcess(DWORD error) {
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
+// A folder refuses with ERROR_ACCESS_DENIED too, and waiting never helps it.
+bool heldByAnotherProcess(DWORD error, const std::filesystem::path& target) {
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
+        return true;
+    }
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    return error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
 }
 
 }  // namespace
@@ -75,7 +81,7 @@ std::error_code renameOver(const std::string& from, const std::string& to) {
             return {};
         }
         error = ::GetLastError();
-        if (!heldByAnotherProcess(error)) {
+        if (!heldByAnotherProcess(error, target)) {
             break;
         }
     }

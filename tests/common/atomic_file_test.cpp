@@ -9,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include <atomic>
+#include <thread>
+#else
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -206,11 +211,12 @@ TEST_F(AtomicFileTest, LongTargetNamesGetATemporaryWithinTheNameLimit) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string target = (folder_ / c.fileName).string();
+        const std::string folder = folder_.string() + "/";
+        const std::string target = folder + c.fileName;
         const std::string temporary = temporaryNameFor(target, 999999999u);
-        const std::string temporaryName = fs::path(temporary).filename().string();
+        ASSERT_EQ(temporary.compare(0, folder.size(), folder), 0) << "in the target's folder";
+        const std::string temporaryName = temporary.substr(folder.size());
         EXPECT_LE(temporaryName.size(), kMaxFileNameBytes);
-        EXPECT_EQ(fs::path(temporary).parent_path(), folder_);
         EXPECT_NE(temporaryName, c.fileName);
         // Every character whole: no lead byte without its continuation.
         const std::string kept = temporaryName.substr(0, temporaryName.find(".999999999.tmp"));
@@ -459,6 +465,49 @@ TEST_F(AtomicFileTest, AFullFileSystemGivesNoSpaceLeftAndKeepsTheOldFile) {
     }
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written, 2: another error, 3: another reason, 4: old file changed, "
                                          "5: a temporary left behind";
+}
+#endif
+
+#ifdef _WIN32
+// The target open in another process's way: read, with no delete sharing,
+// as a virus scanner or a game that has the font loaded holds it.
+HANDLE holdOpen(const fs::path& name) {
+    return ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+TEST_F(AtomicFileTest, AFileHeldOpenIsReplacedOnceItIsLetGo) {
+    HANDLE held = holdOpen(target_);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    // Let go as soon as the temporary stands beside it, while the rename
+    // is being tried.
+    std::atomic<bool> finished = false;
+    std::thread holder([&] {
+        while (!finished && folderNames().size() < 2) {
+            std::this_thread::yield();
+        }
+        ::CloseHandle(held);
+    });
+    AtomicFileError error{};
+    const bool replaced = replaceFile(target_, bytesOf("new"), &error);
+    finished = true;
+    holder.join();
+    EXPECT_TRUE(replaced) << static_cast<int>(error);
+    EXPECT_EQ(contents(target_), "new");
+    EXPECT_EQ(folderNames(), std::vector<std::string>{"target"});
+}
+
+TEST_F(AtomicFileTest, AFileHeldOpenThroughoutIsReportedAndKept) {
+    HANDLE held = holdOpen(target_);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    AtomicFileError error{};
+    std::error_code reason;
+    const bool replaced = replaceFile(target_, bytesOf("new"), &error, &reason);
+    ::CloseHandle(held);
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(error, AtomicFileError::cannotReplace);
+    EXPECT_TRUE(reason);
+    EXPECT_EQ(contents(target_), "old");
+    EXPECT_EQ(folderNames(), std::vector<std::string>{"target"});
 }
 #endif
 
