@@ -65,6 +65,9 @@ TEST(BoundedInput, EveryInputIsRefusedPastItsBound) {
         {"a filter file past 64 MiB", [] { makeFileOfSize("big.txt", kMaxFilterFileBytes + 1); },
          {"build", "--filters", "big.txt"},
          "morvane-cli build: the filter file big.txt is larger than 64 MiB, the most a filter file may hold"},
+        {"a batch file past 16 MiB", [] { makeFileOfSize("big.txt", (std::uint64_t{16} << 20) + 1); },
+         {"batch", "big.txt"},
+         "morvane-cli batch: big.txt is larger than 16 MiB, the most a batch file may hold"},
         {"a FON2 file past the largest font", [fon2Bound] { makeFileOfSize("big.fon2", fon2Bound + 1); },
          {"inspect", "big.fon2"},
          "morvane-cli inspect: big.fon2 is larger than " + std::to_string(fon2Bound) +
@@ -79,6 +82,8 @@ TEST(BoundedInput, EveryInputIsRefusedPastItsBound) {
          "morvane-cli build: the chars file /dev/zero is larger than 1 MiB, the most a character set may hold"},
         {"--filters /dev/zero", [] {}, {"build", "--filters", "/dev/zero"},
          "morvane-cli build: the filter file /dev/zero is larger than 64 MiB, the most a filter file may hold"},
+        {"batch /dev/zero", [] {}, {"batch", "/dev/zero"},
+         "morvane-cli batch: /dev/zero is larger than 16 MiB, the most a batch file may hold"},
 #endif
     };
     for (const BoundCase& c : cases) {
