@@ -1,5 +1,7 @@
 #include "app/failure_messages.h"
 
+#include <windows.h>
+
 namespace morvane {
 namespace {
 
@@ -38,8 +40,16 @@ std::wstring systemReason(const std::error_code& reason) {
     if (reason == std::errc::read_only_file_system) {
         return L" (диск доступен только для чтения)";
     }
+    // The system's own text, in the code page it is written in.
     const std::string text = reason.message();
-    return L" (" + std::wstring(text.begin(), text.end()) + L")";
+    std::wstring wide(text.size(), L'\0');
+    const int length = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                                             static_cast<int>(wide.size()));
+    wide.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L'.')) {
+        wide.pop_back();  // FormatMessage ends its text with ".\r\n"
+    }
+    return wide.empty() ? L"" : L" (" + wide + L")";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "builder/build_limits.h"
 #include "app/create_action.h"
+#include "app/failure_messages.h"
 #include "app/startup.h"
 #include "fon2/fon2_reader.h"
 #include "main_window_fixture.h"
@@ -66,6 +67,36 @@ TEST_F(MendedFaultTest, FailedBuildsAndWritesAreReportedAndKeepTheOldFile) {
     // Nothing but the target is left behind: no temporary files.
     std::filesystem::remove_all("dbigfont.fon2");
     EXPECT_TRUE(std::filesystem::is_empty("."));
+}
+
+// What the system said of a failed write is in the message, in words.
+TEST(WriteFailureMessage, NamesTheSystemsReason) {
+    const struct {
+        std::error_code reason;
+        const wchar_t* said;  // nullptr: no reason in brackets
+    } cases[] = {
+        {std::make_error_code(std::errc::no_space_on_device), L"ошибка при записи файла (на диске нет места)."},
+        {std::make_error_code(std::errc::file_too_large), L"(файл слишком велик)."},
+        {std::make_error_code(std::errc::permission_denied), L"(нет прав на запись)."},
+        {std::make_error_code(std::errc::read_only_file_system), L"(диск доступен только для чтения)."},
+        {{}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason.message());
+        const std::wstring message = writeFailureMessage(Fon2Error::cannotWrite, c.reason);
+        EXPECT_TRUE(mentions(message, L"Прежний файл не изменён.")) << ::testing::PrintToString(message);
+        if (c.said != nullptr) {
+            EXPECT_TRUE(mentions(message, c.said)) << ::testing::PrintToString(message);
+        } else {
+            EXPECT_FALSE(mentions(message, L"(")) << ::testing::PrintToString(message);
+        }
+    }
+    // Any other reason in the system's own words, without the line end
+    // FormatMessage puts after them.
+    const std::wstring held = writeFailureMessage(Fon2Error::cannotReplace, {ERROR_SHARING_VIOLATION, std::system_category()});
+    EXPECT_TRUE(mentions(held, L"прежний файл нельзя заменить (")) << ::testing::PrintToString(held);
+    EXPECT_TRUE(mentions(held, L"). Прежний файл не изменён.")) << ::testing::PrintToString(held);
+    EXPECT_FALSE(mentions(held, L"\r") || mentions(held, L"\n") || mentions(held, L".)"));
 }
 
 // A folder where nothing can be created, even by root: under Wine on Linux,
