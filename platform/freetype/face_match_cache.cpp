@@ -156,7 +156,7 @@ std::string cacheText(const CacheContents& contents) {
     for (const CachedMatch& match : contents.matches) {
         const FaceQuery& q = match.query;
         text += std::string("match ") + (q.bold ? "1" : "0") + " " + (q.italic ? "1" : "0") + " " +
-                escaped(q.language) + " " + std::string(kFamilyNames[static_cast<std::size_t>(q.defaultFamily)]) +
+                std::to_string(q.codePageBit) + " " + std::string(kFamilyNames[static_cast<std::size_t>(q.defaultFamily)]) +
                 " " + escaped(q.faceName) + " " + escaped(match.location.file) + " " +
                 std::to_string(match.location.index) + " " + escaped(match.location.familyName) + " " +
                 signatureText(match.fileSignature) + "\n";
@@ -353,17 +353,18 @@ std::optional<CachedMatch> parseMatch(const std::vector<std::string_view>& field
     CachedMatch match;
     match.query.bold = fields[1] == "1";
     match.query.italic = fields[2] == "1";
-    auto language = unescaped(fields[3]);
+    std::uint32_t codePageBit = 0;
+    const bool bitRead = parseNumber(fields[3], codePageBit);
     const auto family = indexOfName(kFamilyNames, fields[4]);
     auto faceName = unescaped(fields[5]);
     auto file = absolutePath(fields[6]);
     auto familyName = unescaped(fields[8]);
     const auto signature = parseSignature(fields, 9);
-    if (!language || !family || !faceName || !file || !parseNumber(fields[7], match.location.index) ||
+    if (!bitRead || !family || !faceName || !file || !parseNumber(fields[7], match.location.index) ||
         match.location.index < 0 || !familyName || !signature || signature->kind != PathKind::file) {
         return std::nullopt;
     }
-    match.query.language = std::move(*language);
+    match.query.codePageBit = codePageBit;
     match.query.defaultFamily = static_cast<DefaultFamily>(*family);
     match.query.faceName = std::move(*faceName);
     match.location.file = std::move(*file);

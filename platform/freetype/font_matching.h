@@ -31,7 +31,8 @@ struct FaceQuery {
     std::string faceName;
     bool bold = false;
     bool italic = false;
-    std::string language;  // whose letters the face must have; empty: any face
+    // The character set's bit of a face's code-page range; 0: any face.
+    std::uint32_t codePageBit = 0;
     DefaultFamily defaultFamily = DefaultFamily::sans;
 
     bool operator==(const FaceQuery&) const = default;
@@ -39,11 +40,14 @@ struct FaceQuery {
 
 FaceQuery faceQueryFor(const FontRequest& request);
 
-// The installed face that the font services would pick for the request: the
-// named family when it is installed (names compare without regard to case),
-// otherwise the default family for the pitch and family bits; within the
-// family the face closest to the wanted weight and slant. Nothing when
-// fontconfig knows no face at all.
+// The installed face that GDI under Wine picks for the request (win32u
+// font.c, find_matching_face): the named family when it is installed (names
+// compare without regard to case) and its face claims the character set's
+// code page; otherwise the first default family for the pitch and family bits
+// that claims it, then any installed family that does; when none does, the
+// first default family there is, whatever it claims. Within a family the face
+// closest to the wanted weight and slant. Nothing when fontconfig knows no
+// face at all.
 std::optional<FaceLocation> matchFace(const FaceQuery& query, std::string* error);
 std::optional<FaceLocation> matchFace(const FontRequest& request, std::string* error);
 
