@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/file_bytes.h"
 #include "cli/filter_file.h"
+#include "cli/folder_font_export.h"
 #include "cli/font_surface.h"
 #include "cli/png_image.h"
 #include "cli/preview_image.h"
@@ -83,11 +84,24 @@ void warnMissingCharacters(const FontSurface& opened, TextSurface& surface, cons
     err << "\n";
 }
 
-// The preview is written beside its target before the font file and put in
-// place only once the font file is, so that a failure leaves neither file
-// behind. The missing characters are named once the build is not refused.
+bool prepareFolderFont(const BuildSettings& settings, const FontSurface& opened, const GlyphFont& font,
+                       PreparedFolderFont& prepared, std::ostream& err) {
+    std::vector<std::string> warnings;
+    std::string error;
+    const bool ready =
+        prepareBuiltFolderFont(font, opened.codePage(), settings.folderFont, prepared, warnings, &error);
+    for (const std::string& warning : warnings) {
+        err << "morvane-cli build: warning: " << warning << "\n";
+    }
+    return ready || fail(err, error);
+}
+
+// The preview and the folder font are made beside their targets before the
+// font file is written and put in place only once it is, so that a failure
+// leaves none of them behind. The missing characters are named once the
+// build is not refused.
 std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInputs& inputs, std::string& face,
-                                       std::ostream& err) {
+                                       PreparedFolderFont& folderFont, std::ostream& err) {
     // FON2 heights are 16-bit; asking a rasteriser for a larger font only costs memory.
     if (settings.font.height > kFon2MaxDimension - 1 || settings.font.height < -(kFon2MaxDimension - 1)) {
         fail(err, "--height " + std::to_string(settings.font.height) + ": " +
@@ -95,7 +109,7 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInput
         return std::nullopt;
     }
     std::string error;
-    const auto opened = openFontSurface(settings.font, &error, settings.faceCache);
+    const auto opened = openFontSurface(settings.font, &error);
     if (!opened) {
         fail(err, error);
         return std::nullopt;
@@ -108,22 +122,26 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInput
     job.characters = inputs.characters;
     job.chain = inputs.chain ? &*inputs.chain : nullptr;
     job.kerning = settings.kerning;
-    job.fileName = settings.output;
+    job.fileName = settings.writesFon2 ? settings.output : std::string();
     job.cellBounds = opened->cellBounds();
     AtomicFile preview;
+    bool outputsPrepared = false;
     const auto prepareOutputs = [&](const GlyphFont& font) {
         warnMissingCharacters(*opened, surface, inputs.characters, err);
-        if (!settings.preview) {
-            return true;
+        if (settings.folderFont.any() && !prepareFolderFont(settings, *opened, font, folderFont, err)) {
+            return false;
         }
-        const auto png = previewPng(font, &error);
-        if (!png) {
-            return fail(err, error);
+        if (settings.preview) {
+            const auto png = previewPng(font, &error);
+            if (!png) {
+                return fail(err, error);
+            }
+            AtomicFileError fileError{};
+            if (!preview.prepare(*settings.preview, *png, &fileError)) {
+                return fail(err, replaceFailureMessage(*settings.preview, fileError));
+            }
         }
-        AtomicFileError fileError{};
-        if (!preview.prepare(*settings.preview, *png, &fileError)) {
-            return fail(err, replaceFailureMessage(*settings.preview, fileError));
-        }
+        outputsPrepared = true;
         return true;
     };
     FontJobResult result = buildAndWriteFont(surface, job, prepareOutputs);
@@ -135,7 +153,11 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInput
         fail(err, "cannot write " + settings.output + ": " + describeFon2Error(*result.writeError));
         return std::nullopt;
     }
-    if (!result.written) {
+    if (!outputsPrepared || (settings.writesFon2 && !result.written)) {
+        return std::nullopt;
+    }
+    if (settings.folderFont.any() && !folderFont.commit(&error)) {
+        fail(err, error);
         return std::nullopt;
     }
     AtomicFileError fileError{};
@@ -193,12 +215,20 @@ int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return kExitFailure;
     }
     std::string face;
-    const auto font = buildAndWrite(*settings, inputs, face, err);
+    PreparedFolderFont folderFont;
+    const auto font = buildAndWrite(*settings, inputs, face, folderFont, err);
     if (!font) {
         return kExitFailure;
     }
-    out << settings->output << ": " << font->chars.size() << " characters, height " << font->glyphs.front().height
-        << ", " << fileSize(settings->output) << " bytes, " << face << "\n";
+    if (settings->writesFon2) {
+        out << settings->output << ": " << font->chars.size() << " characters, height " << font->glyphs.front().height
+            << ", " << fileSize(settings->output) << " bytes, " << face << "\n";
+    } else {
+        out << font->chars.size() << " characters, height " << font->glyphs.front().height << ", " << face << "\n";
+    }
+    for (const std::string& line : folderFont.summary()) {
+        out << line << "\n";
+    }
     return kExitOk;
 }
 

@@ -7,8 +7,13 @@ namespace morvane {
 std::string helpText() {
     return R"HELP(Usage:
   morvane-cli build [options]        make one font and write it as a FON2 file
+  morvane-cli batch FILE             make many fonts in one process: one build's
+                                     options a line
   morvane-cli inspect FILE [--png OUT.png]
                                      read a FON2 file and describe it
+  morvane-cli export FILE.fon2 --codepage N [--folder-font DIR]
+                     [--pk3 FILE.pk3 [--font-name NAME]]
+                                     write a FON2 file as a folder font
   morvane-cli --help                 this text
   morvane-cli --version              the program's name and version
 
@@ -38,11 +43,6 @@ nearest bound, as the main window reads them.
                       named with --face)
   --codepage N        the code page ANSI_CHARSET and DEFAULT_CHARSET mean on
                       Linux (default 1252; Windows uses its own)
-  --no-face-cache     ask fontconfig for the face on every run; by default
-                      Linux keeps its answers in $XDG_CACHE_HOME/morvane (or
-                      ~/.cache/morvane) and uses one only while the fonts,
-                      fontconfig's configuration and the environment it reads
-                      are unchanged (Windows ignores it)
 build: files:
   --chars FILE        the characters, one byte each, drawn through the code
                       page of --charset (default: chars.txt in the working
@@ -51,8 +51,18 @@ build: files:
   --filters FILE      a filter chain, see below (default: no filters)
   --output FILE       the FON2 file (default dbigfont.fon2)
   --preview FILE.png  the glyph sheet as the program's preview draws it
-A failed build leaves no file behind; characters the face lacks are named in a
-warning (they come out as the face's missing-glyph box).
+  --folder-font DIR   the same glyphs as a folder font for GZDoom 4 and Raze
+                      (one PNG per character, named by its Unicode code point
+                      in the code page the build draws with, and font.inf)
+  --pk3 FILE.pk3      the folder font in a pk3 under fonts/NAME/ (and also
+                      fonts/bigupper/ for bigfont, which Doom's menus use)
+  --font-name NAME    NAME for --pk3: letters, digits, '_', '-' (default
+                      bigfont)
+With --folder-font or --pk3 the FON2 file is written only when --output is
+given. A failed build leaves no file behind and DIR as it was; characters the
+face lacks are named in a warning (they come out as the face's missing-glyph
+box). DIR keeps the files it holds that the export does not write, named in a
+warning: the engines read every image with a hex name as a glyph.
 
 Filter file: one filter a line, run in this order; "#" starts a comment.
   KIND [PARAMETERS] [when CONDITION ["TEXT"]]
@@ -77,10 +87,25 @@ Example:
   Border 0 0 0 0 0  0 -3 -3 -3 0  0 -3 -3 0  0 -3 -3 -3 0  0 0 0 0 0  when upper char
   Threshold low 10 when in "AEIOU\xC0\xC1"
 
+batch: each line of FILE holds the options of one build, written as on the
+command line ('...' and "..." quote; in "..." \" and \\ stand for " and \);
+blank lines and lines starting with "#" are skipped. Every line is built, each
+font written on its own; a failing line is named with its number and reason.
+Exit status 1 when any line failed, 2 when FILE is malformed (nothing built).
+Example:
+  # the mod's fonts
+  --face "DejaVu Sans" --height 28 --output big.fon2
+  --face "DejaVu Sans" --height 12 --filters small.txt --output small.fon2
+
 inspect: prints the header, the code range, the kerning, the widths of the
 codes present, a palette summary and the pixels' indices; a malformed or
 truncated file gives exit status 1.
   --png OUT.png       the glyph sheet as the program's preview draws it
+
+export: the folder font of an existing FON2 file. --codepage N says which
+code page its bytes are in (1251 for the program's Cyrillic fonts); bytes the
+code page leaves undefined are left out. --folder-font, --pk3 and --font-name
+as for build. Folder fonts need the Linux morvane-cli.
 
 Exit status: 0 done, 1 a file could not be read, built or written, 2 a wrong
 command line.
@@ -91,7 +116,7 @@ std::string versionText() { return std::string("morvane-cli (") + MORVANE_NAME +
 
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
-        err << "morvane-cli: expected a command, build or inspect (see morvane-cli --help)\n";
+        err << "morvane-cli: expected a command, build, batch, inspect or export (see morvane-cli --help)\n";
         return kExitUsage;
     }
     const std::string& command = args.front();
@@ -107,10 +132,17 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (command == "build") {
         return runBuild(rest, out, err);
     }
+    if (command == "batch") {
+        return runBatch(rest, out, err);
+    }
     if (command == "inspect") {
         return runInspect(rest, out, err);
     }
-    err << "morvane-cli: unknown command \"" << command << "\"; expected build or inspect (see morvane-cli --help)\n";
+    if (command == "export") {
+        return runExport(rest, out, err);
+    }
+    err << "morvane-cli: unknown command \"" << command
+        << "\"; expected build, batch, inspect or export (see morvane-cli --help)\n";
     return kExitUsage;
 }
 

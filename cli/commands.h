@@ -15,7 +15,9 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
 // The arguments after the command's name.
 int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 std::string helpText();
 // "morvane-cli (Morvane) VERSION", what --version prints.
