@@ -7,6 +7,8 @@ std::string helpText() {
   morvane-cli build [options]        make one font and write it as a FON2 file
   morvane-cli inspect FILE [--png OUT.png]
                                      read a FON2 file and describe it
+  morvane-cli sample FILE --engine NAME --text TEXT --png OUT.png
+                                     draw text as a game engine draws it
   morvane-cli --help                 this text
 
 Options are written "--name value" or "--name=value"; "--" ends them.
@@ -77,12 +79,13 @@ truncated file gives exit status 1.
 
 Exit status: 0 done, 1 a file could not be read, built or written, 2 a wrong
 command line.
-)HELP";
+
+)HELP" + sampleHelpText();
 }
 
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
-        err << "morvane-cli: expected a command, build or inspect (see morvane-cli --help)\n";
+        err << "morvane-cli: expected a command, build, inspect or sample (see morvane-cli --help)\n";
         return kExitUsage;
     }
     const std::string& command = args.front();
@@ -97,7 +100,10 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (command == "inspect") {
         return runInspect(rest, out, err);
     }
-    err << "morvane-cli: unknown command \"" << command << "\"; expected build or inspect (see morvane-cli --help)\n";
+    if (command == "sample") {
+        return runSample(rest, out, err);
+    }
+    err << "morvane-cli: unknown command \"" << command << "\"; expected build, inspect or sample (see morvane-cli --help)\n";
     return kExitUsage;
 }
 

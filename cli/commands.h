@@ -16,7 +16,9 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 // The arguments after the command's name.
 int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runSample(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 std::string helpText();
+std::string sampleHelpText();
 
 }  // namespace morvane

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace morvane {
+
+// The characters of a code page's 256 bytes; none for a byte it leaves
+// undefined or that only starts a two-byte character.
+using ByteCharacters = std::array<std::optional<char32_t>, 256>;
+
+// Nothing when the code page is not known here (to iconv natively, to the
+// system on Windows).
+std::optional<ByteCharacters> codePageCharacters(std::uint32_t codePage);
+
+// The code page a build draws a character set's bytes through: its own, or
+// for ANSI_CHARSET and DEFAULT_CHARSET ansiCodePage natively and the
+// system's ANSI code page on Windows; 0 for SYMBOL_CHARSET, which has none.
+std::uint32_t codePageOfCharset(std::uint32_t charset, std::uint32_t ansiCodePage);
+
+}  // namespace morvane
