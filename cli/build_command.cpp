@@ -4,13 +4,16 @@
 #include <system_error>
 
 #include "cli/build_settings.h"
+#include "cli/code_page_bytes.h"
 #include "cli/commands.h"
+#include "cli/engine_report.h"
 #include "cli/file_bytes.h"
 #include "cli/filter_file.h"
 #include "cli/font_surface.h"
 #include "cli/png_image.h"
 #include "cli/preview_image.h"
 #include "glyphs/build_limits.h"
+#include "fon2/fon2_reader.h"
 #include "fon2/fon2_writer.h"
 #include "glyphs/character_set.h"
 #include "glyphs/font_builder.h"
@@ -138,6 +141,23 @@ std::uintmax_t fileSize(const std::string& fileName) {
     return ec ? 0 : size;
 }
 
+// The engines' warnings on the file as written, with the code page its
+// characters were drawn through.
+void printBuiltFontWarnings(const BuildSettings& settings, std::ostream& out, std::ostream& err) {
+    std::string error;
+    const auto written = readFon2File(settings.output, &error);
+    if (!written) {
+        fail(err, "cannot read " + settings.output + " back for --engines: " + error);
+        return;
+    }
+    const std::uint32_t codePage = codePageOfCharset(settings.font.charset, settings.font.ansiCodePage);
+    if (codePage == 0 || !printEngineWarnings(*written, codePage, out, &error)) {
+        err << "morvane-cli build: note: the character set has no code page known here; --engines leaves out "
+               "what depends on it\n";
+        printEngineWarnings(*written, std::nullopt, out, &error);
+    }
+}
+
 }  // namespace
 
 int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -192,6 +212,9 @@ int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     out << settings->output << ": " << font->chars.size() << " characters, height " << font->glyphs.front().height
         << ", " << fileSize(settings->output) << " bytes, " << face << "\n";
+    if (settings->engineWarnings) {
+        printBuiltFontWarnings(*settings, out, err);
+    }
     return kExitOk;
 }
 

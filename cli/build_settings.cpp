@@ -168,7 +168,7 @@ const std::vector<OptionRule>& buildOptionRules() {
         {"face", true},    {"height", true}, {"weight", true},    {"italic", false},
         {"charset", true}, {"kerning", true}, {"chars", true},    {"filters", true},
         {"output", true},  {"preview", true}, {"codepage", true}, {"font-file", true},
-        {"no-face-cache", false}, {"help", false},
+        {"no-face-cache", false}, {"help", false}, {"engines", false},
     };
     return rules;
 }
@@ -186,6 +186,7 @@ std::optional<BuildSettings> buildSettingsFromOptions(const ParsedOptions& optio
         }
         settings.font.ansiCodePage = static_cast<std::uint32_t>(value);
     }
+    settings.engineWarnings = options.has("engines");
     return settings;
 }
 

@@ -22,6 +22,7 @@ struct BuildSettings {
     std::string output = kDefaultOutput;
     std::optional<std::string> preview;
     bool faceCache = true;                   // --no-face-cache: ask fontconfig every time
+    bool engineWarnings = false;             // --engines: what the font will do in each engine
     std::vector<std::string> notes;          // warnings about what was given
 };
 

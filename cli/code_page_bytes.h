@@ -1,14 +1,11 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 
-namespace morvane {
+#include "engines/engine_text.h"
 
-// The characters of a code page's 256 bytes; none for a byte it leaves
-// undefined or that only starts a two-byte character.
-using ByteCharacters = std::array<std::optional<char32_t>, 256>;
+namespace morvane {
 
 // Nothing when the code page is not known here (to iconv natively, to the
 // system on Windows).

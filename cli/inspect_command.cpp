@@ -1,7 +1,9 @@
 #include <cstdio>
+#include <sstream>
 
 #include "cli/command_options.h"
 #include "cli/commands.h"
+#include "cli/engine_report.h"
 #include "cli/file_bytes.h"
 #include "cli/png_image.h"
 #include "cli/preview_image.h"
@@ -128,7 +130,8 @@ bool writePreview(const Fon2File& file, const std::string& pngName, std::ostream
 
 int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string error;
-    const auto options = parseOptions(args, {{"png", true}, {"help", false}}, &error);
+    const auto options =
+        parseOptions(args, {{"png", true}, {"engines", false}, {"codepage", true}, {"help", false}}, &error);
     if (!options) {
         return fail(err, error + " (see morvane-cli --help)", kExitUsage);
     }
@@ -144,6 +147,21 @@ int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
         return fail(err, pngName->empty() ? "--png needs a value" : "--png: PNG output is not part of this build",
                     kExitUsage);
     }
+    std::optional<std::uint32_t> codePage;
+    if (const auto text = options->value("codepage")) {
+        const auto number = parseWholeNumber(*text);
+        if (!number || number->outOfRange || number->value < 1 || number->value > 65535) {
+            return fail(err, "--codepage \"" + *text + "\": expected a whole number 1..65535", kExitUsage);
+        }
+        codePage = static_cast<std::uint32_t>(number->value);
+    }
+    if (options->has("engines") && !codePage) {
+        codePage = 1252;
+    }
+    std::ostringstream warnings;
+    if (options->has("engines") && !printEngineWarnings(Fon2File{}, codePage, warnings, &error)) {
+        return fail(err, "--codepage: " + error, kExitUsage);
+    }
     const std::string& fileName = options->operands.front();
     const auto bytes = readFileBytes(fileName);
     if (!bytes) {
@@ -158,6 +176,9 @@ int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
     printWidths(*font, out);
     printPalette(*font, out);
     printPixels(*font, out);
+    if (options->has("engines")) {
+        printEngineWarnings(*font, codePage, out, &error);
+    }
     if (pngName && !writePreview(*font, *pngName, err)) {
         return kExitFailure;
     }

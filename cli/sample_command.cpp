@@ -152,7 +152,12 @@ bool engineCodes(const SampleRequest& request, Engine engine, std::vector<std::u
 }
 
 std::string characterField(Engine engine, char32_t character, std::uint32_t code) {
-    return codePointLabel(character) + (readsBytes(engine) ? " " + hexByte(code) : std::string());
+    std::string field = codePointLabel(character);
+    if (readsBytes(engine)) {
+        field += ' ';
+        field += hexByte(code);
+    }
+    return field;
 }
 
 void printLayout(Engine engine, const std::vector<char32_t>& text, const TextLayout& layout, std::ostream& out) {

@@ -7,17 +7,13 @@
 #include <vector>
 
 #include "cli/code_page_bytes.h"
+#include "engines/engine_text.h"
 
 namespace morvane {
 
 // The characters of UTF-8 text; nothing when it is not valid UTF-8 (overlong
 // forms, surrogates and code points above U+10FFFF included).
 std::optional<std::vector<char32_t>> utf8Characters(std::string_view text);
-
-// "U+0041", four or more upper-case hex digits.
-std::string codePointLabel(char32_t character);
-// The character itself as UTF-8.
-std::string utf8Of(char32_t character);
 
 // Each character's one byte in the code page; nothing, with the first
 // character it lacks named in error, when one has no byte of its own.

@@ -23,7 +23,6 @@ struct BlockExtent {
 BlockExtent extentOf(const Fon2File& font, const SampleBlock& block) {
     BlockExtent extent;
     for (std::int64_t end : block.layout.lineEnds) {
-        extent.left = std::min(extent.left, end);
         extent.right = std::max(extent.right, end);
     }
     for (const PlacedCharacter& placed : block.layout.characters) {
