@@ -268,7 +268,9 @@ void zdoomWarnings(const Fon2File& font, const std::optional<FontCodePage>& code
             measuredApart.push_back(static_cast<std::uint8_t>(b));
         }
         const std::string entry = codeName(static_cast<std::uint8_t>(b)) + " as " + codeName(*choice.glyph);
-        if (codePage && codePage->number != 1252 && b >= 0xC0 && codePage->characters[b] &&
+        // Upper-casing by -0x20 holds in the other code pages too; accent stripping does not.
+        const bool stripped = *choice.glyph != b - 0x20;
+        if (codePage && codePage->number != 1252 && b >= 0xC0 && stripped && codePage->characters[b] &&
             codePage->characters[*choice.glyph]) {
             foreign += (foreign.empty() ? "" : ", ") + characterName(*codePage->characters[b]) + " as " +
                        characterName(*codePage->characters[*choice.glyph]);
