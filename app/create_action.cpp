@@ -4,22 +4,11 @@
 #include "app/font_output.h"
 #include "app/main_window_state.h"
 #include "common/number_text.h"
-#include "filterwindows/filters_dialog.h"
+#include "platform/gdi/gdi_font.h"
+#include "platform/gdi/window_text.h"
 
 namespace morvane {
 namespace {
-
-std::string readText(HWND control, char (&buffer)[kSettingsTextLimit]) {
-    buffer[0] = '\0';
-    ::GetWindowTextA(control, buffer, kSettingsTextLimit);
-    return buffer;
-}
-
-std::wstring readWideText(HWND control) {
-    wchar_t buffer[kSettingsTextLimit] = {};
-    ::GetWindowTextW(control, buffer, kSettingsTextLimit);
-    return buffer;
-}
 
 std::int32_t charsetFromText(const std::string& text, const NameTable& charsetTable) {
     if (const auto value = charsetTable.find(text)) {
@@ -33,12 +22,11 @@ std::int32_t charsetFromText(const std::string& text, const NameTable& charsetTa
 
 FontSettingsTexts readFontSettingsTexts(const MainWindowState& window) {
     FontSettingsTexts texts;
-    char buffer[kSettingsTextLimit];
-    texts.height = readText(window.heightField, buffer);
-    texts.codePage = readText(window.codePageList, buffer);
-    texts.weight = readText(window.weightList, buffer);
-    texts.kerning = readText(window.kerningField, buffer);
-    texts.typeface = readWideText(window.typefaceList);
+    texts.height = readWindowText(window.heightField, kSettingsTextLimit);
+    texts.codePage = readWindowText(window.codePageList, kSettingsTextLimit);
+    texts.weight = readWindowText(window.weightList, kSettingsTextLimit);
+    texts.kerning = readWindowText(window.kerningField, kSettingsTextLimit);
+    texts.typeface = readWindowTextW(window.typefaceList, kSettingsTextLimit);
     texts.italic = ::SendMessageW(window.italicBox, BM_GETCHECK, 0, 0) == BST_CHECKED;
     return texts;
 }
@@ -46,31 +34,22 @@ FontSettingsTexts readFontSettingsTexts(const MainWindowState& window) {
 CreateSettings settingsFromTexts(const FontSettingsTexts& texts, NameTable& weightTable,
                                  const NameTable& charsetTable) {
     CreateSettings settings;
+    settings.font = createActionRequest();
     settings.font.height = parseDecimal32(texts.height).value;
-    settings.font.charset = charsetFromText(texts.codePage, charsetTable);
+    settings.font.charset = static_cast<std::uint32_t>(charsetFromText(texts.codePage, charsetTable));
     settings.font.weight = weightTable.lookup(texts.weight);
     settings.kerning = parseDecimal32(texts.kerning).value;
-    settings.font.faceName = texts.typeface;
+    settings.font.faceName = utf8FromWide(texts.typeface);
     settings.font.italic = texts.italic ? 1 : 0;
     return settings;
-}
-
-HFONT createFontFromArguments(const CreateFontArguments& a) {
-    return ::CreateFontW(a.height, a.width, a.escapement, a.orientation, a.weight, a.italic, a.underline,
-                         a.strikeOut, static_cast<DWORD>(a.charset), a.outputPrecision, a.clipPrecision,
-                         a.quality, a.pitchAndFamily, a.faceName.c_str());
 }
 
 void buildFromSettings() {
     MainWindowState& window = mainWindowState();
     applicationState().currentGlyphFont.reset();
-    HDC dc = ::GetDC(window.window);
     const CreateSettings settings =
         settingsFromTexts(readFontSettingsTexts(window), window.weightTable, window.charsetTable);
-    HFONT font = createFontFromArguments(settings.font);
-    buildAndWriteFont(window.window, dc, font, applicationFilterChain(), settings.kerning);
-    ::DeleteObject(font);
-    ::ReleaseDC(window.window, dc);
+    makeFont(window.window, settings.font, applicationFilterChain(), settings.kerning);
     ::InvalidateRect(window.window, nullptr, TRUE);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/name_table.h"
+#include "glyphs/font_request.h"
 
 namespace morvane {
 
@@ -22,26 +23,8 @@ struct FontSettingsTexts {
     bool italic = false;
 };
 
-// The arguments of the CreateFontW call, in its order.
-struct CreateFontArguments {
-    std::int32_t height = 0;
-    std::int32_t width = 0;
-    std::int32_t escapement = 0;
-    std::int32_t orientation = 0;
-    std::int32_t weight = 0;
-    std::uint32_t italic = 0;
-    std::uint32_t underline = 0;
-    std::uint32_t strikeOut = 0;
-    std::int32_t charset = 0;  // any number in range goes through unchanged
-    std::uint32_t outputPrecision = OUT_TT_PRECIS;
-    std::uint32_t clipPrecision = CLIP_DEFAULT_PRECIS;
-    std::uint32_t quality = PROOF_QUALITY;
-    std::uint32_t pitchAndFamily = 0;
-    std::wstring faceName;
-};
-
 struct CreateSettings {
-    CreateFontArguments font;
+    FontRequest font;  // the charset is any number in range, unchanged
     std::int32_t kerning = 0;
 };
 
@@ -52,7 +35,6 @@ FontSettingsTexts readFontSettingsTexts(const MainWindowState& window);
 // else a number in range, else 0; an unknown weight name is added with 0.
 CreateSettings settingsFromTexts(const FontSettingsTexts& texts, NameTable& weightTable,
                                  const NameTable& charsetTable);
-HFONT createFontFromArguments(const CreateFontArguments& arguments);
 
 // "Создать!": a new currentGlyphFont from the window's settings and the
 // application's filter chain, written to "dbigfont.fon2", then a repaint.

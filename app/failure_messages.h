@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "glyphs/build_limits.h"
+#include "builder/build_limits.h"
 #include "fon2/fon2_writer.h"
 
 namespace morvane {

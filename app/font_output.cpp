@@ -1,45 +1,41 @@
 #include "app/font_output.h"
 
 #include "app/application_state.h"
-#include "glyphs/build_limits.h"
 #include "app/failure_messages.h"
 #include "app/failure_report.h"
-#include "fon2/fon2_writer.h"
-#include "glyphs/font_builder.h"
+#include "builder/font_output.h"
+#include "platform/gdi/gdi_font.h"
 #include "platform/gdi/gdi_text_surface.h"
 
 namespace morvane {
 namespace {
 
-// Measures before drawing: a font thousands of pixels high would otherwise
-// make the rasteriser and the glyph buffers ask for gigabytes.
-std::optional<GlyphFont> buildChecked(HWND owner, HDC referenceDc, HFONT font, const FilterChain* chain,
-                                      std::int32_t kerning, Fon2Packets& packets) {
+FontJobResult buildOnSurface(HDC referenceDc, HFONT font, const FontJob& job) {
     GdiTextSurface surface(referenceDc, font);
-    const std::string& characters = applicationState().characterSet;
-    const BuildSizeCheck check = checkBuildSize(surface, characters);
-    if (check.refusal) {
-        reportFailure(owner, buildRefusalMessage(check));
-        return std::nullopt;
-    }
-    return buildFont(surface, chain, characters, kerning, &packets);
+    return buildAndWriteFont(surface, job);
 }
 
 }  // namespace
 
-bool buildAndWriteFont(HWND owner, HDC referenceDc, HFONT font, const FilterChain* chain, std::int32_t kerning) {
+bool makeFont(HWND owner, const FontRequest& request, const FilterChain* chain, std::int32_t kerning) {
     ApplicationState& app = applicationState();
-    Fon2Packets packets;  // made while the font is drawn, written with it
-    app.currentGlyphFont = buildChecked(owner, referenceDc, font, chain, kerning, packets);
-    if (!app.currentGlyphFont) {
-        return false;
+    FontJob job;
+    job.characters = app.characterSet;
+    job.chain = chain;
+    job.kerning = kerning;
+    job.fileName = kFontFileName;
+    HFONT font = createFontFromRequest(request);
+    HDC dc = ::GetDC(owner);
+    FontJobResult result = buildOnSurface(dc, font, job);
+    ::ReleaseDC(owner, dc);
+    ::DeleteObject(font);
+    app.currentGlyphFont = std::move(result.font);
+    if (result.sizeCheck.refusal) {
+        reportFailure(owner, buildRefusalMessage(result.sizeCheck));
+    } else if (result.writeError) {
+        reportFailure(owner, writeFailureMessage(*result.writeError));
     }
-    Fon2Error error{};
-    if (!writeFon2(*app.currentGlyphFont, kFontFileName, &error, &packets)) {
-        reportFailure(owner, writeFailureMessage(error));
-        return false;
-    }
-    return true;
+    return result.written;
 }
 
 }  // namespace morvane

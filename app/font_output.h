@@ -4,17 +4,19 @@
 
 #include <cstdint>
 
+#include "glyphs/font_request.h"
+
 namespace morvane {
 
 struct FilterChain;
 
 inline constexpr const char* kFontFileName = "dbigfont.fon2";
 
-// The build and the write shared by start-up and "Создать!": currentGlyphFont
-// becomes the font built from the given one on a surface compatible with
-// referenceDc (none when the build is refused), and is written to
-// "dbigfont.fon2". A refused build or a failed write is reported to the user,
-// and the previous file stays as it was. True when the file was written.
-bool buildAndWriteFont(HWND owner, HDC referenceDc, HFONT font, const FilterChain* chain, std::int32_t kerning);
+// The one way the program makes a font, at start-up and on "Создать!": the
+// font of the request, drawn on a surface compatible with the owner's device
+// context, becomes currentGlyphFont (none when the build is refused) and is
+// written to "dbigfont.fon2". A refused build or a failed write is reported
+// to the user, and the previous file stays as it was. True when written.
+bool makeFont(HWND owner, const FontRequest& request, const FilterChain* chain, std::int32_t kerning);
 
 }  // namespace morvane

@@ -6,10 +6,10 @@
 
 #include "app/about_box.h"
 #include "app/application_state.h"
+#include "filterwindows/tool_window.h"
 #include "app/create_action.h"
-#include "app/gdi_preview_canvas.h"
+#include "platform/gdi/gdi_preview_canvas.h"
 #include "app/main_window_state.h"
-#include "filterwindows/filters_dialog.h"
 #include "glyphs/font_tables.h"
 #include "preview/glyph_preview.h"
 #include "resources/resource_ids.h"
@@ -126,20 +126,8 @@ LRESULT onDestroy() {
 }  // namespace
 
 void registerMainWindowClass(HINSTANCE instance) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = mainWindowProc;
-    windowClass.cbClsExtra = 0;
-    windowClass.cbWndExtra = 0;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(IDI_MORVANE));
-    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    windowClass.lpszMenuName = nullptr;
-    windowClass.lpszClassName = kMainWindowClass;
-    windowClass.hIconSm = ::LoadIconW(instance, MAKEINTRESOURCEW(IDI_SMALL));
-    ::RegisterClassExW(&windowClass);
+    // The same class fields as the tool windows'.
+    registerToolWindowClass(instance, kMainWindowClass, mainWindowProc);
 }
 
 bool createMainWindow(HINSTANCE instance, int showCommand) {

@@ -8,19 +8,9 @@
 
 namespace morvane {
 
-HFONT createStartupFont() {
-    return ::CreateFontW(24, 0, 0, 0, FW_HEAVY, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                         ANTIALIASED_QUALITY, FF_ROMAN | VARIABLE_PITCH, nullptr);
-}
-
 void buildStartupFont() {
-    const HWND window = mainWindowState().window;
-    HFONT font = createStartupFont();
-    HDC dc = ::GetDC(window);
     applicationState().characterSet = loadCharacterSet();
-    buildAndWriteFont(window, dc, font, nullptr, 0);
-    ::ReleaseDC(window, dc);
-    ::DeleteObject(font);
+    makeFont(mainWindowState().window, startupFontRequest(), nullptr, 0);
 }
 
 HACCEL loadMainAccelerators(HINSTANCE instance) {

@@ -4,8 +4,6 @@
 
 namespace morvane {
 
-// The start-up font: 24 pixels, heavy, a proportional serif of the system's choice.
-HFONT createStartupFont();
 // Reads the character set, builds currentGlyphFont from the start-up font
 // without filters and writes "dbigfont.fon2", before any input.
 void buildStartupFont();

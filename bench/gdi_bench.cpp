@@ -20,7 +20,7 @@
 #include "filters/threshold_filter.h"
 #include "fon2/fon2_writer.h"
 #include "glyphs/character_set.h"
-#include "glyphs/font_builder.h"
+#include "builder/font_builder.h"
 #include "glyphs/font_request.h"
 #include "platform/gdi/gdi_font.h"
 #include "platform/gdi/gdi_text_surface.h"
@@ -53,9 +53,8 @@ bool createOnce(HDC screen, const Case& c, const std::string& fileName, std::siz
     {
         GdiTextSurface surface(screen, font, c.readback);
         if (surface.valid()) {
-            Fon2Packets packets;  // as the program does: made while drawing
-            std::optional<GlyphFont> built = buildFont(surface, c.chain, c.characters, 0, &packets);
-            if (built && writeFon2(*built, fileName, nullptr, &packets)) {
+            std::optional<GlyphFont> built = buildFont(surface, c.chain, c.characters, 0);
+            if (built && writeFon2(*built, fileName)) {
                 *glyphCount = built->glyphs.size();
                 ok = true;
             }

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "builder/build_limits.h"
+#include "builder/font_output.h"
 #include "cli/build_settings.h"
 #include "cli/code_page_bytes.h"
 #include "cli/commands.h"
@@ -12,11 +14,9 @@
 #include "cli/font_surface.h"
 #include "cli/png_image.h"
 #include "cli/preview_image.h"
-#include "glyphs/build_limits.h"
 #include "fon2/fon2_reader.h"
 #include "fon2/fon2_writer.h"
 #include "glyphs/character_set.h"
-#include "glyphs/font_builder.h"
 
 namespace morvane {
 namespace {
@@ -89,8 +89,11 @@ void warnMissingCharacters(const FontSurface& opened, TextSurface& surface, cons
     err << "\n";
 }
 
-std::optional<GlyphFont> buildChecked(const BuildSettings& settings, const BuildInputs& inputs, std::string& face,
-                                      Fon2Packets& packets, std::ostream& err) {
+// The preview is written beside its target before the font file and put in
+// place only once the font file is, so that a failure leaves neither file
+// behind. The missing characters are named once the build is not refused.
+std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, const BuildInputs& inputs, std::string& face,
+                                       std::ostream& err) {
     // FON2 heights are 16-bit; asking a rasteriser for a larger font only costs memory.
     if (settings.font.height > kFon2MaxDimension - 1 || settings.font.height < -(kFon2MaxDimension - 1)) {
         fail(err, "--height " + std::to_string(settings.font.height) + ": " +
@@ -104,35 +107,47 @@ std::optional<GlyphFont> buildChecked(const BuildSettings& settings, const Build
         return std::nullopt;
     }
     TextSurface& surface = opened->surface();
-    if (const auto refusal = checkBuildSize(surface, inputs.characters, opened->cellBounds()).refusal) {
-        fail(err, describeBuildRefusal(*refusal));
-        return std::nullopt;
-    }
-    warnMissingCharacters(*opened, surface, inputs.characters, err);
-    face = opened->faceDescription();
-    return buildFont(surface, inputs.chain ? &*inputs.chain : nullptr, inputs.characters, settings.kerning, &packets);
-}
-
-// The preview is written beside its target first and put in place only once
-// the font file is, so that a failure leaves neither file behind.
-bool writeOutputs(const BuildSettings& settings, const GlyphFont& font, const Fon2Packets& packets,
-                  std::ostream& err) {
-    PendingFile preview;
-    std::string error;
-    if (settings.preview) {
+    FontJob job;
+    job.characters = inputs.characters;
+    job.chain = inputs.chain ? &*inputs.chain : nullptr;
+    job.kerning = settings.kerning;
+    job.fileName = settings.output;
+    job.cellBounds = opened->cellBounds();
+    AtomicFile preview;
+    const auto prepareOutputs = [&](const GlyphFont& font) {
+        warnMissingCharacters(*opened, surface, inputs.characters, err);
+        if (!settings.preview) {
+            return true;
+        }
         const auto png = previewPng(font, &error);
-        if (!png || !preview.write(*settings.preview, *png, &error)) {
+        if (!png) {
             return fail(err, error);
         }
+        AtomicFileError fileError{};
+        if (!preview.prepare(*settings.preview, *png, &fileError)) {
+            return fail(err, replaceFailureMessage(*settings.preview, fileError));
+        }
+        return true;
+    };
+    FontJobResult result = buildAndWriteFont(surface, job, prepareOutputs);
+    if (result.sizeCheck.refusal) {
+        fail(err, describeBuildRefusal(*result.sizeCheck.refusal));
+        return std::nullopt;
     }
-    Fon2Error fon2Error{};
-    if (!writeFon2(font, settings.output, &fon2Error, &packets)) {
-        return fail(err, "cannot write " + settings.output + ": " + describeFon2Error(fon2Error));
+    if (result.writeError) {
+        fail(err, "cannot write " + settings.output + ": " + describeFon2Error(*result.writeError));
+        return std::nullopt;
     }
-    if (settings.preview && !preview.commit(&error)) {
-        return fail(err, error);
+    if (!result.written) {
+        return std::nullopt;
     }
-    return true;
+    AtomicFileError fileError{};
+    if (settings.preview && !preview.commit(&fileError)) {
+        fail(err, replaceFailureMessage(*settings.preview, fileError));
+        return std::nullopt;
+    }
+    face = opened->faceDescription();
+    return std::move(result.font);
 }
 
 std::uintmax_t fileSize(const std::string& fileName) {
@@ -198,16 +213,8 @@ int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return kExitFailure;
     }
     std::string face;
-    Fon2Packets packets;  // made while the font is drawn
-    const auto font = buildChecked(*settings, inputs, face, packets, err);
+    const auto font = buildAndWrite(*settings, inputs, face, err);
     if (!font) {
-        return kExitFailure;
-    }
-    if (const auto problem = fon2Problem(*font)) {
-        fail(err, describeFon2Error(*problem));
-        return kExitFailure;
-    }
-    if (!writeOutputs(*settings, *font, packets, err)) {
         return kExitFailure;
     }
     out << settings->output << ": " << font->chars.size() << " characters, height " << font->glyphs.front().height

@@ -94,20 +94,6 @@ bool givesMainWindowSetting(const ParsedOptions& options) {
     return false;
 }
 
-// What an untouched main window gives "Создать!": height 24, "Medium (500)",
-// no italic, ANSI_CHARSET; no face named means the system's choice.
-FontRequest createActionRequest() {
-    FontRequest request;
-    request.height = 24;
-    request.weight = 500;
-    request.charset = kAnsiCharset;
-    request.outPrecision = kOutTtPrecis;
-    request.clipPrecision = kClipDefaultPrecis;
-    request.quality = kProofQuality;
-    request.pitchAndFamily = 0;
-    return request;
-}
-
 bool readFontSettings(const ParsedOptions& options, BuildSettings& settings, std::string* error) {
     FontRequest& font = settings.font;
     if (const auto face = options.value("face")) {

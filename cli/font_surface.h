@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "glyphs/build_limits.h"
+#include "builder/build_limits.h"
 #include "glyphs/font_request.h"
 #include "glyphs/text_surface.h"
 

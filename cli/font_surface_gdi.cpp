@@ -19,17 +19,6 @@ std::wstring wideFrom(const std::string& text, UINT codePage) {
     return wide;
 }
 
-std::string utf8From(const std::wstring& wide) {
-    const int length = static_cast<int>(wide.size());
-    const int needed =
-        wide.empty() ? 0 : ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(needed > 0 ? needed : 0), '\0');
-    if (needed > 0) {
-        ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, text.data(), needed, nullptr, nullptr);
-    }
-    return text;
-}
-
 int CALLBACK addFamily(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM families) {
     reinterpret_cast<std::set<std::wstring>*>(families)->insert(font->lfFaceName);
     return 1;
@@ -94,7 +83,7 @@ bool GdiFontSurface::addPrivateFont(const std::string& fileName, FontRequest& re
     }
     for (const std::wstring& family : installedFamilies(dc_)) {
         if (before.count(family) == 0 && !family.empty() && family[0] != L'@') {
-            request.faceName = utf8From(family);
+            request.faceName = utf8FromWide(family);
             return true;
         }
     }
@@ -103,7 +92,7 @@ bool GdiFontSurface::addPrivateFont(const std::string& fileName, FontRequest& re
 
 bool GdiFontSurface::open(FontRequest request, std::string* error) {
     // Command-line text arrives in the ANSI code page; the request's face is UTF-8.
-    request.faceName = utf8From(wideFrom(request.faceName, CP_ACP));
+    request.faceName = utf8FromWide(wideFrom(request.faceName, CP_ACP));
     dc_ = ::GetDC(nullptr);
     if (dc_ == nullptr) {
         return fail(error, "no screen device context");
@@ -125,7 +114,7 @@ bool GdiFontSurface::open(FontRequest request, std::string* error) {
 std::string GdiFontSurface::faceDescription() const {
     wchar_t face[LF_FACESIZE] = {};
     ::GetTextFaceW(surface_->dc(), LF_FACESIZE, face);
-    return utf8From(face) + (fontFile_.empty() ? std::string(" (GDI)") : " (" + fontFile_ + ")");
+    return utf8FromWide(face) + (fontFile_.empty() ? std::string(" (GDI)") : " (" + fontFile_ + ")");
 }
 
 }  // namespace

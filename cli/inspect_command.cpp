@@ -118,9 +118,13 @@ GlyphFont asGlyphFont(const Fon2File& file) {
 bool writePreview(const Fon2File& file, const std::string& pngName, std::ostream& err) {
     std::string error;
     const auto png = previewPng(asGlyphFont(file), &error);
-    PendingFile pending;
-    if (!png || !pending.write(pngName, *png, &error) || !pending.commit(&error)) {
+    if (!png) {
         fail(err, error, kExitFailure);
+        return false;
+    }
+    AtomicFileError fileError{};
+    if (!replaceFile(pngName, *png, &fileError)) {
+        fail(err, replaceFailureMessage(pngName, fileError), kExitFailure);
         return false;
     }
     return true;

@@ -203,8 +203,15 @@ bool writePng(const SampleImage& image, const std::string& fileName, std::string
         }
     }
     const auto png = encodePng(canvas, error);
-    PendingFile pending;
-    return png && pending.write(fileName, *png, error) && pending.commit(error);
+    if (!png) {
+        return false;
+    }
+    AtomicFileError fileError{};
+    if (!replaceFile(fileName, *png, &fileError)) {
+        *error = replaceFailureMessage(fileName, fileError);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #include "filterwindows/border_dialog_state.h"
 #include "filterwindows/border_preview.h"
+#include "filterwindows/tool_window.h"
 #include "filterwindows/weight_text.h"
-#include "filterwindows/window_text.h"
+#include "platform/gdi/window_text.h"
 
 namespace morvane {
 namespace {
@@ -17,7 +18,7 @@ void createBorderDialog() {
     if (!window) {
         return;
     }
-    s.borderDialogWindow = window;
+    s.window = window;
     for (int r = 0; r < 5; ++r) {
         for (int c = 0; c < 5; ++c) {
             if (isCentre(r, c)) {
@@ -36,14 +37,14 @@ void createBorderDialog() {
 
 void readWeights() {
     BorderDialogState& s = borderDialogState();
-    if (!s.editedBorderFilter) {
+    if (!s.editedFilter) {
         return;
     }
     for (int r = 0; r < 5; ++r) {
         for (int c = 0; c < 5; ++c) {
             if (!isCentre(r, c)) {
                 const std::string text = readWindowText(s.weightEdits[r][c], kWeightTextLimit + 1);
-                s.editedBorderFilter->kernel[r][c] = weightFromText(text);
+                s.editedFilter->kernel[r][c] = weightFromText(text);
             }
         }
     }
@@ -52,17 +53,15 @@ void readWeights() {
 LRESULT onPaint(HWND window) {
     PAINTSTRUCT paint;
     const HDC dc = ::BeginPaint(window, &paint);
-    paintBorderPreview(dc, borderDialogState().editedBorderFilter);
+    paintBorderPreview(dc, borderDialogState().editedFilter);
     ::EndPaint(window, &paint);
     return 0;
 }
 
 LRESULT onClose(HWND window) {
     BorderDialogState& s = borderDialogState();
-    ::SetForegroundWindow(s.borderDialogOwner);
-    ::EnableWindow(s.borderDialogOwner, TRUE);
-    ::ShowWindow(window, SW_HIDE);
-    s.editedBorderFilter = nullptr;
+    closeToolWindow(window, s.owner);
+    s.editedFilter = nullptr;
     return 0;
 }
 
@@ -100,34 +99,24 @@ BorderDialogState& borderDialogState() {
 
 bool BorderFilter::registerSettings(InstanceHandle instance, WindowHandle owner) {
     BorderDialogState& s = borderDialogState();
-    if (s.borderDialogRegistered) {
+    if (s.registered) {
         return true;
     }
     s.instance = static_cast<HINSTANCE>(instance);
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = borderDialogProc;
-    windowClass.hInstance = s.instance;
-    windowClass.hIcon = ::LoadIconW(s.instance, MAKEINTRESOURCEW(107));
-    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
-    windowClass.lpszClassName = kBorderDialogClass;
-    windowClass.hIconSm = ::LoadIconW(s.instance, MAKEINTRESOURCEW(108));
-    s.borderDialogOwner = static_cast<HWND>(owner);
-    s.borderDialogRegistered = ::RegisterClassExW(&windowClass) != 0;
-    return s.borderDialogRegistered;
+    s.owner = static_cast<HWND>(owner);
+    s.registered = registerToolWindowClass(s.instance, kBorderDialogClass, borderDialogProc);
+    return s.registered;
 }
 
 bool BorderFilter::showSettings() {
     BorderDialogState& s = borderDialogState();
-    if (!s.borderDialogRegistered) {
+    if (!s.registered) {
         return false;
     }
-    if (!s.borderDialogWindow) {
+    if (!s.window) {
         createBorderDialog();
         // Without a window there is nothing to close, so the owner stays enabled.
-        if (!s.borderDialogWindow) {
+        if (!s.window) {
             return true;
         }
     }
@@ -138,9 +127,8 @@ bool BorderFilter::showSettings() {
             }
         }
     }
-    ::ShowWindow(s.borderDialogWindow, SW_SHOWNORMAL);
-    ::EnableWindow(s.borderDialogOwner, FALSE);
-    s.editedBorderFilter = this;
+    showToolWindow(s.window, s.owner);
+    s.editedFilter = this;
     return true;
 }
 

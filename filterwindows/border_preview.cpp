@@ -1,7 +1,7 @@
 #include "filterwindows/border_preview.h"
 
-#include "app/gdi_preview_canvas.h"
-#include "filterwindows/dc_pixel_source.h"
+#include "platform/gdi/gdi_preview_canvas.h"
+#include "platform/gdi/dc_pixel_source.h"
 #include "preview/glyph_preview.h"
 
 namespace morvane {

@@ -3,7 +3,8 @@
 #include <string>
 
 #include "filterwindows/filters_dialog_state.h"
-#include "filterwindows/window_text.h"
+#include "filterwindows/tool_window.h"
+#include "platform/gdi/window_text.h"
 
 namespace morvane {
 namespace {
@@ -47,7 +48,7 @@ void showFilterCondition(std::int32_t position) {
     if (!filter) {
         return;
     }
-    for (const auto& entry : s.conditionTable.listing()) {
+    for (const auto& entry : s.conditionTable->listing()) {
         if (entry.second == filter->conditionKind) {
             const LRESULT index = ::SendMessageA(s.conditionCombo, CB_FINDSTRING, static_cast<WPARAM>(-1),
                                                  reinterpret_cast<LPARAM>(entry.first.c_str()));
@@ -65,14 +66,14 @@ void openFilterSettings(std::int32_t position) {
         return;
     }
     if (!filter->showSettings()) {
-        filter->registerSettings(s.instance, s.dialog);
+        filter->registerSettings(s.instance, s.window);
         filter->showSettings();
     }
 }
 
 void onAdd() {
     FiltersDialogState& s = filtersDialogState();
-    const std::int32_t kind = s.filterKindTable.lookup(readWindowText(s.kindCombo, kTextBuffer));
+    const std::int32_t kind = s.filterKindTable->lookup(readWindowText(s.kindCombo, kTextBuffer));
     if (s.editedChain && addFilter(*s.editedChain, kind)) {
         refillFilterList();
     }
@@ -113,14 +114,11 @@ void onChangeCondition() {
     }
     const std::string text = readWindowText(s.conditionEdit, kTextBuffer);
     const std::string name = readWindowText(s.conditionCombo, kTextBuffer);
-    setFilterCondition(*s.editedChain, sel, s.conditionTable.lookup(name), text);
+    setFilterCondition(*s.editedChain, sel, s.conditionTable->lookup(name), text);
 }
 
 LRESULT onClose(HWND window) {
-    FiltersDialogState& s = filtersDialogState();
-    ::SetForegroundWindow(s.owner);
-    ::EnableWindow(s.owner, TRUE);
-    ::ShowWindow(window, SW_HIDE);
+    closeToolWindow(window, filtersDialogState().owner);
     return 0;
 }
 
@@ -153,19 +151,10 @@ LRESULT CALLBACK filtersDialogProc(HWND window, UINT message, WPARAM wParam, LPA
     }
 }
 
-void registerFiltersDialog(HWND owner) {
+void registerFiltersDialog(HINSTANCE instance, HWND owner) {
     FiltersDialogState& s = filtersDialogState();
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = filtersDialogProc;
-    windowClass.hInstance = s.instance;
-    windowClass.hIcon = ::LoadIconW(s.instance, MAKEINTRESOURCEW(107));
-    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
-    windowClass.lpszClassName = kFiltersDialogClass;
-    windowClass.hIconSm = ::LoadIconW(s.instance, MAKEINTRESOURCEW(108));
-    s.registered = ::RegisterClassExW(&windowClass) != 0;
+    s.instance = instance;
+    s.registered = registerToolWindowClass(instance, kFiltersDialogClass, filtersDialogProc);
     s.owner = owner;
 }
 
@@ -176,7 +165,7 @@ void createFiltersDialog() {
     if (!dialog) {
         return;
     }
-    s.dialog = dialog;
+    s.window = dialog;
     const DWORD comboStyle = WS_VSCROLL | CBS_HASSTRINGS | CBS_DROPDOWNLIST;
     s.kindCombo = createChild(L"COMBOBOX", nullptr, 0, comboStyle, 25, 24, 250, 500, dialog);
     s.addButton = createChild(L"BUTTON", L"Добавить", 0, 0, 25, 56, 125, 24, dialog);
@@ -189,25 +178,9 @@ void createFiltersDialog() {
     s.conditionEdit = createChild(L"EDIT", nullptr, WS_EX_CLIENTEDGE, ES_AUTOHSCROLL, 125, 208, 150, 24, dialog,
                                   s.instance);
     s.changeConditionButton = createChild(L"BUTTON", L"Изменить условие", 0, 0, 25, 240, 250, 24, dialog);
-    addComboNames(s.kindCombo, s.filterKindTable);
-    addComboNames(s.conditionCombo, s.conditionTable);
+    addComboNames(s.kindCombo, *s.filterKindTable);
+    addComboNames(s.conditionCombo, *s.conditionTable);
     ::SendMessageW(s.conditionEdit, EM_LIMITTEXT, kConditionTypingLimit, 0);
-}
-
-void showFiltersDialog() {
-    FiltersDialogState& s = filtersDialogState();
-    if (!s.registered) {
-        return;
-    }
-    if (!s.dialog) {
-        createFiltersDialog();
-        if (!s.dialog) {
-            return;
-        }
-    }
-    s.editedChain = s.chain.get();
-    ::ShowWindow(s.dialog, SW_SHOWNORMAL);
-    ::EnableWindow(s.owner, FALSE);
 }
 
 }  // namespace
@@ -217,18 +190,25 @@ FiltersDialogState& filtersDialogState() {
     return state;
 }
 
-void openFilters(HINSTANCE instance, HWND mainWindow) {
+void showFiltersDialog(HINSTANCE instance, HWND owner, FilterChain& chain, NameTable& filterKindTable,
+                       NameTable& conditionTable) {
     FiltersDialogState& s = filtersDialogState();
-    if (!s.chain) {
-        s.chain = std::make_unique<FilterChain>(createFilterChain(s.filterKindTable, s.conditionTable));
+    if (!s.registered) {
+        registerFiltersDialog(instance, owner);
         if (!s.registered) {
-            s.instance = instance;
-            registerFiltersDialog(mainWindow);
+            return;
         }
     }
-    showFiltersDialog();
+    s.filterKindTable = &filterKindTable;
+    s.conditionTable = &conditionTable;
+    if (!s.window) {
+        createFiltersDialog();
+        if (!s.window) {
+            return;
+        }
+    }
+    s.editedChain = &chain;
+    showToolWindow(s.window, s.owner);
 }
-
-FilterChain* applicationFilterChain() { return filtersDialogState().chain.get(); }
 
 }  // namespace morvane

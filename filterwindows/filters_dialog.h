@@ -7,12 +7,10 @@
 
 namespace morvane {
 
-// The Filters button's action: the first press creates the application's
-// chain (filling both name tables) and registers the dialog's class with the
-// main window as owner; every press shows the dialog.
-void openFilters(HINSTANCE instance, HWND mainWindow);
-
-// The application's chain: null until "Фильтры..." was first pressed.
-FilterChain* applicationFilterChain();
+// Shows the dialog on the chain, its combo boxes listing the two tables that
+// createFilterChain filled. The first showing registers the dialog's class
+// with this owner, which stays its owner.
+void showFiltersDialog(HINSTANCE instance, HWND owner, FilterChain& chain, NameTable& filterKindTable,
+                       NameTable& conditionTable);
 
 }  // namespace morvane

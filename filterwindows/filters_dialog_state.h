@@ -15,7 +15,7 @@ struct FiltersDialogState {
     bool registered = false;
     HWND owner = nullptr;
     HINSTANCE instance = nullptr;
-    HWND dialog = nullptr;
+    HWND window = nullptr;
 
     HWND kindCombo = nullptr;
     HWND addButton = nullptr;
@@ -30,11 +30,9 @@ struct FiltersDialogState {
 
     FilterChain* editedChain = nullptr;
 
-    // Empty until the chain is created, which fills them.
-    NameTable filterKindTable = makeFilterKindTable();
-    NameTable conditionTable = makeConditionTable();
-    // The application's one chain, created by the first "Фильтры..." press.
-    std::unique_ptr<FilterChain> chain;
+    // The application's tables, given with the chain.
+    NameTable* filterKindTable = nullptr;
+    NameTable* conditionTable = nullptr;
 };
 
 FiltersDialogState& filtersDialogState();

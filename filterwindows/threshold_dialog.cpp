@@ -1,5 +1,6 @@
 #include "filterwindows/threshold_dialog_state.h"
 #include "filterwindows/threshold_levels.h"
+#include "filterwindows/tool_window.h"
 
 #include <windowsx.h>
 
@@ -37,7 +38,7 @@ void createThresholdDialog() {
     if (!window) {
         return;
     }
-    s.thresholdDialogWindow = window;
+    s.window = window;
     s.lowPointer = createPointer(window, pointerX(0), kLowPointerY);
     s.highPointer = createPointer(window, pointerX(31), kHighPointerY);
     const POINT lowShape[5] = {{0, 7}, {7, 0}, {14, 7}, {14, 18}, {0, 18}};
@@ -73,7 +74,7 @@ void paintBar(HDC dc, const ThresholdFilter& filter) {
 LRESULT onDialogPaint(HWND window) {
     PAINTSTRUCT paint;
     const HDC dc = ::BeginPaint(window, &paint);
-    if (const ThresholdFilter* filter = thresholdDialogState().editedThresholdFilter) {
+    if (const ThresholdFilter* filter = thresholdDialogState().editedFilter) {
         paintBar(dc, *filter);
     }
     ::EndPaint(window, &paint);
@@ -82,10 +83,8 @@ LRESULT onDialogPaint(HWND window) {
 
 LRESULT onDialogClose(HWND window) {
     ThresholdDialogState& s = thresholdDialogState();
-    ::SetForegroundWindow(s.thresholdDialogOwner);
-    ::EnableWindow(s.thresholdDialogOwner, TRUE);
-    ::ShowWindow(window, SW_HIDE);
-    s.editedThresholdFilter = nullptr;
+    closeToolWindow(window, s.owner);
+    s.editedFilter = nullptr;
     return 0;
 }
 
@@ -130,7 +129,7 @@ LRESULT onPointerRelease(HWND pointer, LPARAM lParam) {
     }
     s.pressedPointer = nullptr;
     ::ReleaseCapture();
-    ThresholdFilter* filter = s.editedThresholdFilter;
+    ThresholdFilter* filter = s.editedFilter;
     if (!filter) {
         return 0;
     }
@@ -142,7 +141,7 @@ LRESULT onPointerRelease(HWND pointer, LPARAM lParam) {
         filter->high = movedHigh(filter->low, filter->high, step);
         placePointer(s.highPointer, filter->high, kHighPointerY);
     }
-    ::InvalidateRect(s.thresholdDialogWindow, nullptr, FALSE);
+    ::InvalidateRect(s.window, nullptr, FALSE);
     return 0;
 }
 
@@ -187,44 +186,33 @@ ThresholdDialogState& thresholdDialogState() {
 
 bool ThresholdFilter::registerSettings(InstanceHandle instance, WindowHandle owner) {
     ThresholdDialogState& s = thresholdDialogState();
-    if (s.thresholdDialogRegistered) {
+    if (s.registered) {
         return true;
     }
     registerSlidePointer(static_cast<HINSTANCE>(instance));
     s.instance = static_cast<HINSTANCE>(instance);
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = thresholdDialogProc;
-    windowClass.hInstance = s.instance;
-    windowClass.hIcon = ::LoadIconW(s.instance, MAKEINTRESOURCEW(107));
-    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
-    windowClass.lpszClassName = kThresholdDialogClass;
-    windowClass.hIconSm = ::LoadIconW(s.instance, MAKEINTRESOURCEW(108));
-    s.thresholdDialogOwner = static_cast<HWND>(owner);
-    s.thresholdDialogRegistered = ::RegisterClassExW(&windowClass) != 0;
-    return s.thresholdDialogRegistered;
+    s.owner = static_cast<HWND>(owner);
+    s.registered = registerToolWindowClass(s.instance, kThresholdDialogClass, thresholdDialogProc);
+    return s.registered;
 }
 
 bool ThresholdFilter::showSettings() {
     ThresholdDialogState& s = thresholdDialogState();
-    if (!s.thresholdDialogRegistered) {
+    if (!s.registered) {
         return false;
     }
-    if (!s.thresholdDialogWindow) {
+    if (!s.window) {
         createThresholdDialog();
         // Without a window there is nothing to close, so the owner stays enabled.
-        if (!s.thresholdDialogWindow) {
+        if (!s.window) {
             return true;
         }
     }
     // The pointers stand at this filter's levels, whichever filter was shown last.
     placePointer(s.lowPointer, low, kLowPointerY);
     placePointer(s.highPointer, high, kHighPointerY);
-    ::ShowWindow(s.thresholdDialogWindow, SW_SHOWNORMAL);
-    ::EnableWindow(s.thresholdDialogOwner, FALSE);
-    s.editedThresholdFilter = this;
+    showToolWindow(s.window, s.owner);
+    s.editedFilter = this;
     return true;
 }
 

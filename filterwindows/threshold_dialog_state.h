@@ -11,14 +11,14 @@ namespace morvane {
 // The Threshold filter window's process-wide state: one window for every
 // Threshold filter, created on first show and kept.
 struct ThresholdDialogState {
-    bool thresholdDialogRegistered = false;
-    HWND thresholdDialogOwner = nullptr;
+    bool registered = false;
+    HWND owner = nullptr;
     HINSTANCE instance = nullptr;
-    HWND thresholdDialogWindow = nullptr;
+    HWND window = nullptr;
     HWND lowPointer = nullptr;
     HWND highPointer = nullptr;
     HWND okButton = nullptr;
-    ThresholdFilter* editedThresholdFilter = nullptr;
+    ThresholdFilter* editedFilter = nullptr;
     std::int32_t pressX = 0;
     // The pointer the last press landed on, until its release or a lost
     // capture; a release on any other pointer is ignored.

@@ -69,4 +69,19 @@ inline FontRequest startupFontRequest() {
     return request;
 }
 
+// What an untouched main window gives "Создать!": height 24, "Medium (500)",
+// no italic, ANSI_CHARSET, no face named (the system's choice). The window's
+// settings replace the first five.
+inline FontRequest createActionRequest() {
+    FontRequest request;
+    request.height = 24;
+    request.weight = 500;
+    request.charset = kAnsiCharset;
+    request.outPrecision = kOutTtPrecis;
+    request.clipPrecision = kClipDefaultPrecis;
+    request.quality = kProofQuality;
+    request.pitchAndFamily = 0;
+    return request;
+}
+
 }  // namespace morvane

@@ -30,6 +30,17 @@ std::wstring faceNameUtf16(const std::string& utf8) {
 
 }  // namespace
 
+std::string utf8FromWide(const std::wstring& wide) {
+    const int length = static_cast<int>(wide.size());
+    const int needed =
+        wide.empty() ? 0 : ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(needed > 0 ? needed : 0), '\0');
+    if (needed > 0) {
+        ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, text.data(), needed, nullptr, nullptr);
+    }
+    return text;
+}
+
 HFONT createFontFromRequest(const FontRequest& request) {
     const std::wstring face = faceNameUtf16(request.faceName);
     return ::CreateFontW(request.height, request.width, request.escapement, request.orientation, request.weight,

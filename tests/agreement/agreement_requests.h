@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "glyphs/character_set.h"
-#include "glyphs/font_builder.h"
+#include "builder/font_builder.h"
 #include "glyphs/font_request.h"
 #include "glyphs/text_surface.h"
 

@@ -158,7 +158,7 @@ TEST_F(AboutBoxTest, AltQuestionMarkAddressedToAControlOpensNothing) {
     HACCEL accelerators = loadMainAccelerators(instance_);
     startWatch(Closer::none);
     dispatchWithAltHeld(MSG{window().heightField, WM_SYSCHAR, L'?', 1 << 29, 0, {}}, accelerators);
-    flushEvents(300);
+    pumpEventsFor(300);
     stopWatch();
     EXPECT_EQ(watch.box, nullptr);
 }

@@ -3,6 +3,7 @@
 #include "filters/threshold_filter.h"
 #include "filterwindows/filters_dialog.h"
 #include "fon2/fon2_reader.h"
+#include "platform/gdi/gdi_font.h"
 #include "main_window_fixture.h"
 
 namespace morvane::testing {
@@ -22,7 +23,7 @@ std::wstring firstTypeface() {
 
 TEST_F(CreateActionTest, UntouchedWindowGivesTheListedFontArguments) {
     const CreateSettings settings = settingsOfWindow();
-    const CreateFontArguments& a = settings.font;
+    const FontRequest& a = settings.font;
     EXPECT_EQ(a.height, 24);
     EXPECT_EQ(a.width, 0);
     EXPECT_EQ(a.escapement, 0);
@@ -31,12 +32,12 @@ TEST_F(CreateActionTest, UntouchedWindowGivesTheListedFontArguments) {
     EXPECT_EQ(a.italic, 0u);
     EXPECT_EQ(a.underline, 0u);
     EXPECT_EQ(a.strikeOut, 0u);
-    EXPECT_EQ(a.charset, 0);
-    EXPECT_EQ(a.outputPrecision, static_cast<std::uint32_t>(OUT_TT_PRECIS));
+    EXPECT_EQ(a.charset, 0u);
+    EXPECT_EQ(a.outPrecision, static_cast<std::uint32_t>(OUT_TT_PRECIS));
     EXPECT_EQ(a.clipPrecision, static_cast<std::uint32_t>(CLIP_DEFAULT_PRECIS));
     EXPECT_EQ(a.quality, static_cast<std::uint32_t>(PROOF_QUALITY));
     EXPECT_EQ(a.pitchAndFamily, 0u);
-    EXPECT_EQ(a.faceName, firstTypeface());
+    EXPECT_EQ(a.faceName, utf8FromWide(firstTypeface()));
     EXPECT_FALSE(a.faceName.empty());
     EXPECT_EQ(settings.kerning, 0);
 }
@@ -82,7 +83,8 @@ TEST_F(CreateActionTest, CodePageHeightAndKerningTextsGiveTheirValues) {
                                                         : window().kerningField;
         setText(control, c.text);
         const CreateSettings settings = settingsOfWindow();
-        const std::int32_t actual = c.field == Field::codePage ? settings.font.charset
+        // Any charset number goes through unchanged, negative ones too.
+        const std::int32_t actual = c.field == Field::codePage ? static_cast<std::int32_t>(settings.font.charset)
                                     : c.field == Field::height ? settings.font.height
                                                                : settings.kerning;
         EXPECT_EQ(actual, c.expected);
@@ -108,12 +110,12 @@ TEST_F(CreateActionTest, ItalicBoxAndTypefaceReachTheArguments) {
               CB_ERR);
     const CreateSettings settings = settingsOfWindow();
     EXPECT_EQ(settings.font.italic, 1u);
-    EXPECT_EQ(settings.font.faceName, L"DejaVu Sans");
+    EXPECT_EQ(settings.font.faceName, "DejaVu Sans");
 }
 
 TEST_F(CreateActionTest, AnEmptyTypefaceListGivesAnEmptyFaceNameAndStillBuilds) {
     ::SendMessageW(window().typefaceList, CB_RESETCONTENT, 0, 0);
-    EXPECT_EQ(settingsOfWindow().font.faceName, L"");
+    EXPECT_EQ(settingsOfWindow().font.faceName, "");
     clickCreate();
     EXPECT_TRUE(reports().empty());
     EXPECT_TRUE(readFon2File("dbigfont.fon2").has_value());
@@ -121,13 +123,13 @@ TEST_F(CreateActionTest, AnEmptyTypefaceListGivesAnEmptyFaceNameAndStillBuilds) 
 }
 
 TEST_F(CreateActionTest, CreateFontWGetsEveryArgument) {
-    CreateFontArguments a;
+    FontRequest a = createActionRequest();
     a.height = -31;
     a.weight = 700;
     a.italic = 1;
     a.charset = 204;
-    a.faceName = L"Liberation Mono";
-    HFONT font = createFontFromArguments(a);
+    a.faceName = "Liberation Mono";
+    HFONT font = createFontFromRequest(a);
     ASSERT_NE(font, nullptr);
     LOGFONTW made{};
     ASSERT_EQ(::GetObjectW(font, sizeof(made), &made), static_cast<int>(sizeof(made)));

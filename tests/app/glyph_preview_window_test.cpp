@@ -1,4 +1,4 @@
-#include "app/gdi_preview_canvas.h"
+#include "platform/gdi/gdi_preview_canvas.h"
 #include "app/startup.h"
 #include "main_window_fixture.h"
 #include "preview/glyph_preview.h"

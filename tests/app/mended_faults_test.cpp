@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "glyphs/build_limits.h"
+#include "builder/build_limits.h"
 #include "app/create_action.h"
 #include "app/startup.h"
 #include "fon2/fon2_reader.h"

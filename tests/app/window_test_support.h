@@ -11,9 +11,11 @@
 
 namespace morvane::testing {
 
-// Dispatches whatever arrives for a bounded time, like Wine's own control
-// tests do; a quit message posted by a destroyed main window is dropped.
-void flushEvents(DWORD milliseconds = 50);
+// Dispatches what was posted, until the queue is empty; nothing is waited for
+// (a SendMessage is done when it returns).
+void flushEvents();
+// Pumps the queue for a fixed time, where a test must let time pass.
+void pumpEventsFor(DWORD milliseconds);
 
 // A fresh folder under the temporary folder that is also the working
 // directory while the object lives.

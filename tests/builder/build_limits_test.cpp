@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "glyphs/build_limits.h"
+#include "builder/build_limits.h"
 
 namespace morvane {
 namespace {

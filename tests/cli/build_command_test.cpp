@@ -10,7 +10,7 @@
 #include "filters/threshold_filter.h"
 #include "fon2/fon2_writer.h"
 #include "glyphs/character_set.h"
-#include "glyphs/font_builder.h"
+#include "builder/font_builder.h"
 
 namespace morvane {
 namespace {

@@ -20,8 +20,8 @@ protected:
         filter = dynamic_cast<BorderFilter*>(chain().at(0));
         ASSERT_NE(filter, nullptr);
         openSettingsOfLine(0);
-        ASSERT_NE(state().borderDialogWindow, nullptr);
-        ASSERT_TRUE(::IsWindowVisible(state().borderDialogWindow));
+        ASSERT_NE(state().window, nullptr);
+        ASSERT_TRUE(::IsWindowVisible(state().window));
     }
 
     static BorderDialogState& state() { return borderDialogState(); }
@@ -30,7 +30,7 @@ protected:
     // The preview's greys as the window shows them, rows from firstRow on:
     // the rows above lie under the last row of fields.
     static std::vector<COLORREF> previewOnScreen(int firstRow) {
-        const HWND window = state().borderDialogWindow;
+        const HWND window = state().window;
         ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         flushEvents();
         std::vector<COLORREF> pixels;
@@ -54,7 +54,7 @@ protected:
 constexpr int kVisibleFrom = 17;  // rows 0..16 lie under the fields of row 4, which end at y 177
 
 TEST_F(BorderDialogTest, WindowHasItsClassTitleAndLayout) {
-    const HWND window = state().borderDialogWindow;
+    const HWND window = state().window;
     EXPECT_EQ(classOf(window), L"FilterBorderDialog");
     EXPECT_EQ(wideTextOf(window), L"Фильтр обводки края");
     EXPECT_EQ(outerSize(window).cx, 300);
@@ -106,7 +106,7 @@ TEST_F(BorderDialogTest, NewFilterShowsZerosAndTheUnfilteredPicture) {
             }
         }
     }
-    EXPECT_FALSE(::IsWindowEnabled(dialog().dialog));
+    EXPECT_FALSE(::IsWindowEnabled(dialog().window));
 
     const std::vector<COLORREF> preview = previewOnScreen(kVisibleFrom);
     // Only black and the disc's index 83, which drawGlyph shows as grey 224.
@@ -136,7 +136,7 @@ TEST_F(BorderDialogTest, DrawTakesTheTypedWeightsAsAtofReadsThem) {
     EXPECT_EQ(filter->kernel[4][4], 0.0f);
     EXPECT_EQ(textOf(field(0, 0)), "abc");  // fields keep what was typed
     EXPECT_EQ(textOf(field(0, 2)), " 2.5e1");
-    EXPECT_TRUE(::IsWindowVisible(state().borderDialogWindow));
+    EXPECT_TRUE(::IsWindowVisible(state().window));
 
     // The screen shows the unfiltered picture run through the filter: turn
     // its greys back into indices, apply the weights, compare pixel by pixel.
@@ -174,22 +174,22 @@ TEST_F(BorderDialogTest, OkTakesTheWeightsAndClosesTheWindow) {
     typeText(field(4, 4), "2.5");
     click(state().okButton);
     EXPECT_EQ(filter->kernel[4][4], 2.5f);
-    EXPECT_FALSE(::IsWindowVisible(state().borderDialogWindow));
-    EXPECT_TRUE(::IsWindow(state().borderDialogWindow));
-    EXPECT_TRUE(::IsWindowEnabled(dialog().dialog));
-    EXPECT_EQ(::GetForegroundWindow(), dialog().dialog);
-    EXPECT_EQ(state().editedBorderFilter, nullptr);
+    EXPECT_FALSE(::IsWindowVisible(state().window));
+    EXPECT_TRUE(::IsWindow(state().window));
+    EXPECT_TRUE(::IsWindowEnabled(dialog().window));
+    EXPECT_EQ(::GetForegroundWindow(), dialog().window);
+    EXPECT_EQ(state().editedFilter, nullptr);
 }
 
 TEST_F(BorderDialogTest, ClosingWithoutDrawKeepsTheFilterAndTheNextShowingRefills) {
     filter->kernel[1][3] = -10.0f;
-    ::SendMessageW(state().borderDialogWindow, WM_CLOSE, 0, 0);
+    ::SendMessageW(state().window, WM_CLOSE, 0, 0);
     flushEvents();
     openSettingsOfLine(0);
     EXPECT_EQ(textOf(field(1, 3)), "-10.000");
 
     typeText(field(1, 3), "7");
-    ::SendMessageW(state().borderDialogWindow, WM_CLOSE, 0, 0);
+    ::SendMessageW(state().window, WM_CLOSE, 0, 0);
     flushEvents();
     EXPECT_EQ(filter->kernel[1][3], -10.0f);
     openSettingsOfLine(0);
@@ -199,11 +199,11 @@ TEST_F(BorderDialogTest, ClosingWithoutDrawKeepsTheFilterAndTheNextShowingRefill
 TEST_F(BorderDialogTest, ASecondBorderFilterShowsItsOwnWeights) {
     typeText(field(0, 0), "2.5");
     click(state().okButton);
-    const HWND window = state().borderDialogWindow;
+    const HWND window = state().window;
     addFilterOfKind("Border");
     openSettingsOfLine(1);
-    EXPECT_EQ(state().borderDialogWindow, window);  // reused, not made again
-    EXPECT_EQ(state().editedBorderFilter, chain().at(1));
+    EXPECT_EQ(state().window, window);  // reused, not made again
+    EXPECT_EQ(state().editedFilter, chain().at(1));
     EXPECT_EQ(textOf(field(0, 0)), "0.000");
     ::SendMessageW(window, WM_CLOSE, 0, 0);
     flushEvents();
@@ -229,7 +229,7 @@ TEST_F(BorderDialogTest, HugeWeightsSurviveShowingAndReadingBack) {
     filter->kernel[0][3] = weights[3];
     filter->kernel[0][4] = weights[4];
     filter->kernel[1][0] = weights[5];
-    ::SendMessageW(state().borderDialogWindow, WM_CLOSE, 0, 0);
+    ::SendMessageW(state().window, WM_CLOSE, 0, 0);
     flushEvents();
     openSettingsOfLine(0);
     click(state().drawButton);

@@ -97,15 +97,15 @@ TEST(FilterChainEndToEndTest, CreateUsesTheChainBuiltInTheWindows) {
     click(main.filtersButton);
     const FiltersDialogState& filters = filtersDialogState();
     ASSERT_NE(applicationFilterChain(), nullptr);
-    ASSERT_TRUE(::IsWindowVisible(filters.dialog));
+    ASSERT_TRUE(::IsWindowVisible(filters.window));
     EXPECT_FALSE(::IsWindowEnabled(main.window));
-    EXPECT_EQ(::GetWindow(filters.dialog, GW_OWNER), main.window);
+    EXPECT_EQ(::GetWindow(filters.window, GW_OWNER), main.window);
 
     pickComboEntry(filters.kindCombo, "Threshold");
     click(filters.addButton);
     clickListLine(filters.filterList, 0);
     doubleClickListLine(filters.filterList, 0);
-    ASSERT_TRUE(::IsWindowVisible(thresholdDialogState().thresholdDialogWindow));
+    ASSERT_TRUE(::IsWindowVisible(thresholdDialogState().window));
     dragBy(thresholdDialogState().lowPointer, 3, 70);
     // Without anti-aliasing every inked pixel has one shade, which high 20 moves.
     dragBy(thresholdDialogState().highPointer, 10, -77);
@@ -118,7 +118,7 @@ TEST(FilterChainEndToEndTest, CreateUsesTheChainBuiltInTheWindows) {
     typeText(filters.conditionEdit, "AbZ");
     click(filters.changeConditionButton);
     doubleClickListLine(filters.filterList, 1);
-    ASSERT_TRUE(::IsWindowVisible(borderDialogState().borderDialogWindow));
+    ASSERT_TRUE(::IsWindowVisible(borderDialogState().window));
     typeText(borderDialogState().weightEdits[2][1], "-40");
     click(borderDialogState().okButton);
     click(filters.okButton);

@@ -16,7 +16,7 @@ class FilterWindowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         pressFilters();
-        ASSERT_NE(dialog().dialog, nullptr);
+        ASSERT_NE(dialog().window, nullptr);
         while (::SendMessageW(dialog().filterList, LB_GETCOUNT, 0, 0) > 0) {
             clickListLine(dialog().filterList, 0);
             click(dialog().deleteButton);
@@ -25,19 +25,19 @@ protected:
     }
 
     void TearDown() override {
-        for (HWND settings : {borderDialogState().borderDialogWindow, thresholdDialogState().thresholdDialogWindow}) {
+        for (HWND settings : {borderDialogState().window, thresholdDialogState().window}) {
             if (settings && ::IsWindowVisible(settings)) {
                 ::SendMessageW(settings, WM_CLOSE, 0, 0);
             }
         }
-        if (::IsWindowVisible(dialog().dialog)) {
+        if (::IsWindowVisible(dialog().window)) {
             click(dialog().okButton);
         }
         flushEvents();
     }
 
     static FiltersDialogState& dialog() { return filtersDialogState(); }
-    static FilterChain& chain() { return *applicationFilterChain(); }
+    static FilterChain& chain() { return *testFilterChain(); }
 
     void addFilterOfKind(const char* kind) {
         pickComboEntry(dialog().kindCombo, kind);

@@ -30,10 +30,10 @@ TEST_F(FiltersDialogTest, FirstOpeningCreatesTheChainAndShowsAnEmptyDialog) {
     EXPECT_TRUE(first.visible);
     EXPECT_FALSE(first.ownerEnabled);
 
-    EXPECT_EQ(classOf(dialog().dialog), L"FiltersClassDialog");
-    EXPECT_EQ(::GetWindow(dialog().dialog, GW_OWNER), testMainWindow());
-    EXPECT_EQ(outerSize(dialog().dialog).cx, 300);
-    EXPECT_EQ(outerSize(dialog().dialog).cy, 432);
+    EXPECT_EQ(classOf(dialog().window), L"FiltersClassDialog");
+    EXPECT_EQ(::GetWindow(dialog().window, GW_OWNER), testMainWindow());
+    EXPECT_EQ(outerSize(dialog().window).cx, 300);
+    EXPECT_EQ(outerSize(dialog().window).cy, 432);
     EXPECT_EQ(comboEntries(dialog().kindCombo), (std::vector<std::string>{"Border", "Threshold"}));
     EXPECT_EQ(comboEntries(dialog().conditionCombo),
               (std::vector<std::string>{"always", "never", "char", "dight", "upper char", "lower char", "odd dight",
@@ -61,13 +61,13 @@ TEST_F(FiltersDialogTest, ControlsAreCreatedInOrderWithTheirPlacesAndTexts) {
         {s.conditionEdit, L"Edit", 125, 208, 150, 24, L""},
         {s.changeConditionButton, L"Button", 25, 240, 250, 24, L"Изменить условие"},
     };
-    HWND expectedNext = ::GetWindow(s.dialog, GW_CHILD);
+    HWND expectedNext = ::GetWindow(s.window, GW_CHILD);
     for (const Expected& control : controls) {
         SCOPED_TRACE(testing::Message() << "control at " << control.x << "," << control.y);
         // Z order of children is creation order.
         EXPECT_EQ(control.window, expectedNext);
         expectedNext = ::GetWindow(control.window, GW_HWNDNEXT);
-        EXPECT_EQ(::GetParent(control.window), s.dialog);
+        EXPECT_EQ(::GetParent(control.window), s.window);
         EXPECT_EQ(::GetDlgCtrlID(control.window), 0);
         EXPECT_TRUE(::IsWindowVisible(control.window));
         EXPECT_EQ(_wcsicmp(classOf(control.window).c_str(), control.className), 0);
@@ -91,7 +91,7 @@ TEST_F(FiltersDialogTest, ClosingHidesTheDialogAndGivesTheMainWindowBack) {
     addFilterOfKind("Threshold");
     pickComboEntry(dialog().conditionCombo, "sign");
     typeText(dialog().conditionEdit, "kept");
-    const HWND window = dialog().dialog;
+    const HWND window = dialog().window;
 
     for (const bool byOk : {true, false}) {
         SCOPED_TRACE(byOk ? "OK button" : "close box");
@@ -107,7 +107,7 @@ TEST_F(FiltersDialogTest, ClosingHidesTheDialogAndGivesTheMainWindowBack) {
         EXPECT_EQ(::GetForegroundWindow(), testMainWindow());
 
         pressFilters();
-        EXPECT_EQ(dialog().dialog, window);
+        EXPECT_EQ(dialog().window, window);
         EXPECT_TRUE(::IsWindowVisible(window));
         EXPECT_FALSE(::IsWindowEnabled(testMainWindow()));
         EXPECT_EQ(listLines(dialog().filterList), std::vector<std::string>{"Threshold"});
@@ -261,11 +261,11 @@ TEST_F(FiltersDialogTest, DoubleClickingABorderLineOpensItsWindowAndDisablesTheD
     openSettingsOfLine(1);
 
     const BorderDialogState& border = borderDialogState();
-    ASSERT_NE(border.borderDialogWindow, nullptr);
-    EXPECT_TRUE(::IsWindowVisible(border.borderDialogWindow));
-    EXPECT_EQ(border.editedBorderFilter, chain().at(1));
-    EXPECT_EQ(border.borderDialogOwner, dialog().dialog);
-    EXPECT_FALSE(::IsWindowEnabled(dialog().dialog));
+    ASSERT_NE(border.window, nullptr);
+    EXPECT_TRUE(::IsWindowVisible(border.window));
+    EXPECT_EQ(border.editedFilter, chain().at(1));
+    EXPECT_EQ(border.owner, dialog().window);
+    EXPECT_FALSE(::IsWindowEnabled(dialog().window));
     for (int r = 0; r < 5; ++r) {
         for (int c = 0; c < 5; ++c) {
             if (r != 2 || c != 2) {
@@ -273,24 +273,24 @@ TEST_F(FiltersDialogTest, DoubleClickingABorderLineOpensItsWindowAndDisablesTheD
             }
         }
     }
-    EXPECT_FALSE(thresholdDialogState().thresholdDialogWindow && ::IsWindowVisible(thresholdDialogState().thresholdDialogWindow));
+    EXPECT_FALSE(thresholdDialogState().window && ::IsWindowVisible(thresholdDialogState().window));
 
-    ::SendMessageW(border.borderDialogWindow, WM_CLOSE, 0, 0);
+    ::SendMessageW(border.window, WM_CLOSE, 0, 0);
     flushEvents();
-    EXPECT_TRUE(::IsWindowEnabled(dialog().dialog));
-    EXPECT_EQ(::GetForegroundWindow(), dialog().dialog);
-    EXPECT_EQ(border.editedBorderFilter, nullptr);
+    EXPECT_TRUE(::IsWindowEnabled(dialog().window));
+    EXPECT_EQ(::GetForegroundWindow(), dialog().window);
+    EXPECT_EQ(border.editedFilter, nullptr);
 }
 
 TEST_F(FiltersDialogTest, ListNotificationsWithoutASelectionDoNothing) {
     addFilterOfKind("Border");
     typeText(dialog().conditionEdit, "stays");
-    ::SendMessageW(dialog().dialog, WM_COMMAND, MAKEWPARAM(0, LBN_SELCHANGE),
+    ::SendMessageW(dialog().window, WM_COMMAND, MAKEWPARAM(0, LBN_SELCHANGE),
                    reinterpret_cast<LPARAM>(dialog().filterList));
-    ::SendMessageW(dialog().dialog, WM_COMMAND, MAKEWPARAM(0, LBN_DBLCLK), reinterpret_cast<LPARAM>(dialog().filterList));
+    ::SendMessageW(dialog().window, WM_COMMAND, MAKEWPARAM(0, LBN_DBLCLK), reinterpret_cast<LPARAM>(dialog().filterList));
     flushEvents();
     EXPECT_EQ(textOf(dialog().conditionEdit), "stays");
-    EXPECT_TRUE(::IsWindowEnabled(dialog().dialog));
+    EXPECT_TRUE(::IsWindowEnabled(dialog().window));
 }
 
 }  // namespace

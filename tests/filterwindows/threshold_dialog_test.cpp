@@ -15,12 +15,12 @@ protected:
         filter = dynamic_cast<ThresholdFilter*>(chain().at(0));
         ASSERT_NE(filter, nullptr);
         openSettingsOfLine(0);
-        ASSERT_NE(state().thresholdDialogWindow, nullptr);
-        ASSERT_TRUE(::IsWindowVisible(state().thresholdDialogWindow));
+        ASSERT_NE(state().window, nullptr);
+        ASSERT_TRUE(::IsWindowVisible(state().window));
     }
 
     static ThresholdDialogState& state() { return thresholdDialogState(); }
-    static HWND window() { return state().thresholdDialogWindow; }
+    static HWND window() { return state().window; }
 
     // A cell's colour at its left column, row 33: the one spot of a cell that
     // neither pointer's region covers wherever the pointers stand.
@@ -56,8 +56,8 @@ TEST_F(ThresholdDialogTest, NewFilterShowsPointersAtBothEndsAndTheFullGradient) 
     EXPECT_EQ(outerSize(window()).cx, 300);
     EXPECT_EQ(outerSize(window()).cy, 140);
     EXPECT_EQ(::GetWindow(window(), GW_OWNER), nullptr);
-    EXPECT_FALSE(::IsWindowEnabled(dialog().dialog));
-    EXPECT_EQ(state().thresholdDialogOwner, dialog().dialog);
+    EXPECT_FALSE(::IsWindowEnabled(dialog().window));
+    EXPECT_EQ(state().owner, dialog().window);
 
     for (HWND pointer : {state().lowPointer, state().highPointer}) {
         EXPECT_EQ(classOf(pointer), L"SlidePointer");
@@ -181,9 +181,9 @@ TEST_F(ThresholdDialogTest, ClosingKeepsTheLevelsAndGivesTheFiltersDialogBack) {
     EXPECT_EQ(filter->low, 5);
     EXPECT_FALSE(::IsWindowVisible(window()));
     EXPECT_TRUE(::IsWindow(window()));
-    EXPECT_TRUE(::IsWindowEnabled(dialog().dialog));
-    EXPECT_EQ(::GetForegroundWindow(), dialog().dialog);
-    EXPECT_EQ(state().editedThresholdFilter, nullptr);
+    EXPECT_TRUE(::IsWindowEnabled(dialog().window));
+    EXPECT_EQ(::GetForegroundWindow(), dialog().window);
+    EXPECT_EQ(state().editedFilter, nullptr);
 }
 
 TEST_F(ThresholdDialogTest, AnotherThresholdFilterGetsThePointersAtItsOwnLevels) {
@@ -194,7 +194,7 @@ TEST_F(ThresholdDialogTest, AnotherThresholdFilterGetsThePointersAtItsOwnLevels)
     const HWND first = window();
     openSettingsOfLine(1);
     EXPECT_EQ(window(), first);
-    EXPECT_EQ(state().editedThresholdFilter, chain().at(1));
+    EXPECT_EQ(state().editedFilter, chain().at(1));
     expectPointersAt(0, 31);
     EXPECT_EQ(cell(0), grey(7));
 }

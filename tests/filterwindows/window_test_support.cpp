@@ -1,5 +1,7 @@
 #include "window_test_support.h"
 
+#include <optional>
+
 #include "filterwindows/filters_dialog.h"
 #include "filterwindows/filters_dialog_state.h"
 
@@ -7,6 +9,18 @@ namespace morvane::test {
 namespace {
 
 FirstOpening firstOpeningRecord;
+
+// What the program's application state holds for the dialog.
+struct TestFilterData {
+    std::optional<FilterChain> chain;
+    NameTable filterKindTable = makeFilterKindTable();
+    NameTable conditionTable = makeConditionTable();
+};
+
+TestFilterData& testFilterData() {
+    static TestFilterData data;
+    return data;
+}
 
 LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return ::DefWindowProcW(window, message, wParam, lParam);
@@ -35,41 +49,54 @@ HWND testMainWindow() {
     return window;
 }
 
-void flushEvents(DWORD milliseconds) {
-    const DWORD start = ::GetTickCount();
-    for (;;) {
-        MSG message;
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&message);
-            ::DispatchMessageW(&message);
+void flushEvents() {
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        // A test's window may post WM_QUIT on its destruction; the test runner goes on.
+        if (message.message == WM_QUIT) {
+            continue;
         }
-        const DWORD elapsed = ::GetTickCount() - start;
-        if (elapsed >= milliseconds) {
-            break;
-        }
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - elapsed, QS_ALLINPUT);
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
     }
+}
+
+void pumpEventsFor(DWORD milliseconds) {
+    const ULONGLONG deadline = ::GetTickCount64() + milliseconds;
+    do {
+        flushEvents();
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    } while (::GetTickCount64() < deadline);
 }
 
 const FirstOpening& firstOpening() { return firstOpeningRecord; }
 
+FilterChain* testFilterChain() {
+    TestFilterData& data = testFilterData();
+    return data.chain ? &*data.chain : nullptr;
+}
+
 void pressFilters() {
     const bool first = !firstOpeningRecord.taken;
     if (first) {
-        firstOpeningRecord.chainExistedBefore = applicationFilterChain() != nullptr;
+        firstOpeningRecord.chainExistedBefore = testFilterChain() != nullptr;
     }
-    openFilters(testInstance(), testMainWindow());
+    TestFilterData& data = testFilterData();
+    if (!data.chain) {
+        data.chain = createFilterChain(data.filterKindTable, data.conditionTable);
+    }
+    showFiltersDialog(testInstance(), testMainWindow(), *data.chain, data.filterKindTable, data.conditionTable);
     flushEvents();
     if (first) {
         const FiltersDialogState& s = filtersDialogState();
         firstOpeningRecord.taken = true;
-        firstOpeningRecord.title = wideTextOf(s.dialog);
+        firstOpeningRecord.title = wideTextOf(s.window);
         firstOpeningRecord.kindText = textOf(s.kindCombo);
         firstOpeningRecord.conditionText = textOf(s.conditionCombo);
         firstOpeningRecord.editText = textOf(s.conditionEdit);
         firstOpeningRecord.listCount = static_cast<int>(::SendMessageW(s.filterList, LB_GETCOUNT, 0, 0));
         firstOpeningRecord.ownerEnabled = ::IsWindowEnabled(testMainWindow()) != FALSE;
-        firstOpeningRecord.visible = ::IsWindowVisible(s.dialog) != FALSE;
+        firstOpeningRecord.visible = ::IsWindowVisible(s.window) != FALSE;
     }
 }
 

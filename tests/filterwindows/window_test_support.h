@@ -6,16 +6,23 @@
 #include <string>
 #include <vector>
 
+namespace morvane {
+struct FilterChain;
+}
+
 namespace morvane::test {
 
 // A plain top-level window standing in for the program's main window.
 HWND testMainWindow();
 HINSTANCE testInstance();
 
-// Pumps the queue for a bounded time, as Wine's own control tests do.
-void flushEvents(DWORD milliseconds = 30);
+// Dispatches what was posted, until the queue is empty; nothing is waited for
+// (a SendMessage is done when it returns).
+void flushEvents();
+// Pumps the queue for a fixed time, where a test must let time pass.
+void pumpEventsFor(DWORD milliseconds);
 
-// What the dialog looked like the first time openFilters showed it, taken by
+// What the dialog looked like the first time pressFilters showed it, taken by
 // whichever test opened it first.
 struct FirstOpening {
     bool chainExistedBefore = true;
@@ -30,8 +37,10 @@ struct FirstOpening {
 };
 const FirstOpening& firstOpening();
 
-// Presses "Фильтры..." of the stand-in main window.
+// Presses "Фильтры..." of the stand-in main window: the first press makes the
+// chain the dialog edits, as the program does.
 void pressFilters();
+FilterChain* testFilterChain();
 
 std::string textOf(HWND window);       // ANSI, whole text
 std::wstring wideTextOf(HWND window);  // UTF-16

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "glyphs/character_set.h"
-#include "glyphs/font_builder.h"
+#include "builder/font_builder.h"
 #include "platform/freetype/freetype_text_surface.h"
 #include "preview/glyph_preview.h"
 

@@ -7,7 +7,7 @@
 #include "fon2/fon2_reader.h"
 #include "fon2/fon2_writer.h"
 #include "glyphs/character_set.h"
-#include "glyphs/font_builder.h"
+#include "builder/font_builder.h"
 #include "platform/gdi/gdi_text_surface.h"
 #include "tests/fon2/fon2_test_support.h"
 #include "tests/gdi/gdi_test_support.h"

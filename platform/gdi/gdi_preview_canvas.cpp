@@ -1,4 +1,4 @@
-#include "app/gdi_preview_canvas.h"
+#include "platform/gdi/gdi_preview_canvas.h"
 
 namespace morvane {
 

@@ -1,4 +1,4 @@
-#include "glyphs/build_limits.h"
+#include "builder/build_limits.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "filterwindows/window_text.h"
+#include "platform/gdi/window_text.h"
 
 #include <algorithm>
 #include <vector>
@@ -15,6 +15,18 @@ std::string readWindowText(HWND window, int bufferSize) {
         return {};
     }
     return std::string(buffer.data(), static_cast<std::size_t>(std::min(length, bufferSize - 1)));
+}
+
+std::wstring readWindowTextW(HWND window, int bufferSize) {
+    if (bufferSize <= 0) {
+        return {};
+    }
+    std::vector<wchar_t> buffer(static_cast<std::size_t>(bufferSize), L'\0');
+    const int length = ::GetWindowTextW(window, buffer.data(), bufferSize);
+    if (length <= 0) {
+        return {};
+    }
+    return std::wstring(buffer.data(), static_cast<std::size_t>(std::min(length, bufferSize - 1)));
 }
 
 }  // namespace morvane

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "glyphs/glyph_font.h"
+#include "glyphs/text_surface.h"
+
+namespace morvane {
+
+struct FilterChain;
+
+// Draws every character of the usable set (sorted, without 0 bytes and
+// repeats) on the surface, reads each back as a glyph and turns it into
+// palette indices; then runs the chain over each glyph. Nothing when no
+// character is usable.
+std::optional<GlyphFont> buildFont(TextSurface& surface, const FilterChain* chain, std::string characters,
+                                   std::int32_t kerning);
+
+}  // namespace morvane
