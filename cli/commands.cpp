@@ -5,7 +5,7 @@ namespace morvane {
 std::string helpText() {
     return R"HELP(Usage:
   morvane-cli build [options]        make one font and write it as a FON2 file
-  morvane-cli inspect FILE [--png OUT.png]
+  morvane-cli inspect FILE [--png OUT.png] [--engines [--codepage N]]
                                      read a FON2 file and describe it
   morvane-cli sample FILE --engine NAME --text TEXT --png OUT.png
                                      draw text as a game engine draws it
@@ -50,6 +50,9 @@ build: files:
   --filters FILE      a filter chain, see below (default: no filters)
   --output FILE       the FON2 file (default dbigfont.fon2)
   --preview FILE.png  the glyph sheet as the program's preview draws it
+  --engines           then print what the font will do in GZDoom, ZDoom 2.x and
+                      Woof, as inspect --engines does, knowing the code page
+                      the characters were drawn through
 A failed build leaves no file behind; characters the face lacks are named in a
 warning (they come out as the face's missing-glyph box).
 
@@ -76,6 +79,13 @@ inspect: prints the header, the code range, the kerning, the widths of the
 codes present, a palette summary and the pixels' indices; a malformed or
 truncated file gives exit status 1.
   --png OUT.png       the glyph sheet as the program's preview draws it
+  --engines           warnings per engine, one a line, "ENGINE: text" or
+                      "ENGINE: fault: text" where the engine itself misbehaves:
+                      codes unreachable or mis-mapped, missing characters and
+                      what they turn into, the share of the colour ramps the
+                      shades reach, limits
+  --codepage N        the code page the font's bytes are characters of
+                      (default 1252), for what GZDoom makes of them
 
 Exit status: 0 done, 1 a file could not be read, built or written, 2 a wrong
 command line.

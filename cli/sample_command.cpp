@@ -7,6 +7,7 @@
 #include "cli/file_bytes.h"
 #include "cli/png_image.h"
 #include "cli/sample_text.h"
+#include "engines/engine_warnings.h"
 #include "engines/sample_image.h"
 #include "engines/text_layout.h"
 #include "fon2/fon2_reader.h"
@@ -292,7 +293,13 @@ int runSample(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (!image || !writePng(*image, request->png, &error)) {
         return fail(err, error, kExitFailure);
     }
+    const std::vector<EngineWarning> warnings = engineWarnings(*font, std::nullopt);
     for (const SampleBlock& block : blocks) {
+        for (const EngineWarning& warning : warnings) {
+            if (warning.fault && warning.engine == block.engine) {
+                err << "morvane-cli sample: warning: " << warningLine(warning) << "\n";
+            }
+        }
         noteDifferences(*font, block.engine, *request, block.layout, err);
         printLayout(block.engine, request->text, block.layout, out);
     }

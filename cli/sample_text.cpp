@@ -49,8 +49,13 @@ std::optional<std::vector<std::uint8_t>> codePageBytes(const std::vector<char32_
         if (!found) {
             if (error != nullptr) {
                 const bool printable = character >= 0x20 && character != 0x7F && !(character >= 0x80 && character < 0xA0);
-                *error = codePointLabel(character) + (printable ? " \"" + utf8Of(character) + "\"" : std::string()) +
-                         " is not a character of code page " + std::to_string(codePageNumber);
+                std::string name = codePointLabel(character);
+                if (printable) {
+                    name += " \"";
+                    name += utf8Of(character);
+                    name += '"';
+                }
+                *error = name + " is not a character of code page " + std::to_string(codePageNumber);
             }
             return std::nullopt;
         }

@@ -27,7 +27,12 @@ std::string count(std::size_t n, const char* one, const char* many) {
 }
 
 std::string characterName(char32_t c) {
-    return codePointLabel(c) + (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0) ? " " + utf8Of(c) : "");
+    std::string name = codePointLabel(c);
+    if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0)) {
+        name += ' ';
+        name += utf8Of(c);
+    }
+    return name;
 }
 
 // The palette entries the glyphs' pixels use (0 included when a pixel is transparent).
