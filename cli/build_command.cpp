@@ -165,12 +165,13 @@ void printBuiltFontWarnings(const BuildSettings& settings, std::ostream& out, st
         fail(err, "cannot read " + settings.output + " back for --engines: " + error);
         return;
     }
-    const std::uint32_t codePage = codePageOfCharset(settings.font.charset, settings.font.ansiCodePage);
-    if (codePage == 0 || !printEngineWarnings(*written, codePage, out, &error)) {
+    const std::uint32_t number = codePageOfCharset(settings.font.charset, settings.font.ansiCodePage);
+    const auto codePage = number != 0 ? fontCodePage(number, &error) : std::nullopt;
+    if (!codePage) {
         err << "morvane-cli build: note: the character set has no code page known here; --engines leaves out "
                "what depends on it\n";
-        printEngineWarnings(*written, std::nullopt, out, &error);
     }
+    printEngineWarnings(*written, codePage, out);
 }
 
 }  // namespace

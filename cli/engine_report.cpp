@@ -1,25 +1,22 @@
 #include "cli/engine_report.h"
 
 #include "cli/code_page_bytes.h"
-#include "engines/engine_warnings.h"
 
 namespace morvane {
 
-bool printEngineWarnings(const Fon2File& font, std::optional<std::uint32_t> codePage, std::ostream& out,
-                         std::string* error) {
-    std::optional<FontCodePage> fontCodePage;
-    if (codePage) {
-        const auto characters = codePageCharacters(*codePage);
-        if (!characters) {
-            *error = "code page " + std::to_string(*codePage) + " is not known here";
-            return false;
-        }
-        fontCodePage = FontCodePage{*codePage, *characters};
+std::optional<FontCodePage> fontCodePage(std::uint32_t codePage, std::string* error) {
+    const auto characters = codePageCharacters(codePage);
+    if (!characters) {
+        *error = "code page " + std::to_string(codePage) + " is not known here";
+        return std::nullopt;
     }
-    for (const EngineWarning& warning : engineWarnings(font, fontCodePage)) {
+    return FontCodePage{codePage, *characters};
+}
+
+void printEngineWarnings(const Fon2File& font, const std::optional<FontCodePage>& codePage, std::ostream& out) {
+    for (const EngineWarning& warning : engineWarnings(font, codePage)) {
         out << warningLine(warning) << "\n";
     }
-    return true;
 }
 
 }  // namespace morvane

@@ -1,6 +1,6 @@
 #include <cstdio>
-#include <sstream>
 
+#include "cli/code_page_bytes.h"
 #include "cli/command_options.h"
 #include "cli/commands.h"
 #include "cli/engine_report.h"
@@ -151,20 +151,19 @@ int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
         return fail(err, pngName->empty() ? "--png needs a value" : "--png: PNG output is not part of this build",
                     kExitUsage);
     }
-    std::optional<std::uint32_t> codePage;
-    if (const auto text = options->value("codepage")) {
-        const auto number = parseWholeNumber(*text);
-        if (!number || number->outOfRange || number->value < 1 || number->value > 65535) {
+    std::optional<FontCodePage> codePage;
+    if (const auto text = options->value("codepage"); text || options->has("engines")) {
+        if (!options->has("engines")) {
+            return fail(err, "--codepage goes with --engines (see morvane-cli --help)", kExitUsage);
+        }
+        const auto number = text ? parseWholeNumber(*text) : std::nullopt;
+        if (text && (!number || number->outOfRange || number->value < 1 || number->value > 65535)) {
             return fail(err, "--codepage \"" + *text + "\": expected a whole number 1..65535", kExitUsage);
         }
-        codePage = static_cast<std::uint32_t>(number->value);
-    }
-    if (options->has("engines") && !codePage) {
-        codePage = 1252;
-    }
-    std::ostringstream warnings;
-    if (options->has("engines") && !printEngineWarnings(Fon2File{}, codePage, warnings, &error)) {
-        return fail(err, "--codepage: " + error, kExitUsage);
+        codePage = fontCodePage(text ? static_cast<std::uint32_t>(number->value) : kDefaultCodePage, &error);
+        if (!codePage) {
+            return fail(err, "--codepage: " + error, kExitUsage);
+        }
     }
     const std::string& fileName = options->operands.front();
     const auto bytes = readFileBytes(fileName);
@@ -181,7 +180,7 @@ int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
     printPalette(*font, out);
     printPixels(*font, out);
     if (options->has("engines")) {
-        printEngineWarnings(*font, codePage, out, &error);
+        printEngineWarnings(*font, codePage, out);
     }
     if (pngName && !writePreview(*font, *pngName, err)) {
         return kExitFailure;

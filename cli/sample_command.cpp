@@ -15,7 +15,6 @@
 namespace morvane {
 namespace {
 
-constexpr std::int32_t kDefaultCodePage = 1252;
 constexpr std::int32_t kMaxCodePage = 65535;
 constexpr std::int32_t kMaxScale = 16;
 constexpr char32_t kColorEscape = 0x1C;
@@ -112,7 +111,7 @@ std::optional<SampleRequest> requestFromOptions(const ParsedOptions& options, st
         }
         request.color = *color;
     }
-    std::int32_t codePage = kDefaultCodePage;
+    auto codePage = static_cast<std::int32_t>(kDefaultCodePage);
     if (!readNumber(options, "scale", 1, kMaxScale, request.scale, error) ||
         !readNumber(options, "codepage", 1, kMaxCodePage, codePage, error)) {
         return std::nullopt;

@@ -64,6 +64,10 @@ TEST(EngineReport, InspectTakesTheCodePageOfTheFontsBytes) {
     EXPECT_NE(unknown.err.find("morvane-cli inspect: --codepage: code page 9999 is not known here"), std::string::npos)
         << unknown.err;
     EXPECT_EQ(unknown.out, "");
+
+    const CliRun alone = runCli({"inspect", "f.fon2", "--codepage", "1251"});
+    EXPECT_EQ(alone.status, kExitUsage);
+    EXPECT_NE(alone.err.find("--codepage goes with --engines"), std::string::npos) << alone.err;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "cli_test_support.h"
 #include "fon2/game_palette.h"
 #include "png_reading.h"
@@ -187,9 +189,28 @@ TEST(SampleCommand, HelpNamesTheEnginesColoursAndTheLineFormat) {
 }
 
 #ifndef _WIN32
-// ENGINES.md's fonts, built here with the same face, FreeType and settings:
-// the first worked example, "quiz #1" without '#' and 'q' in the font.
-TEST(SampleCommand, TheWorkedExampleOfABuiltFont) {
+// The printed lines as "glyph@x" in ENGINES.md's notation ("–" for none), one
+// engine's characters, space-separated.
+std::string placements(const std::string& printed, const std::string& engine) {
+    std::string found;
+    std::istringstream lines(printed);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t a = line.find('\t');
+        const std::size_t b = line.find('\t', a + 1);
+        const std::size_t c = line.find('\t', b + 1);
+        if (line.substr(0, a) != engine) {
+            continue;
+        }
+        const std::string glyph = line.substr(b + 1, c - b - 1);
+        found += (found.empty() ? "" : " ") + (glyph == "none" ? std::string("–") : glyph.substr(2)) + "@" +
+                 line.substr(c + 1);
+    }
+    return found;
+}
+
+// ENGINES.md's worked examples on its fonts, built here with the same face,
+// FreeType and settings: ansi lacks '#' and 'q'; ansi-k is ansi with kerning -2.
+TEST(SampleCommand, EveryWorkedExampleOfTheBuiltFonts) {
     WorkingFolder folder;
     std::string chars;
     for (int code = 0x20; code <= 0x7E; ++code) {
@@ -202,39 +223,62 @@ TEST(SampleCommand, TheWorkedExampleOfABuiltFont) {
         chars += static_cast<char>(code);
     }
     writeText("ansi-chars.txt", chars);
-    ASSERT_EQ(runCli({"build", "--face", "DejaVu Sans", "--height", "24", "--charset", "ANSI_CHARSET", "--chars",
-                      "ansi-chars.txt", "--output", "ansi.fon2"})
-                  .status,
-              kExitOk);
-    const Fon2File font = testing::readBack("ansi.fon2");
-    ASSERT_EQ(font.widthOf('Q'), 18) << "not the widths of DejaVu Sans 2.37 under FreeType 2.12.1";
-    const CliRun run =
-        runCli({"sample", "ansi.fon2", "--engine", "all", "--text", "quiz #1", "--png", "quiz.png"});
-    ASSERT_EQ(run.status, kExitOk) << run.err;
-    std::string expected;
-    const char* text = "quiz #1";
+    const std::vector<std::string> face = {"build", "--face", "DejaVu Sans", "--height", "24", "--charset"};
     const struct {
-        const char* engine;
-        const char* glyphs[7];
-        int x[7];
+        const char* file;
+        std::vector<std::string> options;
+    } fonts[] = {
+        {"ru.fon2", {"RUSSIAN_CHARSET"}},
+        {"ansi.fon2", {"ANSI_CHARSET", "--chars", "ansi-chars.txt"}},
+        {"ansi-k.fon2", {"ANSI_CHARSET", "--chars", "ansi-chars.txt", "--kerning", "-2"}},
+    };
+    for (const auto& font : fonts) {
+        std::vector<std::string> args = face;
+        args.insert(args.end(), font.options.begin(), font.options.end());
+        args.insert(args.end(), {"--output", font.file});
+        ASSERT_EQ(runCli(args).status, kExitOk) << font.file;
+    }
+    ASSERT_EQ(testing::readBack("ansi.fon2").widthOf('Q'), 18) << "not DejaVu Sans 2.37 under FreeType 2.12.1";
+    ASSERT_EQ(testing::readBack("ru.fon2").widthOf(0xCB), 17) << "not DejaVu Sans 2.37 under FreeType 2.12.1";
+    // The table of worked examples, row by row; "" where it gives no figures.
+    const struct {
+        const char* font;
+        const char* text;
+        const char* codePage;  // what ZDoom's and Woof's bytes are in
+        const char* gzdoom;
+        const char* zdoom2;
+        const char* woof;
     } rows[] = {
-        {"gzdoom", {"0x51", "0x75", "0x69", "0x7A", "0x20", "none", "0x31"}, {0, 18, 32, 39, 51, 59, 67}},
-        {"zdoom2", {"0x51", "0x75", "0x69", "0x7A", "0x20", "none", "0x31"}, {0, 18, 32, 39, 51, 59, 59}},
-        {"woof", {"none", "0x75", "0x69", "0x7A", "0x20", "none", "0x31"}, {0, 12, 26, 33, 45, 53, 65}},
+        {"ansi.fon2", "quiz #1", "1252", "51@0 75@18 69@32 7A@39 20@51 –@59 31@67",
+         "51@0 75@18 69@32 7A@39 20@51 –@59 31@59", "–@0 75@12 69@26 7A@33 20@45 –@53 31@65"},
+        {"ansi-k.fon2", "quiz #1", "1252", "51@0 75@16 69@28 7A@33 20@43 –@49 31@55",
+         "51@0 75@16 69@28 7A@33 20@43 –@49 31@47", "–@0 75@12 69@24 7A@29 20@39 –@45 31@57"},
+        {"ru.fon2", "ЁЛКА", "1251", "CB@0 –@17 4B@25 41@40", "A8@0 CB@14 CA@31 C0@47", "–@0 –@12 –@24 –@36"},
+        {"ru.fon2", "Привет", "1251", "–@0 50@8 –@22 42@30 45@45 54@59", "CF@0 F0@17 E8@31 E2@46 E5@59 F2@73",
+         "–@0 –@12 –@24 –@36 –@48 –@60"},
+        {"ansi.fon2", "Çà", "1252", "C7@0 E0@16", "C7@0 E0@16", "–@0 –@12"},
+        {"ru.fon2", "Çà", "1252", "C7@0 E0@14", "C7@0 E0@14", "–@0 –@12"},
+        {"ansi.fon2", "ЁЛКА", "", "CB@0 –@14 4B@22 41@37", "", ""},
     };
     for (const auto& row : rows) {
-        for (int i = 0; i < 7; ++i) {
-            char character[16];
-            std::snprintf(character, sizeof character, "U+%04X", static_cast<unsigned>(text[i]));
-            char byte[8];
-            std::snprintf(byte, sizeof byte, " 0x%02X", static_cast<unsigned>(text[i]));
-            expected += std::string(row.engine) + "\t" + character + (std::string(row.engine) == "gzdoom" ? "" : byte) +
-                        "\t" + row.glyphs[i] + "\t" + std::to_string(row.x[i]) + "\n";
+        SCOPED_TRACE(std::string(row.font) + " " + row.text);
+        const bool gzdoomOnly = std::string(row.zdoom2).empty();
+        std::vector<std::string> args = {"sample", row.font, "--engine", gzdoomOnly ? "gzdoom" : "all",
+                                         "--text", row.text, "--png", "row.png"};
+        if (!gzdoomOnly) {
+            args.insert(args.end(), {"--codepage", row.codePage});
         }
+        const CliRun run = runCli(args);
+        ASSERT_EQ(run.status, kExitOk) << run.err;
+        EXPECT_EQ(placements(run.out, "gzdoom"), row.gzdoom);
+        EXPECT_EQ(placements(run.out, "zdoom2"), row.zdoom2);
+        EXPECT_EQ(placements(run.out, "woof"), row.woof);
     }
-    EXPECT_EQ(run.out, expected);
-    EXPECT_NE(run.err.find("zdoom2 measures the text 55 px wide but draws it 73 px wide"), std::string::npos)
-        << run.err;
+    // The first row's lines in full, and ZDoom's width measure that counts 'q' as 0.
+    const CliRun quiz = runCli({"sample", "ansi.fon2", "--engine", "zdoom2", "--text", "q#", "--png", "q.png"});
+    EXPECT_EQ(quiz.out, "zdoom2\tU+0071 0x71\t0x51\t0\nzdoom2\tU+0023 0x23\tnone\t18\n");
+    EXPECT_NE(quiz.err.find("zdoom2 measures the text 0 px wide but draws it 18 px wide"), std::string::npos)
+        << quiz.err;
 }
 #endif
 
