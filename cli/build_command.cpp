@@ -46,18 +46,15 @@ bool loadCharacters(const BuildSettings& settings, std::string& usable, std::ost
     return true;
 }
 
-bool loadInputs(const BuildSettings& settings, BuildInputs& inputs, std::ostream& err) {
-    if (!loadCharacters(settings, inputs.characters, err)) {
-        return false;
+// The filter file's text names characters, which become bytes through the
+// code page the opened font draws with.
+bool loadFilters(const BuildSettings& settings, const FontSurface& opened, BuildInputs& inputs, std::ostream& err) {
+    if (!settings.filtersFile) {
+        return true;
     }
-    if (settings.filtersFile) {
-        std::string error;
-        inputs.chain = loadFilterFile(*settings.filtersFile, &error);
-        if (!inputs.chain) {
-            return fail(err, error);
-        }
-    }
-    return true;
+    std::string error;
+    inputs.chain = loadFilterFile(*settings.filtersFile, opened.codePage(), &error);
+    return inputs.chain ? true : fail(err, error);
 }
 
 std::string codeName(std::uint8_t code) {
@@ -92,7 +89,7 @@ void warnMissingCharacters(const FontSurface& opened, TextSurface& surface, cons
 // The preview is written beside its target before the font file and put in
 // place only once the font file is, so that a failure leaves neither file
 // behind. The missing characters are named once the build is not refused.
-std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, const BuildInputs& inputs, std::string& face,
+std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInputs& inputs, std::string& face,
                                        std::ostream& err) {
     // FON2 heights are 16-bit; asking a rasteriser for a larger font only costs memory.
     if (settings.font.height > kFon2MaxDimension - 1 || settings.font.height < -(kFon2MaxDimension - 1)) {
@@ -104,6 +101,9 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, const Buil
     const auto opened = openFontSurface(settings.font, &error, settings.faceCache);
     if (!opened) {
         fail(err, error);
+        return std::nullopt;
+    }
+    if (!loadFilters(settings, *opened, inputs, err)) {
         return std::nullopt;
     }
     TextSurface& surface = opened->surface();
@@ -210,7 +210,7 @@ int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << "morvane-cli build: note: " << note << "\n";
     }
     BuildInputs inputs;
-    if (!loadInputs(*settings, inputs, err)) {
+    if (!loadCharacters(*settings, inputs.characters, err)) {
         return kExitFailure;
     }
     std::string face;

@@ -1,5 +1,7 @@
 #include "cli/commands.h"
 
+#include "common/version.h"
+
 namespace morvane {
 
 std::string helpText() {
@@ -10,6 +12,7 @@ std::string helpText() {
   morvane-cli sample FILE --engine NAME --text TEXT --png OUT.png
                                      draw text as a game engine draws it
   morvane-cli --help                 this text
+  morvane-cli --version              the program's name and version
 
 Options are written "--name value" or "--name=value"; "--" ends them.
 
@@ -69,7 +72,11 @@ Filter file: one filter a line, run in this order; "#" starts a comment.
   CONDITION                    always (default), never, char, dight,
                                upper char, lower char, odd dight, sign,
                                even dight, in "TEXT"
-  TEXT holds character codes as bytes: \xHH for any byte, \" and \\.
+  The file is UTF-8 text. Each character of TEXT stands for its byte in the
+  code page the font is drawn with (the one --charset and --codepage select),
+  so "Ж" under RUSSIAN_CHARSET is 0xC6; a character that code page lacks is
+  an error. \xHH gives any byte as it is, \" and \\ the quote and backslash.
+  Weights are read as the Border dialog reads them (1e-50 is 0).
 Example:
   Threshold low 2 high 28
   Border 0 0 0 0 0  0 -3 -3 -3 0  0 -3 -3 0  0 -3 -3 -3 0  0 0 0 0 0  when upper char
@@ -93,6 +100,8 @@ command line.
 )HELP" + sampleHelpText();
 }
 
+std::string versionText() { return std::string("morvane-cli (") + MORVANE_NAME + ") " + MORVANE_VERSION; }
+
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
         err << "morvane-cli: expected a command, build, inspect or sample (see morvane-cli --help)\n";
@@ -102,6 +111,10 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "--help" || command == "-h" || command == "help") {
         out << helpText();
+        return kExitOk;
+    }
+    if (command == "--version") {
+        out << versionText() << "\n";
         return kExitOk;
     }
     if (command == "build") {

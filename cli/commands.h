@@ -10,7 +10,7 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;  // a file that cannot be read, built or written
 inline constexpr int kExitUsage = 2;    // the command line itself is wrong
 
-// The command line without the program name: "build ...", "inspect ...", "--help".
+// The command line without the program name: "build ...", "inspect ...", "--help", "--version".
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The arguments after the command's name.
@@ -20,5 +20,7 @@ int runSample(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
 std::string helpText();
 std::string sampleHelpText();
+// "morvane-cli (Morvane) VERSION", what --version prints.
+std::string versionText();
 
 }  // namespace morvane

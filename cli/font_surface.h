@@ -5,6 +5,7 @@
 #include <string>
 
 #include "builder/build_limits.h"
+#include "cli/code_page_characters.h"
 #include "glyphs/font_request.h"
 #include "glyphs/text_surface.h"
 
@@ -21,6 +22,9 @@ public:
     // The cell sizes known without measuring characters; nothing where only
     // measuring every character tells.
     virtual std::optional<CellBounds> cellBounds() const { return std::nullopt; }
+    // What each byte draws: the code page of the character set the font was
+    // made with, which may not be the one asked for.
+    virtual CodePageCharacters codePage() const = 0;
 };
 
 // Nothing, with the reason in error, when no font can be made for the request.

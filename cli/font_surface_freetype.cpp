@@ -18,6 +18,16 @@ public:
         return CellBounds{surface_->lineHeight(), surface_->widestAdvance()};
     }
 
+    CodePageCharacters codePage() const override {
+        CodePageCharacters characters;
+        characters.name = surface_->codePage() == 0 ? std::string("the symbol code page")
+                                                    : "code page " + std::to_string(surface_->codePage());
+        for (int byte = 0; byte < 256; ++byte) {
+            characters.characters[static_cast<std::size_t>(byte)] = surface_->characterOf(static_cast<std::uint8_t>(byte));
+        }
+        return characters;
+    }
+
 private:
     std::unique_ptr<FreeTypeTextSurface> surface_;
 };

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <set>
+#include <string>
 
 #include "cli/font_surface.h"
 #include "platform/gdi/gdi_font.h"
@@ -50,6 +51,7 @@ public:
     bool open(FontRequest request, std::string* error);
     TextSurface& surface() override { return *surface_; }
     std::string faceDescription() const override;
+    CodePageCharacters codePage() const override;
 
 private:
     bool addPrivateFont(const std::string& fileName, FontRequest& request, std::string* error);
@@ -115,6 +117,31 @@ std::string GdiFontSurface::faceDescription() const {
     wchar_t face[LF_FACESIZE] = {};
     ::GetTextFaceW(surface_->dc(), LF_FACESIZE, face);
     return utf8FromWide(face) + (fontFile_.empty() ? std::string(" (GDI)") : " (" + fontFile_ + ")");
+}
+
+// DrawTextA reads bytes in the code page of the character set the selected
+// font has, which GDI may have chosen in place of the one asked for.
+CodePageCharacters GdiFontSurface::codePage() const {
+    const int charset = ::GetTextCharsetInfo(surface_->dc(), nullptr, 0);
+    CHARSETINFO info{};
+    UINT codePage = CP_ACP;
+    if (charset != DEFAULT_CHARSET &&
+        ::TranslateCharsetInfo(reinterpret_cast<DWORD*>(static_cast<UINT_PTR>(charset)), &info, TCI_SRCCHARSET)) {
+        codePage = info.ciACP;
+    }
+    if (codePage == CP_ACP) {
+        codePage = ::GetACP();
+    }
+    CodePageCharacters characters;
+    characters.name = "code page " + std::to_string(codePage);
+    for (int byte = 0; byte < 256; ++byte) {
+        const char text = static_cast<char>(byte);
+        wchar_t wide = 0;
+        if (::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, &text, 1, &wide, 1) == 1) {
+            characters.characters[static_cast<std::size_t>(byte)] = static_cast<char32_t>(wide);
+        }
+    }
+    return characters;
 }
 
 }  // namespace

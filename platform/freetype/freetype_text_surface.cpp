@@ -68,7 +68,8 @@ struct FreeTypeTextSurface::Face {
     GdiMetrics metrics;
     bool italic = false;
     std::array<FT_UInt, 256> glyphs{};
-    std::array<bool, 256> mapped{};
+    std::array<std::optional<char32_t>, 256> characters{};
+    std::uint32_t codePage = 0;
     std::array<std::int32_t, 256> advances{};
     std::array<bool, 256> measured{};
     // The byte whose glyph the face's slot holds as measuring loaded it, or
@@ -140,7 +141,7 @@ void FreeTypeTextSurface::fillBlack(const Rect& rect) {
 }
 
 bool FreeTypeTextSurface::hasCharacter(std::uint8_t ch) const {
-    return face_->mapped[ch] && face_->glyphs[ch] != kMissingGlyph;
+    return face_->characters[ch].has_value() && face_->glyphs[ch] != kMissingGlyph;
 }
 
 ColorRef FreeTypeTextSurface::pixel(std::int32_t x, std::int32_t y) const {
@@ -166,6 +167,8 @@ void FreeTypeTextSurface::readRow(std::int32_t y, std::int32_t left, std::int32_
     std::fill_n(out, right - to, kInvalidColor);
 }
 
+std::optional<char32_t> FreeTypeTextSurface::characterOf(std::uint8_t ch) const { return face_->characters[ch]; }
+std::uint32_t FreeTypeTextSurface::codePage() const { return face_->codePage; }
 const std::string& FreeTypeTextSurface::fontFile() const { return face_->file; }
 const std::string& FreeTypeTextSurface::familyName() const { return face_->family; }
 std::int32_t FreeTypeTextSurface::lineHeight() const { return face_->metrics.height; }
@@ -229,9 +232,10 @@ std::unique_ptr<FreeTypeTextSurface> openFreeTypeSurface(const FontRequest& requ
     face->metrics = gdiMetrics(ftFace, face->style.syntheticBold);
     face->style.monochrome = drawsMonochrome(ftFace, face->style.pixelsPerEm, request.quality);
 
+    face->codePage = codePageForCharset(request.charset, request.ansiCodePage);
     const CodePageTable& table = codePageTable(request.charset, request.ansiCodePage);
     for (int byte = 0; byte < 256; ++byte) {
-        face->mapped[byte] = table.characters[byte].has_value();
+        face->characters[byte] = table.characters[byte];
         face->glyphs[byte] = glyphForCharacter(ftFace, table.characters[byte]);
     }
     return std::make_unique<FreeTypeTextSurface>(std::move(face));

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "glyphs/font_request.h"
@@ -30,6 +32,10 @@ public:
     ColorRef pixel(std::int32_t x, std::int32_t y) const override;
     void readRow(std::int32_t y, std::int32_t left, std::int32_t right, ColorRef* out) const override;
 
+    // The character a byte draws, in the code page the surface reads bytes
+    // in (0: the symbol mapping); nothing for a byte the code page lacks.
+    std::optional<char32_t> characterOf(std::uint8_t ch) const;
+    std::uint32_t codePage() const;
     const std::string& fontFile() const;
     const std::string& familyName() const;
     std::int32_t lineHeight() const;

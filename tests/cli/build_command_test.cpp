@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -258,6 +259,35 @@ TEST(BuildCommand, AFilterFileChangesExactlyTheSelectedGlyphs) {
         }
         EXPECT_EQ(filtered.glyphs[i].pixels, expected.pixels) << "code " << int{before.code};
     }
+}
+
+// The filter file is UTF-8: "Ж" is the byte that draws Ж in the build's code
+// page (0xC6 in 1251), not the two bytes an editor saved.
+TEST(BuildCommand, AFilterFileNamesCharactersOfTheBuildsCodePage) {
+    WorkingFolder folder;
+    writeText("filters.txt", "Threshold low 31 when in \"Жё\"\n");
+    const std::vector<std::string> russian = with(kBaseline, {"--charset", "RUSSIAN_CHARSET"});
+    ASSERT_EQ(runCli(russian).status, kExitOk);
+    const Fon2File plain = readBack("dbigfont.fon2");
+    const CliRun run = runCli(with(russian, {"--filters", "filters.txt"}));
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    const Fon2File filtered = readBack("dbigfont.fon2");
+    ASSERT_EQ(filtered.glyphs.size(), plain.glyphs.size());
+    for (std::size_t i = 0; i < plain.glyphs.size(); ++i) {
+        const bool erased = plain.glyphs[i].code == 0xC6 || plain.glyphs[i].code == 0xB8;
+        EXPECT_EQ(filtered.glyphs[i].pixels == plain.glyphs[i].pixels, !erased) << int{plain.glyphs[i].code};
+        if (erased) {
+            EXPECT_TRUE(std::all_of(filtered.glyphs[i].pixels.begin(), filtered.glyphs[i].pixels.end(),
+                                    [](std::uint8_t v) { return v == 0; }));
+        }
+    }
+
+    // Under ANSI_CHARSET the same text names a character that code page lacks.
+    const CliRun ansi = runCli(with(kBaseline, {"--filters", "filters.txt", "--output", "ansi.fon2"}));
+    EXPECT_EQ(ansi.status, kExitFailure);
+    EXPECT_EQ(ansi.err, "morvane-cli build: filters.txt:1: \"Ж\" (U+0416) is not in code page 1252, which the font is "
+                        "drawn with; write its byte as \\xHH\n");
+    EXPECT_FALSE(std::filesystem::exists("ansi.fon2"));
 }
 
 struct ErrorCase {

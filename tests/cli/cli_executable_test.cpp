@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_test_support.h"
+#include "common/version.h"
 
 namespace morvane {
 namespace {
@@ -131,6 +132,16 @@ TEST(CliExecutable, HelpGoesToStandardOutput) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage:\n", 0), 0u);
     EXPECT_EQ(help.err, "");
+}
+
+TEST(CliExecutable, VersionNamesTheProgramAndItsVersion) {
+    WorkingFolder folder;
+    const ProgramRun version = runProgram("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "morvane-cli (Morvane) " MORVANE_VERSION "\n");
+    EXPECT_EQ(version.err, "");
+    // The About box shows the same: "Morvane, версия 1.0".
+    EXPECT_STREQ(MORVANE_VERSION, "1.0");
 }
 
 }  // namespace
