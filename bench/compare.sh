@@ -21,10 +21,8 @@
 # reads them through RUSSIAN_CHARSET and otf2bdf gets the same 161 characters
 # as Unicode: 32..126, Ё (1025), ё (1105) and А..я (1040..1103).
 #
-# morvane-cli --face keeps fontconfig's answer in a cache between runs; the
-# warm-up runs fill it, so the timed runs take the face from it. The script
-# gives it a cache folder of its own, and times --no-face-cache (fontconfig
-# loaded on every run) beside it.
+# morvane-cli --face asks fontconfig for the face, which loads its
+# configuration on every run: that run is timed beside --font-file.
 #
 # Both write a new file on every run (--prepare removes it): replacing an
 # existing file is a different cost on some file systems (ext4 pushes the
@@ -56,15 +54,13 @@ subset="32_126 1025 1105 1040_1103"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-export XDG_CACHE_HOME=$work/cache
 
 otf2bdf_cmd="otf2bdf -r 72 -p $em -l '$subset' -o out.bdf $face"
 file_cmd="$cli build --font-file $face --height -$em --weight 700 --charset RUSSIAN_CHARSET --output out.fon2"
 name_cmd="$cli build --face 'DejaVu Serif' --height -$em --weight 700 --charset RUSSIAN_CHARSET --output out.fon2"
-uncached_cmd="$name_cmd --no-face-cache"
 
-# Five rounds of the four commands, so a change in the machine's load
-# (other builds) falls on all four alike; the figure is the median of the
+# Five rounds of the three commands, so a change in the machine's load
+# (other builds) falls on all three alike; the figure is the median of the
 # five round medians.
 rounds=5
 per_round=$(( (runs + rounds - 1) / rounds ))
@@ -72,8 +68,7 @@ for round in $(seq 1 $rounds); do
   hyperfine -N -i -w 3 -r "$per_round" --style basic --export-csv "times-$round.csv" \
     --prepare "rm -f out.bdf" -n otf2bdf "$otf2bdf_cmd" \
     --prepare "rm -f out.fon2" -n "morvane-cli --font-file" "$file_cmd" \
-    --prepare "rm -f out.fon2" -n "morvane-cli --face" "$name_cmd" \
-    --prepare "rm -f out.fon2" -n "morvane-cli --face (no cache)" "$uncached_cmd" >hyperfine.log 2>&1 ||
+    --prepare "rm -f out.fon2" -n "morvane-cli --face" "$name_cmd" >hyperfine.log 2>&1 ||
     { cat hyperfine.log; exit 1; }
 done
 
@@ -84,8 +79,6 @@ eval "$file_cmd" >/dev/null
 fon2_file=$("$cli" inspect out.fon2 | grep -m1 '^codes:' || true)
 eval "$name_cmd" >name.log
 face_used=$(cut -d, -f4- name.log)
-face_cache="no face cache was written"
-[ -f "$XDG_CACHE_HOME/morvane/face-matches" ] && face_cache="face cache $(wc -c <"$XDG_CACHE_HOME/morvane/face-matches") bytes"
 
 # Peak resident memory of the large build: every code 1..255 at height 99
 # with a Border and a Threshold filter.
@@ -99,8 +92,7 @@ EOF
 rss_kib=$(tail -1 rss.txt)
 
 echo "hyperfine: $rounds rounds of $per_round runs each ($(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPUs):"
-cat times-*.csv | awk -F, -v file="morvane-cli --font-file" -v name="morvane-cli --face" \
-  -v uncached="morvane-cli --face (no cache)" '
+cat times-*.csv | awk -F, -v file="morvane-cli --font-file" -v name="morvane-cli --face" '
   function middle(list,   n, a, i, j, t) {
     n = split(list, a, " ")
     for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
@@ -116,13 +108,12 @@ cat times-*.csv | awk -F, -v file="morvane-cli --font-file" -v name="morvane-cli
       c = order[k]; m[c] = middle(medians[c])
       printf "  %-30s median %8.3f ms  (round medians%s; min %.3f)\n", c, m[c], medians[c], low[c]
     }
-    printf "ratio --font-file / otf2bdf: %.2f  (target <= 1.0)\n", m[file] / m["otf2bdf"]
-    printf "ratio --face / otf2bdf:      %.2f  (target <= 2.0; the face from the cache)\n", m[name] / m["otf2bdf"]
-    printf "ratio --face (no cache) / otf2bdf: %.2f  (fontconfig loaded on every run)\n", m[uncached] / m["otf2bdf"]
-    printf "ratios of the fastest runs, less touched by load: %.2f, %.2f and %.2f\n", low[file] / low["otf2bdf"],
-      low[name] / low["otf2bdf"], low[uncached] / low["otf2bdf"]
+    printf "ratio --font-file / otf2bdf: %.2f  (target <= 0.9)\n", m[file] / m["otf2bdf"]
+    printf "ratio --face / otf2bdf:      %.2f  (fontconfig loaded on every run)\n", m[name] / m["otf2bdf"]
+    printf "ratios of the fastest runs, less touched by load: %.2f and %.2f\n", low[file] / low["otf2bdf"],
+      low[name] / low["otf2bdf"]
   }'
-echo "outputs: otf2bdf $bdf_chars glyphs; morvane-cli $fon2_file;$face_used; $face_cache"
+echo "outputs: otf2bdf $bdf_chars glyphs; morvane-cli $fon2_file;$face_used"
 echo "peak resident memory, 255 codes at height 99 with Border + Threshold: $((rss_kib / 1024)) MiB ($rss_kib KiB; target < 64 MiB)"
 
 if [ $all = 1 ]; then

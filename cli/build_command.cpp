@@ -98,7 +98,7 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInput
         return std::nullopt;
     }
     std::string error;
-    const auto opened = openFontSurface(settings.font, &error, settings.faceCache);
+    const auto opened = openFontSurface(settings.font, &error);
     if (!opened) {
         fail(err, error);
         return std::nullopt;

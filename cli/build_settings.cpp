@@ -132,7 +132,6 @@ bool readFiles(const ParsedOptions& options, BuildSettings& settings, std::strin
     if (const auto output = options.value("output")) {
         settings.output = *output;
     }
-    settings.faceCache = !options.has("no-face-cache");
     if (const auto fontFile = options.value("font-file")) {
         settings.font.fontFile = *fontFile;
     }
@@ -154,7 +153,7 @@ const std::vector<OptionRule>& buildOptionRules() {
         {"face", true},    {"height", true}, {"weight", true},    {"italic", false},
         {"charset", true}, {"kerning", true}, {"chars", true},    {"filters", true},
         {"output", true},  {"preview", true}, {"codepage", true}, {"font-file", true},
-        {"no-face-cache", false}, {"help", false}, {"engines", false},
+        {"help", false},    {"engines", false},
     };
     return rules;
 }

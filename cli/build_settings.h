@@ -21,7 +21,6 @@ struct BuildSettings {
     std::optional<std::string> filtersFile;  // none: no chain
     std::string output = kDefaultOutput;
     std::optional<std::string> preview;
-    bool faceCache = true;                   // --no-face-cache: ask fontconfig every time
     bool engineWarnings = false;             // --engines: what the font will do in each engine
     std::vector<std::string> notes;          // warnings about what was given
 };

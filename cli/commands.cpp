@@ -7,6 +7,8 @@ namespace morvane {
 std::string helpText() {
     return R"HELP(Usage:
   morvane-cli build [options]        make one font and write it as a FON2 file
+  morvane-cli batch FILE             make many fonts in one process: one build's
+                                     options a line
   morvane-cli inspect FILE [--png OUT.png] [--engines [--codepage N]]
                                      read a FON2 file and describe it
   morvane-cli sample FILE --engine NAME --text TEXT --png OUT.png
@@ -40,11 +42,6 @@ nearest bound, as the main window reads them.
                       named with --face)
   --codepage N        the code page ANSI_CHARSET and DEFAULT_CHARSET mean on
                       Linux (default 1252; Windows uses its own)
-  --no-face-cache     ask fontconfig for the face on every run; by default
-                      Linux keeps its answers in $XDG_CACHE_HOME/morvane (or
-                      ~/.cache/morvane) and uses one only while the fonts,
-                      fontconfig's configuration and the environment it reads
-                      are unchanged (Windows ignores it)
 build: files:
   --chars FILE        the characters, one byte each, drawn through the code
                       page of --charset (default: chars.txt in the working
@@ -82,6 +79,16 @@ Example:
   Border 0 0 0 0 0  0 -3 -3 -3 0  0 -3 -3 0  0 -3 -3 -3 0  0 0 0 0 0  when upper char
   Threshold low 10 when in "AEIOU\xC0\xC1"
 
+batch: each line of FILE holds the options of one build, written as on the
+command line ('...' and "..." quote; in "..." \" and \\ stand for " and \);
+blank lines and lines starting with "#" are skipped. Every line is built, each
+font written on its own; a failing line is named with its number and reason.
+Exit status 1 when any line failed, 2 when FILE is malformed (nothing built).
+Example:
+  # the mod's fonts
+  --face "DejaVu Sans" --height 28 --output big.fon2
+  --face "DejaVu Sans" --height 12 --filters small.txt --output small.fon2
+
 inspect: prints the header, the code range, the kerning, the widths of the
 codes present, a palette summary and the pixels' indices; a malformed or
 truncated file gives exit status 1.
@@ -104,7 +111,7 @@ std::string versionText() { return std::string("morvane-cli (") + MORVANE_NAME +
 
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
-        err << "morvane-cli: expected a command, build, inspect or sample (see morvane-cli --help)\n";
+        err << "morvane-cli: expected a command, build, batch, inspect or sample (see morvane-cli --help)\n";
         return kExitUsage;
     }
     const std::string& command = args.front();
@@ -120,13 +127,17 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (command == "build") {
         return runBuild(rest, out, err);
     }
+    if (command == "batch") {
+        return runBatch(rest, out, err);
+    }
     if (command == "inspect") {
         return runInspect(rest, out, err);
     }
     if (command == "sample") {
         return runSample(rest, out, err);
     }
-    err << "morvane-cli: unknown command \"" << command << "\"; expected build, inspect or sample (see morvane-cli --help)\n";
+    err << "morvane-cli: unknown command \"" << command
+        << "\"; expected build, batch, inspect or sample (see morvane-cli --help)\n";
     return kExitUsage;
 }
 

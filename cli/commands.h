@@ -15,6 +15,7 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
 // The arguments after the command's name.
 int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runSample(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

@@ -28,9 +28,6 @@ public:
 };
 
 // Nothing, with the reason in error, when no font can be made for the request.
-// With useFaceCache, the native build takes the installed face from the cache
-// of earlier runs' answers where it is current (Windows has no such cache).
-std::unique_ptr<FontSurface> openFontSurface(const FontRequest& request, std::string* error,
-                                             bool useFaceCache = false);
+std::unique_ptr<FontSurface> openFontSurface(const FontRequest& request, std::string* error);
 
 }  // namespace morvane

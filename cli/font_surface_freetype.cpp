@@ -1,6 +1,5 @@
 #include "cli/font_surface.h"
 #include "platform/freetype/code_page.h"
-#include "platform/freetype/face_match_cache.h"
 #include "platform/freetype/freetype_text_surface.h"
 
 namespace morvane {
@@ -45,18 +44,9 @@ bool knowsCodePage(std::uint32_t codePage) {
     return false;
 }
 
-std::unique_ptr<FreeTypeTextSurface> openSurface(const FontRequest& request, std::string* error, bool useFaceCache) {
-    const auto cacheFile = useFaceCache && request.fontFile.empty() ? defaultFaceMatchCacheFile() : std::nullopt;
-    if (!cacheFile) {
-        return openFreeTypeSurface(request, error);
-    }
-    const auto location = matchFaceCached(request, *cacheFile, error);
-    return location ? openFreeTypeSurface(request, *location, error) : nullptr;
-}
-
 }  // namespace
 
-std::unique_ptr<FontSurface> openFontSurface(const FontRequest& request, std::string* error, bool useFaceCache) {
+std::unique_ptr<FontSurface> openFontSurface(const FontRequest& request, std::string* error) {
     const bool readsAnsiCodePage = request.charset != kSymbolCharset &&
                                    codePageForCharset(request.charset, request.ansiCodePage) == request.ansiCodePage;
     if (readsAnsiCodePage && !knowsCodePage(request.ansiCodePage)) {
@@ -65,7 +55,7 @@ std::unique_ptr<FontSurface> openFontSurface(const FontRequest& request, std::st
         }
         return nullptr;
     }
-    auto surface = openSurface(request, error, useFaceCache);
+    auto surface = openFreeTypeSurface(request, error);
     if (!surface) {
         return nullptr;
     }

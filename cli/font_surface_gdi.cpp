@@ -146,7 +146,7 @@ CodePageCharacters GdiFontSurface::codePage() const {
 
 }  // namespace
 
-std::unique_ptr<FontSurface> openFontSurface(const FontRequest& request, std::string* error, bool /*useFaceCache*/) {
+std::unique_ptr<FontSurface> openFontSurface(const FontRequest& request, std::string* error) {
     auto surface = std::make_unique<GdiFontSurface>();
     if (!surface->open(request, error)) {
         return nullptr;

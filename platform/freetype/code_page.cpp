@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,9 +106,7 @@ CodePageTable convertedTable(std::uint32_t codePage) {
 // costs more than a whole small build; so each code page is converted once a
 // process, and only the ones asked for.
 const CodePageTable& tableForCodePage(std::uint32_t codePage) {
-    static std::mutex mutex;
     static std::vector<std::pair<std::uint32_t, std::unique_ptr<const CodePageTable>>> tables;
-    const std::lock_guard<std::mutex> lock(mutex);
     for (const auto& [known, table] : tables) {
         if (known == codePage) {
             return *table;

@@ -4,12 +4,22 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
-#include <cstdlib>
 #include <memory>
 
 namespace morvane {
 namespace {
+
+// The families tried when the named one is not installed.
+enum class DefaultFamily { sans, serif, fixed };
+
+// Everything of a request that the matched face depends on.
+struct FaceQuery {
+    std::string faceName;
+    bool bold = false;
+    bool italic = false;
+    std::string language;  // whose letters the face must have; empty: any face
+    DefaultFamily defaultFamily = DefaultFamily::sans;
+};
 
 // The families GDI falls back to under Wine, in its order: the Windows face
 // first, then the free faces of the same design, then fontconfig's generic name.
@@ -66,82 +76,17 @@ const char* charsetLanguage(std::uint32_t charset) {
     }
 }
 
-// One configuration of our own, released at exit, so that fontconfig's
-// process-wide default is never created (it is never freed either).
-struct LoadedConfiguration {
-    struct Release {
-        void operator()(FcConfig* config) const { ::FcConfigDestroy(config); }
-    };
-    std::unique_ptr<FcConfig, Release> config;
-    bool loaded = false;
-    EnvironmentValues environment;
-    std::int64_t loadedAtNs = 0;
-    std::uint64_t loads = 0;
+// One configuration of our own, loaded on the first match and kept for the
+// process (a batch matches many requests against it), released at exit, so
+// that fontconfig's process-wide default is never created (it is never freed
+// either).
+struct ConfigRelease {
+    void operator()(FcConfig* config) const { ::FcConfigDestroy(config); }
 };
 
-LoadedConfiguration& loadedConfiguration() {
-    static LoadedConfiguration state;
-    return state;
-}
-
 FcConfig* fontConfig() {
-    LoadedConfiguration& state = loadedConfiguration();
-    if (!state.loaded) {
-        state.environment = fontconfigEnvironment();
-        state.loadedAtNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                               std::chrono::system_clock::now().time_since_epoch())
-                               .count();
-        state.config.reset(::FcInitLoadConfigAndFonts());
-        state.loaded = true;
-        ++state.loads;
-    }
-    return state.config.get();
-}
-
-void addAll(std::vector<std::string>& paths, FcStrList* list, bool withFolders) {
-    if (list == nullptr) {
-        return;
-    }
-    while (FcChar8* entry = ::FcStrListNext(list)) {
-        const std::string path = reinterpret_cast<const char*>(entry);
-        paths.push_back(path);
-        const std::size_t slash = path.find_last_of('/');
-        if (withFolders && slash != std::string::npos) {
-            paths.push_back(slash == 0 ? "/" : path.substr(0, slash));
-        }
-    }
-    ::FcStrListDone(list);
-}
-
-const std::optional<std::string>& valueOf(const EnvironmentValues& environment, const char* name) {
-    static const std::optional<std::string> unset;
-    for (const auto& [key, value] : environment) {
-        if (key == name) {
-            return value;
-        }
-    }
-    return unset;
-}
-
-// The places fontconfig reads the user's configuration from when they
-// exist: creating one changes the configuration. Both configuration homes
-// are watched, whichever of them fontconfig takes.
-void addUserConfigurationPaths(std::vector<std::string>& paths, const EnvironmentValues& environment) {
-    const auto& home = valueOf(environment, "HOME");
-    std::vector<std::string> configHomes;
-    if (const auto& xdgConfig = valueOf(environment, "XDG_CONFIG_HOME")) {
-        configHomes.push_back(*xdgConfig);
-    }
-    if (home) {
-        configHomes.push_back(*home + "/.config");
-        paths.push_back(*home + "/.fonts.conf");
-        paths.push_back(*home + "/.fonts.conf.d");
-    }
-    for (const std::string& configHome : configHomes) {
-        for (const char* tail : {"/fontconfig", "/fontconfig/fonts.conf", "/fontconfig/conf.d"}) {
-            paths.push_back(configHome + tail);
-        }
-    }
+    static const std::unique_ptr<FcConfig, ConfigRelease> config(::FcInitLoadConfigAndFonts());
+    return config.get();
 }
 
 struct PatternRelease {
@@ -232,8 +177,6 @@ std::optional<FaceLocation> matchFamily(const char* family, const FaceQuery& que
     return locationOf(match.get(), chosen);
 }
 
-}  // namespace
-
 FaceQuery faceQueryFor(const FontRequest& request) {
     FaceQuery query;
     query.faceName = request.faceName;
@@ -246,11 +189,7 @@ FaceQuery faceQueryFor(const FontRequest& request) {
     return query;
 }
 
-std::optional<FaceLocation> matchFace(const FontRequest& request, std::string* error) {
-    return matchFace(faceQueryFor(request), error);
-}
-
-std::optional<FaceLocation> matchFace(const FaceQuery& query, std::string* error) {
+std::optional<FaceLocation> matchQuery(const FaceQuery& query, std::string* error) {
     if (fontConfig() == nullptr) {
         if (error != nullptr) {
             *error = "fontconfig could not be initialised";
@@ -275,43 +214,10 @@ std::optional<FaceLocation> matchFace(const FaceQuery& query, std::string* error
     return std::nullopt;
 }
 
-EnvironmentValues fontconfigEnvironment() {
-    static constexpr std::array<const char*, 12> kNames{
-        "FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "FC_LANG",         "LC_ALL",        "LC_CTYPE",
-        "LANG",            "HOME",            "XDG_CONFIG_HOME",    "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CACHE_HOME"};
-    EnvironmentValues values;
-    values.reserve(kNames.size());
-    for (const char* name : kNames) {
-        const char* value = std::getenv(name);
-        values.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
-    }
-    return values;
-}
+}  // namespace
 
-std::optional<FontConfigurationSources> fontConfigurationSources() {
-    FcConfig* config = fontConfig();
-    if (config == nullptr) {
-        return std::nullopt;
-    }
-    const LoadedConfiguration& state = loadedConfiguration();
-    FontConfigurationSources sources;
-    sources.environment = state.environment;
-    sources.loadedAtNs = state.loadedAtNs;
-    addAll(sources.paths, ::FcConfigGetConfigFiles(config), true);
-    addAll(sources.paths, ::FcConfigGetConfigDirs(config), false);
-    addAll(sources.paths, ::FcConfigGetFontDirs(config), false);
-    addUserConfigurationPaths(sources.paths, state.environment);
-    std::sort(sources.paths.begin(), sources.paths.end());
-    sources.paths.erase(std::unique(sources.paths.begin(), sources.paths.end()), sources.paths.end());
-    return sources;
+std::optional<FaceLocation> matchFace(const FontRequest& request, std::string* error) {
+    return matchQuery(faceQueryFor(request), error);
 }
-
-void reloadFontConfiguration() {
-    LoadedConfiguration& state = loadedConfiguration();
-    state.config.reset();
-    state.loaded = false;
-}
-
-std::uint64_t fontConfigurationLoads() { return loadedConfiguration().loads; }
 
 }  // namespace morvane

@@ -199,32 +199,6 @@ TEST(BuildCommand, FontFileIsUsedDirectly) {
     EXPECT_EQ(readBack("dbigfont.fon2").glyphs.size(), 161u);
 }
 
-// The face cache changes where the face's name is looked up, never the font;
-// a cache that cannot be written costs time, not the build.
-TEST(BuildCommand, TheFaceCacheNeverChangesTheFont) {
-    WorkingFolder folder;
-    const std::vector<std::string> build = with(kBaseline, {"--weight", "700"});
-    const CliRun uncached = runCli(with(build, {"--no-face-cache", "--output", "uncached.fon2"}));
-    ASSERT_EQ(uncached.status, kExitOk) << uncached.err;
-    const CliRun first = runCli(with(build, {"--output", "first.fon2"}));
-    const CliRun second = runCli(with(build, {"--output", "second.fon2"}));
-    ASSERT_EQ(first.status, kExitOk) << first.err;
-    ASSERT_EQ(second.status, kExitOk) << second.err;
-    EXPECT_EQ(readBytes("first.fon2"), readBytes("uncached.fon2"));
-    EXPECT_EQ(readBytes("second.fon2"), readBytes("uncached.fon2"));
-#ifndef _WIN32
-    // A file where the cache's folder would go: nothing can be written.
-    writeText("not-a-folder", "x");
-    const std::string cacheHome = std::getenv("XDG_CACHE_HOME");
-    ::setenv("XDG_CACHE_HOME", (folder.path() / "not-a-folder").c_str(), 1);
-    const CliRun unwritable = runCli(with(build, {"--output", "unwritable.fon2"}));
-    ::setenv("XDG_CACHE_HOME", cacheHome.c_str(), 1);
-    ASSERT_EQ(unwritable.status, kExitOk) << unwritable.err;
-    EXPECT_EQ(unwritable.err, "");
-    EXPECT_EQ(readBytes("unwritable.fon2"), readBytes("uncached.fon2"));
-#endif
-}
-
 TEST(BuildCommand, AFilterFileChangesExactlyTheSelectedGlyphs) {
     WorkingFolder folder;
     ASSERT_EQ(runCli(kBaseline).status, kExitOk);

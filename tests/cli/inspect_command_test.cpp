@@ -122,7 +122,7 @@ TEST(HelpText, ListsEveryOptionAndTheFilterFormat) {
     const CliRun run = runCli({"--help"});
     EXPECT_EQ(run.status, kExitOk);
     for (const char* option : {"--face", "--height", "--weight", "--italic", "--charset", "--kerning", "--chars",
-                               "--filters", "--output", "--preview", "--codepage", "--font-file", "--no-face-cache",
+                               "--filters", "--output", "--preview", "--codepage", "--font-file", "batch",
                                "--png", "Border", "Threshold", "when", "odd dight", "\\xHH", "Exit status"}) {
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     }
