@@ -6,7 +6,6 @@
 #include "builder/build_limits.h"
 #include "builder/font_output.h"
 #include "cli/build_settings.h"
-#include "cli/code_page_bytes.h"
 #include "cli/commands.h"
 #include "cli/engine_report.h"
 #include "cli/file_bytes.h"
@@ -90,7 +89,7 @@ void warnMissingCharacters(const FontSurface& opened, TextSurface& surface, cons
 // place only once the font file is, so that a failure leaves neither file
 // behind. The missing characters are named once the build is not refused.
 std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInputs& inputs, std::string& face,
-                                       std::ostream& err) {
+                                       CodePageCharacters& drawnWith, std::ostream& err) {
     // FON2 heights are 16-bit; asking a rasteriser for a larger font only costs memory.
     if (settings.font.height > kFon2MaxDimension - 1 || settings.font.height < -(kFon2MaxDimension - 1)) {
         fail(err, "--height " + std::to_string(settings.font.height) + ": " +
@@ -147,6 +146,7 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInput
         return std::nullopt;
     }
     face = opened->faceDescription();
+    drawnWith = opened->codePage();
     return std::move(result.font);
 }
 
@@ -158,20 +158,15 @@ std::uintmax_t fileSize(const std::string& fileName) {
 
 // The engines' warnings on the file as written, with the code page its
 // characters were drawn through.
-void printBuiltFontWarnings(const BuildSettings& settings, std::ostream& out, std::ostream& err) {
+void printBuiltFontWarnings(const BuildSettings& settings, const CodePageCharacters& drawnWith, std::ostream& out,
+                            std::ostream& err) {
     std::string error;
     const auto written = readFon2File(settings.output, &error);
     if (!written) {
         fail(err, "cannot read " + settings.output + " back for --engines: " + error);
         return;
     }
-    const std::uint32_t number = codePageOfCharset(settings.font.charset, settings.font.ansiCodePage);
-    const auto codePage = number != 0 ? fontCodePage(number, &error) : std::nullopt;
-    if (!codePage) {
-        err << "morvane-cli build: note: the character set has no code page known here; --engines leaves out "
-               "what depends on it\n";
-    }
-    printEngineWarnings(*written, codePage, out);
+    printEngineWarnings(*written, FontCodePage{drawnWith.name, drawnWith.characters}, out);
 }
 
 }  // namespace
@@ -214,14 +209,15 @@ int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return kExitFailure;
     }
     std::string face;
-    const auto font = buildAndWrite(*settings, inputs, face, err);
+    CodePageCharacters drawnWith;
+    const auto font = buildAndWrite(*settings, inputs, face, drawnWith, err);
     if (!font) {
         return kExitFailure;
     }
     out << settings->output << ": " << font->chars.size() << " characters, height " << font->glyphs.front().height
         << ", " << fileSize(settings->output) << " bytes, " << face << "\n";
     if (settings->engineWarnings) {
-        printBuiltFontWarnings(*settings, out, err);
+        printBuiltFontWarnings(*settings, drawnWith, out, err);
     }
     return kExitOk;
 }

@@ -21,8 +21,4 @@ std::optional<ByteCharacters> codePageCharacters(std::uint32_t codePage) {
     return characters;
 }
 
-std::uint32_t codePageOfCharset(std::uint32_t charset, std::uint32_t ansiCodePage) {
-    return codePageForCharset(charset, ansiCodePage);
-}
-
 }  // namespace morvane

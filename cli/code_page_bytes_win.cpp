@@ -19,20 +19,4 @@ std::optional<ByteCharacters> codePageCharacters(std::uint32_t codePage) {
     return characters;
 }
 
-std::uint32_t codePageOfCharset(std::uint32_t charset, std::uint32_t /*ansiCodePage*/) {
-    // GDI reads ANSI_CHARSET and DEFAULT_CHARSET text in the system's ANSI code page.
-    if (charset == ANSI_CHARSET || charset == DEFAULT_CHARSET) {
-        return ::GetACP();
-    }
-    if (charset == SYMBOL_CHARSET) {
-        return 0;
-    }
-    CHARSETINFO info{};
-    if (::TranslateCharsetInfo(reinterpret_cast<DWORD*>(static_cast<std::uintptr_t>(charset)), &info,
-                               TCI_SRCCHARSET)) {
-        return info.ciACP;
-    }
-    return ::GetACP();
-}
-
 }  // namespace morvane

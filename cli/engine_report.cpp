@@ -10,7 +10,7 @@ std::optional<FontCodePage> fontCodePage(std::uint32_t codePage, std::string* er
         *error = "code page " + std::to_string(codePage) + " is not known here";
         return std::nullopt;
     }
-    return FontCodePage{codePage, *characters};
+    return FontCodePage{"code page " + std::to_string(codePage), *characters};
 }
 
 void printEngineWarnings(const Fon2File& font, const std::optional<FontCodePage>& codePage, std::ostream& out) {

@@ -173,8 +173,8 @@ void gzdoomWarnings(const Fon2File& font, const std::optional<FontCodePage>& cod
             }
         }
         if (!misread.empty()) {
-            out.add(engine, "glyphs " + codeList(misread) + " are drawn for U+0000..U+00FF (Latin-1), not for their code page " +
-                                std::to_string(codePage->number) + " characters; " +
+            out.add(engine, "glyphs " + codeList(misread) + " are drawn for U+0000..U+00FF (Latin-1), not for their " +
+                                codePage->name + " characters; " +
                                 count(wrongCount, "character", "characters") + " of the font come out wrong: " +
                                 (wrong.empty() ? "none" : wrong) +
                                 "; for text outside Latin-1 GZDoom needs a font of another kind");
@@ -250,13 +250,15 @@ void zdoomWarnings(const Fon2File& font, const std::optional<FontCodePage>& code
                    const std::set<std::uint8_t>& used, Warnings& out) {
     const Engine engine = Engine::zdoom2;
     if (codePage) {
-        out.add(engine, "text is drawn as raw bytes: the mod's texts must be written in code page " +
-                            std::to_string(codePage->number) + ", the font's");
+        out.add(engine, "text is drawn as raw bytes: the mod's texts must be written in " + codePage->name +
+                            ", the font's");
     }
     std::vector<std::uint8_t> zeroWidth;
     std::vector<std::uint8_t> measuredApart;
     std::string substitutes;
     std::string foreign;
+    const ByteCharacters unknown{};
+    const ByteCharacters& characters = codePage ? codePage->characters : unknown;
     for (unsigned b = 0x20; b <= 0xFF; ++b) {
         if (b == 0x7F || hasGlyph(font, engine, b)) {
             continue;
@@ -273,12 +275,13 @@ void zdoomWarnings(const Fon2File& font, const std::optional<FontCodePage>& code
             measuredApart.push_back(static_cast<std::uint8_t>(b));
         }
         const std::string entry = codeName(static_cast<std::uint8_t>(b)) + " as " + codeName(*choice.glyph);
-        // Upper-casing by -0x20 holds in the other code pages too; accent stripping does not.
+        // The look-alikes follow Latin-1 (v_font.cpp:GetCharCode:762): upper-casing by -0x20 holds
+        // in the other code pages too, accent stripping only where both bytes are Latin-1's.
         const bool stripped = *choice.glyph != b - 0x20;
-        if (codePage && codePage->number != 1252 && b >= 0xC0 && stripped && codePage->characters[b] &&
-            codePage->characters[*choice.glyph]) {
-            foreign += (foreign.empty() ? "" : ", ") + characterName(*codePage->characters[b]) + " as " +
-                       characterName(*codePage->characters[*choice.glyph]);
+        const bool latin1 = characters[b] == char32_t{b} && characters[*choice.glyph] == char32_t{*choice.glyph};
+        if (b >= 0xC0 && stripped && !latin1 && characters[b] && characters[*choice.glyph]) {
+            foreign += (foreign.empty() ? "" : ", ") + characterName(*characters[b]) + " as " +
+                       characterName(*characters[*choice.glyph]);
         } else {
             substitutes += (substitutes.empty() ? "" : ", ") + entry;
         }
@@ -292,14 +295,14 @@ void zdoomWarnings(const Fon2File& font, const std::optional<FontCodePage>& code
         out.add(engine, "missing codes drawn as look-alikes: " + substitutes);
     }
     if (!foreign.empty()) {
-        out.add(engine, "missing codes from 0xC0 fall back by Windows-1252's rules, which in code page " +
-                            std::to_string(codePage->number) + " give other letters: " + foreign +
+        out.add(engine, "missing codes from 0xC0 fall back by Windows-1252's rules, which in " +
+                            codePage->name + " give other letters: " + foreign +
                             "; give them glyphs");
     }
     if (!measuredApart.empty()) {
         out.add(engine, "codes " + codeList(measuredApart) +
                             " are in range without a glyph but drawn by a look-alike: the width measure counts "
-                            "their own 0 width, so text holding them is centred off");
+                            "their own width-table entry instead, so text holding them is centred off");
     }
     std::int64_t worst = 0;
     std::uint8_t worstEntry = 0;

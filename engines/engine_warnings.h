@@ -19,10 +19,10 @@ struct EngineWarning {
     std::string text;
 };
 
-// The font's text is written in a code page: its characters, and its number
-// for the messages.
+// The code page the font's bytes stand for: a name for the messages ("code
+// page 1251") and each byte's character.
 struct FontCodePage {
-    std::uint32_t number = 1252;
+    std::string name;
     ByteCharacters characters{};
 };
 

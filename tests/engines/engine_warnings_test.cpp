@@ -21,7 +21,7 @@ std::map<std::uint8_t, std::uint16_t> widthsOf(const std::vector<std::pair<unsig
 
 // Windows-1251's letters at 0xC0..0xFF, Ё at 0xA8 and ё at 0xB8; ASCII as itself.
 FontCodePage cyrillicCodePage() {
-    FontCodePage page{1251, {}};
+    FontCodePage page{"code page 1251", {}};
     for (unsigned b = 0; b < 0x80; ++b) {
         page.characters[b] = b;
     }
@@ -34,7 +34,7 @@ FontCodePage cyrillicCodePage() {
 }
 
 FontCodePage latinCodePage() {
-    FontCodePage page{1252, {}};
+    FontCodePage page{"code page 1252", {}};
     for (unsigned b = 0; b < 0x100; ++b) {
         page.characters[b] = b;
     }
@@ -118,6 +118,10 @@ TEST(EngineWarnings, EachConditionGivesItsLine) {
         {"missing З in ZDoom with 1251", fontWithWidths(0x20, 0xFF, noZe), cyrillicCodePage(),
          {{Engine::zdoom2, false, "in code page 1251 give other letters: U+0417 З as U+0043 C"},
           {Engine::zdoom2, false, "0x9F, 0xC7 are in range without a glyph but drawn by a look-alike"}}},
+        {"missing Ç in ZDoom with 1252", fontWithWidths(0x20, 0xFF, noZe), latinCodePage(),
+         {{Engine::zdoom2, false,
+           "missing codes drawn as look-alikes: 0x8A as 0x53 'S', 0x8E as 0x5A 'Z', 0x9A as 0x73 's', "
+           "0x9E as 0x7A 'z', 0x9F as 0x59 'Y', 0xC7 as 0x43 'C'"}}},
         {"a glyph at 0x80", fontWithWidths(0x20, 0xFF, widthsOf({{0x20, 0x80}})), latinCodePage(),
          {{Engine::gzdoom, false, "every 'i' draws glyph 0x80"},
           {Engine::gzdoom, false, "glyphs 0x80 are reached only by the control characters"},
