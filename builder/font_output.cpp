@@ -16,7 +16,7 @@ FontJobResult buildAndWriteFont(TextSurface& surface, const FontJob& job,
         result.writeError = Fon2Error::noGlyphs;
         return result;
     }
-    if (beforeWrite && !beforeWrite(*result.font)) {
+    if ((beforeWrite && !beforeWrite(*result.font)) || job.fileName.empty()) {
         return result;
     }
     Fon2Error error{};

@@ -19,7 +19,7 @@ struct FontJob {
     std::string characters;
     const FilterChain* chain = nullptr;
     std::int32_t kerning = 0;
-    std::string fileName;
+    std::string fileName;                  // empty: the font is built and not written
     std::optional<CellBounds> cellBounds;  // what the surface knows of its cells without measuring
 };
 

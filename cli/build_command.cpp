@@ -10,6 +10,7 @@
 #include "cli/engine_report.h"
 #include "cli/file_bytes.h"
 #include "cli/filter_file.h"
+#include "cli/folder_font_export.h"
 #include "cli/font_surface.h"
 #include "cli/png_image.h"
 #include "cli/preview_image.h"
@@ -85,11 +86,25 @@ void warnMissingCharacters(const FontSurface& opened, TextSurface& surface, cons
     err << "\n";
 }
 
-// The preview is written beside its target before the font file and put in
-// place only once the font file is, so that a failure leaves neither file
-// behind. The missing characters are named once the build is not refused.
+bool prepareFolderFont(const BuildSettings& settings, const FontSurface& opened, const GlyphFont& font,
+                       PreparedFolderFont& prepared, std::ostream& err) {
+    std::vector<std::string> warnings;
+    std::string error;
+    const bool ready =
+        prepareBuiltFolderFont(font, opened.codePage(), settings.folderFont, prepared, warnings, &error);
+    for (const std::string& warning : warnings) {
+        err << "morvane-cli build: warning: " << warning << "\n";
+    }
+    return ready || fail(err, error);
+}
+
+// The preview and the folder font are made beside their targets before the
+// font file is written and put in place only once it is, so that a failure
+// leaves none of them behind. The missing characters are named once the
+// build is not refused.
 std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInputs& inputs, std::string& face,
-                                       CodePageCharacters& drawnWith, std::ostream& err) {
+                                       PreparedFolderFont& folderFont, CodePageCharacters& drawnWith,
+                                       std::ostream& err) {
     // FON2 heights are 16-bit; asking a rasteriser for a larger font only costs memory.
     if (settings.font.height > kFon2MaxDimension - 1 || settings.font.height < -(kFon2MaxDimension - 1)) {
         fail(err, "--height " + std::to_string(settings.font.height) + ": " +
@@ -110,22 +125,26 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInput
     job.characters = inputs.characters;
     job.chain = inputs.chain ? &*inputs.chain : nullptr;
     job.kerning = settings.kerning;
-    job.fileName = settings.output;
+    job.fileName = settings.writesFon2 ? settings.output : std::string();
     job.cellBounds = opened->cellBounds();
     AtomicFile preview;
+    bool outputsPrepared = false;
     const auto prepareOutputs = [&](const GlyphFont& font) {
         warnMissingCharacters(*opened, surface, inputs.characters, err);
-        if (!settings.preview) {
-            return true;
+        if (settings.folderFont.any() && !prepareFolderFont(settings, *opened, font, folderFont, err)) {
+            return false;
         }
-        const auto png = previewPng(font, &error);
-        if (!png) {
-            return fail(err, error);
+        if (settings.preview) {
+            const auto png = previewPng(font, &error);
+            if (!png) {
+                return fail(err, error);
+            }
+            AtomicFileError fileError{};
+            if (!preview.prepare(*settings.preview, *png, &fileError)) {
+                return fail(err, replaceFailureMessage(*settings.preview, fileError));
+            }
         }
-        AtomicFileError fileError{};
-        if (!preview.prepare(*settings.preview, *png, &fileError)) {
-            return fail(err, replaceFailureMessage(*settings.preview, fileError));
-        }
+        outputsPrepared = true;
         return true;
     };
     FontJobResult result = buildAndWriteFont(surface, job, prepareOutputs);
@@ -137,7 +156,11 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInput
         fail(err, "cannot write " + settings.output + ": " + describeFon2Error(*result.writeError));
         return std::nullopt;
     }
-    if (!result.written) {
+    if (!outputsPrepared || (settings.writesFon2 && !result.written)) {
+        return std::nullopt;
+    }
+    if (settings.folderFont.any() && !folderFont.commit(&error)) {
+        fail(err, error);
         return std::nullopt;
     }
     AtomicFileError fileError{};
@@ -156,17 +179,17 @@ std::uintmax_t fileSize(const std::string& fileName) {
     return ec ? 0 : size;
 }
 
-// The engines' warnings on the file as written, with the code page its
-// characters were drawn through.
-void printBuiltFontWarnings(const BuildSettings& settings, const CodePageCharacters& drawnWith, std::ostream& out,
+// The engines' warnings on the FON2 file the build makes (written or not),
+// with the code page its characters were drawn through.
+void printBuiltFontWarnings(const GlyphFont& font, const CodePageCharacters& drawnWith, std::ostream& out,
                             std::ostream& err) {
     std::string error;
-    const auto written = readFon2File(settings.output, &error);
-    if (!written) {
-        fail(err, "cannot read " + settings.output + " back for --engines: " + error);
+    const auto file = readFon2(fon2Bytes(font), &error);
+    if (!file) {
+        fail(err, "--engines: the font's FON2 bytes do not read back: " + error);
         return;
     }
-    printEngineWarnings(*written, FontCodePage{drawnWith.name, drawnWith.characters}, out);
+    printEngineWarnings(*file, FontCodePage{drawnWith.name, drawnWith.characters}, out);
 }
 
 }  // namespace
@@ -209,15 +232,23 @@ int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return kExitFailure;
     }
     std::string face;
+    PreparedFolderFont folderFont;
     CodePageCharacters drawnWith;
-    const auto font = buildAndWrite(*settings, inputs, face, drawnWith, err);
+    const auto font = buildAndWrite(*settings, inputs, face, folderFont, drawnWith, err);
     if (!font) {
         return kExitFailure;
     }
-    out << settings->output << ": " << font->chars.size() << " characters, height " << font->glyphs.front().height
-        << ", " << fileSize(settings->output) << " bytes, " << face << "\n";
+    if (settings->writesFon2) {
+        out << settings->output << ": " << font->chars.size() << " characters, height " << font->glyphs.front().height
+            << ", " << fileSize(settings->output) << " bytes, " << face << "\n";
+    } else {
+        out << font->chars.size() << " characters, height " << font->glyphs.front().height << ", " << face << "\n";
+    }
+    for (const std::string& line : folderFont.summary()) {
+        out << line << "\n";
+    }
     if (settings->engineWarnings) {
-        printBuiltFontWarnings(*settings, drawnWith, out, err);
+        printBuiltFontWarnings(*font, drawnWith, out, err);
     }
     return kExitOk;
 }

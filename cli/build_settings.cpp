@@ -140,8 +140,21 @@ bool readFiles(const ParsedOptions& options, BuildSettings& settings, std::strin
             return fail(error, std::string("--") + name + " needs a value");
         }
     }
+    if (!readFolderFontTargets(options, settings.folderFont, settings.notes, error)) {
+        return false;
+    }
+    settings.writesFon2 = options.has("output") || !settings.folderFont.any();
     if (settings.preview && *settings.preview == settings.output) {
         return fail(error, "--preview and --output name the same file");
+    }
+    if (const auto& dir = settings.folderFont.folder;
+        dir && ((settings.writesFon2 && *dir == settings.output) || (settings.preview && *dir == *settings.preview) ||
+                (settings.folderFont.pk3 && *dir == *settings.folderFont.pk3))) {
+        return fail(error, "--folder-font names the same path as --output, --preview or --pk3");
+    }
+    if (const auto& pk3 = settings.folderFont.pk3; pk3 && ((settings.writesFon2 && *pk3 == settings.output) ||
+                                                           (settings.preview && *pk3 == *settings.preview))) {
+        return fail(error, "--pk3 names the same file as --output or --preview");
     }
     return true;
 }
@@ -149,12 +162,16 @@ bool readFiles(const ParsedOptions& options, BuildSettings& settings, std::strin
 }  // namespace
 
 const std::vector<OptionRule>& buildOptionRules() {
-    static const std::vector<OptionRule> rules = {
-        {"face", true},    {"height", true}, {"weight", true},    {"italic", false},
-        {"charset", true}, {"kerning", true}, {"chars", true},    {"filters", true},
-        {"output", true},  {"preview", true}, {"codepage", true}, {"font-file", true},
-        {"help", false},    {"engines", false},
-    };
+    static const std::vector<OptionRule> rules = [] {
+        std::vector<OptionRule> all = {
+            {"face", true},    {"height", true}, {"weight", true},    {"italic", false},
+            {"charset", true}, {"kerning", true}, {"chars", true},    {"filters", true},
+            {"output", true},  {"preview", true}, {"codepage", true}, {"font-file", true},
+            {"help", false},    {"engines", false},
+        };
+        all.insert(all.end(), folderFontOptionRules().begin(), folderFontOptionRules().end());
+        return all;
+    }();
     return rules;
 }
 

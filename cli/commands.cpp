@@ -13,6 +13,9 @@ std::string helpText() {
                                      read a FON2 file and describe it
   morvane-cli sample FILE --engine NAME --text TEXT --png OUT.png
                                      draw text as a game engine draws it
+  morvane-cli export FILE.fon2 --codepage N [--folder-font DIR]
+                     [--pk3 FILE.pk3 [--font-name NAME]]
+                                     write a FON2 file as a folder font
   morvane-cli --help                 this text
   morvane-cli --version              the program's name and version
 
@@ -50,11 +53,21 @@ build: files:
   --filters FILE      a filter chain, see below (default: no filters)
   --output FILE       the FON2 file (default dbigfont.fon2)
   --preview FILE.png  the glyph sheet as the program's preview draws it
-  --engines           then print what the font will do in GZDoom, ZDoom 2.x and
-                      Woof, as inspect --engines does, knowing the code page
-                      the characters were drawn through
-A failed build leaves no file behind; characters the face lacks are named in a
-warning (they come out as the face's missing-glyph box).
+  --folder-font DIR   the same glyphs as a folder font for GZDoom 4 and Raze
+                      (one PNG per character, named by its Unicode code point
+                      in the code page the build draws with, and font.inf)
+  --pk3 FILE.pk3      the folder font in a pk3 under fonts/NAME/ (and also
+                      fonts/bigupper/ for bigfont, which Doom's menus use)
+  --font-name NAME    NAME for --pk3: letters, digits, '_', '-' (default
+                      bigfont)
+  --engines           then print what the FON2 font will do in GZDoom, ZDoom 2.x
+                      and Woof, as inspect --engines does, knowing the code
+                      page the characters were drawn through
+With --folder-font or --pk3 the FON2 file is written only when --output is
+given. A failed build leaves no file behind and DIR as it was; characters the
+face lacks are named in a warning (they come out as the face's missing-glyph
+box). DIR keeps the files it holds that the export does not write, named in a
+warning: the engines read every image with a hex name as a glyph.
 
 Filter file: one filter a line, run in this order; "#" starts a comment.
   KIND [PARAMETERS] [when CONDITION ["TEXT"]]
@@ -101,6 +114,11 @@ truncated file gives exit status 1.
   --codepage N        the code page the font's bytes are characters of
                       (default 1252), for what GZDoom makes of them
 
+export: the folder font of an existing FON2 file. --codepage N says which
+code page its bytes are in (1251 for the program's Cyrillic fonts); bytes the
+code page leaves undefined are left out. --folder-font, --pk3 and --font-name
+as for build. Folder fonts need the Linux morvane-cli.
+
 Exit status: 0 done, 1 a file could not be read, built or written, 2 a wrong
 command line.
 
@@ -111,7 +129,7 @@ std::string versionText() { return std::string("morvane-cli (") + MORVANE_NAME +
 
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
-        err << "morvane-cli: expected a command, build, batch, inspect or sample (see morvane-cli --help)\n";
+        err << "morvane-cli: expected a command, build, batch, inspect, export or sample (see morvane-cli --help)\n";
         return kExitUsage;
     }
     const std::string& command = args.front();
@@ -133,11 +151,14 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (command == "inspect") {
         return runInspect(rest, out, err);
     }
+    if (command == "export") {
+        return runExport(rest, out, err);
+    }
     if (command == "sample") {
         return runSample(rest, out, err);
     }
     err << "morvane-cli: unknown command \"" << command
-        << "\"; expected build, batch, inspect or sample (see morvane-cli --help)\n";
+        << "\"; expected build, batch, inspect, export or sample (see morvane-cli --help)\n";
     return kExitUsage;
 }
 

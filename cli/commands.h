@@ -18,6 +18,7 @@ int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostre
 int runBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runSample(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 std::string helpText();
 std::string sampleHelpText();
