@@ -1,12 +1,14 @@
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 
+#include "builder/build_limits.h"
 #include "cli/code_page_bytes.h"
 #include "cli/command_options.h"
 #include "cli/commands.h"
 #include "cli/file_bytes.h"
 #include "cli/png_image.h"
 #include "cli/sample_text.h"
+#include "common/bounded_read.h"
 #include "engines/engine_warnings.h"
 #include "engines/sample_image.h"
 #include "engines/text_layout.h"
@@ -275,11 +277,16 @@ int runSample(const std::vector<std::string>& args, std::ostream& out, std::ostr
             return fail(err, engineName(request->engines[i]) + ": " + error, kExitUsage);
         }
     }
-    const auto bytes = readFileBytes(request->fontFile);
-    if (!bytes) {
-        return fail(err, "cannot read " + request->fontFile, kExitFailure);
+    // As inspect: no font the builder may make is larger.
+    const std::uint64_t maxFileBytes = largestFon2FileBytes(kGlyphByteBudget);
+    const BoundedRead read = readFileUpTo(request->fontFile, maxFileBytes);
+    if (read.status != ReadStatus::ok) {
+        return fail(err, describeReadFailure(read.status, request->fontFile, maxFileBytes,
+                                             "the size of the largest font the builder makes"),
+                    kExitFailure);
     }
-    const auto font = readFon2(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size(), &error);
+    const auto font = readFon2(reinterpret_cast<const std::uint8_t*>(read.bytes.data()), read.bytes.size(), &error,
+                               kGlyphByteBudget);
     if (!font) {
         return fail(err, request->fontFile + ": not a readable FON2 file: " + error, kExitFailure);
     }
