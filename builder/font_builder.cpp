@@ -31,7 +31,8 @@ void drawGlyphs(TextSurface& surface, GlyphFont& font) {
         const Rect cell = glyphCell(surface, ch, metrics);
         surface.drawCharacter(ch, drawArea);
         Glyph& glyph = font.glyphs[i];
-        glyph = glyphFromPixels(ch, surface, cell);
+        // Only the part of the cell the drawing can have inked is read.
+        glyph = glyphFromDrawable(ch, surface, cell, surface.inkBounds());
         shadesToIndices(glyph);
         surface.fillBlack(wholeSurface);
     }

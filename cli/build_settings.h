@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/command_options.h"
+#include "cli/folder_font_export.h"
 #include "glyphs/font_request.h"
 
 namespace morvane {
@@ -20,7 +21,10 @@ struct BuildSettings {
     std::optional<std::string> charsFile;    // none: chars.txt if it opens, else the built-in set
     std::optional<std::string> filtersFile;  // none: no chain
     std::string output = kDefaultOutput;
+    bool writesFon2 = true;                  // false with --folder-font or --pk3 and no --output
+    FolderFontTargets folderFont;
     std::optional<std::string> preview;
+    bool engineWarnings = false;             // --engines: what the font will do in each engine
     std::vector<std::string> notes;          // warnings about what was given
 };
 

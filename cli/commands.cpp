@@ -9,8 +9,13 @@ std::string helpText() {
   morvane-cli build [options]        make one font and write it as a FON2 file
   morvane-cli batch FILE             make many fonts in one process: one build's
                                      options a line
-  morvane-cli inspect FILE [--png OUT.png]
+  morvane-cli inspect FILE [--png OUT.png] [--engines [--codepage N]]
                                      read a FON2 file and describe it
+  morvane-cli sample FILE --engine NAME --text TEXT --png OUT.png
+                                     draw text as a game engine draws it
+  morvane-cli export FILE.fon2 --codepage N [--folder-font DIR]
+                     [--pk3 FILE.pk3 [--font-name NAME]]
+                                     write a FON2 file as a folder font
   morvane-cli --help                 this text
   morvane-cli --version              the program's name and version
 
@@ -44,12 +49,27 @@ build: files:
   --chars FILE        the characters, one byte each, drawn through the code
                       page of --charset (default: chars.txt in the working
                       folder when it opens, else the built-in 161 characters:
-                      ASCII and the Windows-1251 Cyrillic letters)
-  --filters FILE      a filter chain, see below (default: no filters)
+                      ASCII and the Windows-1251 Cyrillic letters); at most
+                      1 MiB
+  --filters FILE      a filter chain, see below (default: no filters); at most
+                      64 MiB
   --output FILE       the FON2 file (default dbigfont.fon2)
   --preview FILE.png  the glyph sheet as the program's preview draws it
-A failed build leaves no file behind; characters the face lacks are named in a
-warning (they come out as the face's missing-glyph box).
+  --folder-font DIR   the same glyphs as a folder font for GZDoom 4 and Raze
+                      (one PNG per character, named by its Unicode code point
+                      in the code page the build draws with, and font.inf)
+  --pk3 FILE.pk3      the folder font in a pk3 under fonts/NAME/ (and also
+                      fonts/bigupper/ for bigfont, which Doom's menus use)
+  --font-name NAME    NAME for --pk3: letters, digits, '_', '-' (default
+                      bigfont)
+  --engines           then print what the FON2 font will do in GZDoom, ZDoom 2.x
+                      and Woof, as inspect --engines does, knowing the code
+                      page the characters were drawn through
+With --folder-font or --pk3 the FON2 file is written only when --output is
+given. A failed build leaves no file behind and DIR as it was; characters the
+face lacks are named in a warning (they come out as the face's missing-glyph
+box). DIR keeps the files it holds that the export does not write, named in a
+warning: the engines read every image with a hex name as a glyph.
 
 Filter file: one filter a line, run in this order; "#" starts a comment.
   KIND [PARAMETERS] [when CONDITION ["TEXT"]]
@@ -86,19 +106,34 @@ Example:
 
 inspect: prints the header, the code range, the kerning, the widths of the
 codes present, a palette summary and the pixels' indices; a malformed or
-truncated file gives exit status 1.
+truncated file (a height of 0, a pixel index beyond the palette, a file or
+glyphs larger than the largest font build makes) gives exit status 1, and a
+height of 32768 or more or flag bits other than kerning give a warning.
   --png OUT.png       the glyph sheet as the program's preview draws it
+  --engines           warnings per engine, one a line, "ENGINE: text" or
+                      "ENGINE: fault: text" where the engine itself misbehaves:
+                      codes unreachable or mis-mapped, missing characters and
+                      what they turn into, the share of the colour ramps the
+                      shades reach, limits
+  --codepage N        the code page the font's bytes are characters of
+                      (default 1252), for what GZDoom makes of them
+
+export: the folder font of an existing FON2 file. --codepage N says which
+code page its bytes are in (1251 for the program's Cyrillic fonts); bytes the
+code page leaves undefined are left out. --folder-font, --pk3 and --font-name
+as for build. Folder fonts need the Linux morvane-cli.
 
 Exit status: 0 done, 1 a file could not be read, built or written, 2 a wrong
 command line.
-)HELP";
+
+)HELP" + sampleHelpText();
 }
 
 std::string versionText() { return std::string("morvane-cli (") + MORVANE_NAME + ") " + MORVANE_VERSION; }
 
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
-        err << "morvane-cli: expected a command, build, batch or inspect (see morvane-cli --help)\n";
+        err << "morvane-cli: expected a command, build, batch, inspect, export or sample (see morvane-cli --help)\n";
         return kExitUsage;
     }
     const std::string& command = args.front();
@@ -120,8 +155,14 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (command == "inspect") {
         return runInspect(rest, out, err);
     }
+    if (command == "export") {
+        return runExport(rest, out, err);
+    }
+    if (command == "sample") {
+        return runSample(rest, out, err);
+    }
     err << "morvane-cli: unknown command \"" << command
-        << "\"; expected build, batch or inspect (see morvane-cli --help)\n";
+        << "\"; expected build, batch, inspect, export or sample (see morvane-cli --help)\n";
     return kExitUsage;
 }
 

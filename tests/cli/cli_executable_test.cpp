@@ -114,5 +114,19 @@ TEST(CliExecutable, VersionNamesTheProgramAndItsVersion) {
     EXPECT_STREQ(MORVANE_VERSION, "1.0");
 }
 
+// libzip is linked as a shared library: the program must still start and
+// write an archive.
+TEST(CliExecutable, ExportsAFolderFontAndAPk3) {
+    WorkingFolder folder;
+    ASSERT_EQ(runProgram("build --face 'DejaVu Sans' --charset RUSSIAN_CHARSET --output ru.fon2").status, 0);
+    const ProgramRun run = runProgram("export ru.fon2 --codepage 1251 --folder-font cyrbig --pk3 cyrbig.pk3");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "cyrbig: 161 glyphs and font.inf\n"
+              "cyrbig.pk3: fonts/bigfont/ and fonts/bigupper/, 161 glyphs and font.inf each\n");
+    EXPECT_TRUE(std::filesystem::exists("cyrbig/0410.png"));
+    EXPECT_GT(std::filesystem::file_size("cyrbig.pk3"), 161u * 2 * 800);  // PLTE alone is 768 bytes a picture
+}
+
 }  // namespace
 }  // namespace morvane

@@ -43,7 +43,8 @@ TEST_F(StartupBuild, GivesEveryCharacterOneHeight) {
         EXPECT_EQ(glyph.code, static_cast<std::uint8_t>(font_.chars[i]));
         EXPECT_EQ(glyph.height, surface_->lineHeight() + 1) << int{glyph.code};
         EXPECT_EQ(glyph.width, surface_->measureCharacter(glyph.code).right + 1) << int{glyph.code};
-        EXPECT_EQ(glyph.pixels.size(), static_cast<std::size_t>(glyph.width * glyph.height));
+        EXPECT_TRUE(heldPartValid(glyph)) << int{glyph.code};
+        EXPECT_EQ(wholePixels(glyph).size(), static_cast<std::size_t>(glyph.width * glyph.height));
     }
 }
 
@@ -101,7 +102,7 @@ TEST_F(StartupBuild, WritesAFileThatReadsBack) {
         EXPECT_EQ(read->widthOf(byte), inSet ? glyphOf(font_, byte).width : 0) << code;
     }
     for (const Fon2Glyph& glyph : read->glyphs) {
-        EXPECT_EQ(glyph.pixels, glyphOf(font_, glyph.code).pixels) << int{glyph.code};
+        EXPECT_EQ(glyph.pixels, wholePixels(glyphOf(font_, glyph.code))) << int{glyph.code};
     }
 }
 
@@ -128,9 +129,10 @@ TEST(SurfaceBuild, RowsBeyondTheSurfaceOfATallFontAreEmpty) {
     for (const Glyph& glyph : font->glyphs) {
         ASSERT_EQ(glyph.height, 121);
         std::int32_t inkedAbove = 0;
+        const std::vector<std::uint8_t> pixels = wholePixels(glyph);
         for (std::int32_t row = 0; row < glyph.height; ++row) {
             for (std::int32_t column = 0; column < glyph.width; ++column) {
-                const std::uint8_t value = glyph.pixels[static_cast<std::size_t>(row * glyph.width + column)];
+                const std::uint8_t value = pixels[static_cast<std::size_t>(row * glyph.width + column)];
                 if (row >= 100 || column >= 100) {
                     EXPECT_EQ(value, 0) << glyph.code << " at " << column << "," << row;
                 } else {
