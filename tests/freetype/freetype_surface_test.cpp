@@ -150,14 +150,28 @@ TEST(FreeTypeSurface, TallFontLeavesRowsPastTheSurfaceEmpty) {
     EXPECT_LE(ink.bottom, 99);
 }
 
-TEST(FreeTypeSurface, HugeHeightsAreClampedNotFatal) {
+// GDI under Wine scales a face to any height; the line heights are Wine's.
+TEST(FreeTypeSurface, LargeHeightsAreHonoured) {
+    struct Case {
+        std::int32_t height;
+        std::int32_t lineHeight;
+    };
+    for (const Case c : {Case{3000, 3000}, Case{-3000, 3493}, Case{20000, 20000}}) {
+        const auto surface = mustOpen(faceRequest("DejaVu Sans", c.height));
+        ASSERT_NE(surface, nullptr);
+        EXPECT_EQ(surface->lineHeight(), c.lineHeight) << c.height;
+        EXPECT_EQ(drawnInk(*surface, 'l').inked, 0) << "the l's top lies far below the surface";
+    }
+}
+
+// Past FreeType's largest em the size stays there, not wrapped; the builder
+// refuses such a font for its height.
+TEST(FreeTypeSurface, HeightsPastTheLargestEmStopThere) {
     for (std::int32_t height : {INT_MAX, INT_MIN, INT_MIN + 1, 100000, -100000}) {
         const auto surface = mustOpen(faceRequest("DejaVu Serif", height));
         ASSERT_NE(surface, nullptr);
-        EXPECT_EQ(surface->pixelsPerEm(), 1024u) << height;
-        EXPECT_LT(surface->lineHeight(), 2000) << height;
-        EXPECT_GT(surface->measureCharacter('W').right, 500) << height;
-        EXPECT_EQ(drawnInk(*surface, 'l').inked, 0) << "the l's top lies far below the surface";
+        EXPECT_EQ(surface->pixelsPerEm(), 65535u) << height;
+        EXPECT_GT(surface->lineHeight(), 65535) << height;
     }
 }
 
