@@ -237,6 +237,30 @@ TEST(FreeTypeSurface, MonospacedFullWidthAdvanceIsTwoHalfWidths) {
     }
 }
 
+// A bilevel glyph is drawn into a bitmap cut at the cell's top, as GDI under
+// Wine draws it: along the cut the rasteriser's dropout control sets pixels
+// that a taller bitmap leaves clear. Liberation Mono at 14 is bilevel, and
+// the tilde of its capitals rises a row above the ascent; the top row left
+// is Wine's.
+TEST(FreeTypeSurface, BilevelGlyphCutAtTheCellTopKeepsGdisTopRow) {
+    const auto surface = mustOpen(faceRequest("Liberation Mono", 14));
+    ASSERT_NE(surface, nullptr);
+    // Drawn a row below the canvas's top, as the builder draws: the canvas
+    // itself would make the cut at row 0.
+    for (std::uint8_t ch : {0xC3, 0xD1, 0xD5}) {  // Ã Ñ Õ
+        surface->fillBlack(Rect{0, 0, TextSurface::kSize, TextSurface::kSize});
+        surface->drawCharacter(ch, kDrawArea);
+        std::vector<std::int32_t> inked;
+        for (std::int32_t x = 0; x < 10; ++x) {
+            if (surface->pixel(x, 1) != 0) {
+                inked.push_back(x);
+            }
+        }
+        EXPECT_EQ(inked, (std::vector<std::int32_t>{2, 4, 5})) << static_cast<int>(ch);
+        EXPECT_EQ(surface->pixel(3, 0), 0u) << "nothing above the cell";
+    }
+}
+
 // Where the ink of one row sits, from the left.
 double inkCentre(const TextSurface& surface, std::int32_t y) {
     double weighted = 0;
