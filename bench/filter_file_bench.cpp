@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "cli/code_page_characters.h"
 #include "cli/filter_file.h"
 
 namespace morvane::bench {
@@ -22,11 +23,22 @@ std::string filterLines(std::int64_t count) {
     return text;
 }
 
+// The lines' quoted texts are ASCII and escapes: ASCII is all the code page needs.
+CodePageCharacters asciiCodePage() {
+    CodePageCharacters codePage;
+    codePage.name = "ASCII";
+    for (char32_t c = 0; c < 128; ++c) {
+        codePage.characters[c] = c;
+    }
+    return codePage;
+}
+
 void BM_ParseFilterText(benchmark::State& state) {
     const std::string text = filterLines(state.range(0));
+    const CodePageCharacters codePage = asciiCodePage();
     for (auto _ : state) {
         std::string error;
-        auto chain = parseFilterText(text, "bench.txt", &error);
+        auto chain = parseFilterText(text, "bench.txt", codePage, &error);
         benchmark::DoNotOptimize(chain);
     }
     state.SetComplexityN(state.range(0));
