@@ -119,25 +119,16 @@ std::string GdiFontSurface::faceDescription() const {
     return utf8FromWide(face) + (fontFile_.empty() ? std::string(" (GDI)") : " (" + fontFile_ + ")");
 }
 
-// DrawTextA reads bytes in the code page of the character set the selected
-// font has, which GDI may have chosen in place of the one asked for.
 CodePageCharacters GdiFontSurface::codePage() const {
-    const int charset = ::GetTextCharsetInfo(surface_->dc(), nullptr, 0);
-    CHARSETINFO info{};
-    UINT codePage = CP_ACP;
-    if (charset != DEFAULT_CHARSET &&
-        ::TranslateCharsetInfo(reinterpret_cast<DWORD*>(static_cast<UINT_PTR>(charset)), &info, TCI_SRCCHARSET)) {
-        codePage = info.ciACP;
-    }
-    if (codePage == CP_ACP) {
-        codePage = ::GetACP();
-    }
+    const UINT codePage = selectedFontCodePage(surface_->dc());
     CodePageCharacters characters;
-    characters.name = "code page " + std::to_string(codePage);
+    characters.name = codePage == CP_SYMBOL ? std::string("the symbol code page") : "code page " + std::to_string(codePage);
+    // CP_SYMBOL takes no flags: with any, the conversion fails.
+    const DWORD flags = codePage == CP_SYMBOL ? 0 : MB_ERR_INVALID_CHARS;
     for (int byte = 0; byte < 256; ++byte) {
         const char text = static_cast<char>(byte);
         wchar_t wide = 0;
-        if (::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, &text, 1, &wide, 1) == 1) {
+        if (::MultiByteToWideChar(codePage, flags, &text, 1, &wide, 1) == 1) {
             characters.characters[static_cast<std::size_t>(byte)] = static_cast<char32_t>(wide);
         }
     }
