@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "cli/code_page_characters.h"
 #include "cli/filter_file.h"
 
 namespace morvane::bench {
@@ -23,19 +22,19 @@ std::string filterLines(std::int64_t count) {
     return text;
 }
 
-// The lines' quoted texts are ASCII and escapes: ASCII is all the code page needs.
-CodePageCharacters asciiCodePage() {
+// Every byte stands for the character of its own number, as in Latin-1.
+CodePageCharacters latin1() {
     CodePageCharacters codePage;
-    codePage.name = "ASCII";
-    for (char32_t c = 0; c < 128; ++c) {
-        codePage.characters[c] = c;
+    codePage.name = "ISO 8859-1";
+    for (std::size_t byte = 0; byte < codePage.characters.size(); ++byte) {
+        codePage.characters[byte] = static_cast<char32_t>(byte);
     }
     return codePage;
 }
 
 void BM_ParseFilterText(benchmark::State& state) {
     const std::string text = filterLines(state.range(0));
-    const CodePageCharacters codePage = asciiCodePage();
+    const CodePageCharacters codePage = latin1();
     for (auto _ : state) {
         std::string error;
         auto chain = parseFilterText(text, "bench.txt", codePage, &error);
