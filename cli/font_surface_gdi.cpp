@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "cli/code_points.h"
 #include "cli/font_surface.h"
 #include "platform/gdi/gdi_font.h"
 #include "platform/gdi/gdi_text_surface.h"
@@ -132,16 +133,12 @@ CodePageCharacters GdiFontSurface::codePage() const {
     if (codePage == CP_ACP) {
         codePage = ::GetACP();
     }
-    CodePageCharacters characters;
-    characters.name = "code page " + std::to_string(codePage);
-    for (int byte = 0; byte < 256; ++byte) {
-        const char text = static_cast<char>(byte);
-        wchar_t wide = 0;
-        if (::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, &text, 1, &wide, 1) == 1) {
-            characters.characters[static_cast<std::size_t>(byte)] = static_cast<char32_t>(wide);
-        }
+    if (auto characters = charactersOfCodePage(codePage)) {
+        return std::move(*characters);
     }
-    return characters;
+    CodePageCharacters none;
+    none.name = "code page " + std::to_string(codePage);
+    return none;
 }
 
 }  // namespace
