@@ -20,7 +20,7 @@ FontJobResult buildAndWriteFont(TextSurface& surface, const FontJob& job,
         return result;
     }
     Fon2Error error{};
-    result.written = writeFon2(*result.font, job.fileName, &error);
+    result.written = writeFon2(*result.font, job.fileName, &error, &result.writeReason);
     if (!result.written) {
         result.writeError = error;
     }

@@ -28,6 +28,7 @@ struct FontJobResult {
     std::optional<GlyphFont> font;
     BuildSizeCheck sizeCheck;             // the build was refused when sizeCheck.refusal is set
     std::optional<Fon2Error> writeError;  // not written: an earlier file is as it was
+    std::error_code writeReason;          // what the system said of a failed write, if anything
     bool written = false;
 };
 

@@ -5,12 +5,16 @@
 
 #include "cli/command_options.h"
 #include "cli/commands.h"
-#include "cli/file_bytes.h"
+#include "common/bounded_read.h"
 
 namespace morvane {
 namespace {
 
 constexpr const char* kBuildPrefix = "morvane-cli build: ";
+
+// A batch file is read whole before its first build: room for a hundred
+// thousand builds, far below what would exhaust memory.
+constexpr std::uint64_t kMaxBatchFileBytes = std::uint64_t{16} << 20;
 
 // One build of the batch: the line it came from and its arguments.
 struct BatchLine {
@@ -82,11 +86,13 @@ int runBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return kExitUsage;
     }
     const std::string& fileName = options->operands.front();
-    const auto text = readFileBytes(fileName);
-    if (!text) {
-        err << "morvane-cli batch: cannot read " << fileName << "\n";
+    const BoundedRead read = readFileUpTo(fileName, kMaxBatchFileBytes);
+    if (read.status != ReadStatus::ok) {
+        err << "morvane-cli batch: "
+            << describeReadFailure(read.status, fileName, kMaxBatchFileBytes, "the most a batch file may hold") << "\n";
         return kExitFailure;
     }
+    const std::string* text = &read.bytes;
     // The whole file is checked before anything is built: a malformed file
     // builds nothing.
     const auto lines = batchLines(*text, &error);

@@ -6,6 +6,7 @@
 #include "builder/build_limits.h"
 #include "builder/font_output.h"
 #include "cli/build_settings.h"
+#include "common/bounded_read.h"
 #include "cli/commands.h"
 #include "cli/file_bytes.h"
 #include "cli/filter_file.h"
@@ -30,14 +31,17 @@ bool fail(std::ostream& err, const std::string& message) {
 }
 
 bool loadCharacters(const BuildSettings& settings, std::string& usable, std::ostream& err) {
-    // Without --chars, as the program does: chars.txt when it opens, else the built-in set.
     const std::string fileName = settings.charsFile.value_or(kDefaultCharsFile);
-    std::optional<std::string> characters =
-        settings.charsFile ? readFileBytes(fileName) : std::optional<std::string>(loadCharacterSet(fileName));
-    if (!characters) {
-        return fail(err, "cannot read the chars file " + fileName);
+    BoundedRead read = readFileUpTo(fileName, kMaxCharsFileBytes);
+    // Without --chars, as the program does: chars.txt when it can be read,
+    // else the built-in set; a chars.txt too large is still a mistake to name.
+    const bool useBuiltIn = !settings.charsFile &&
+                            (read.status == ReadStatus::cannotOpen || read.status == ReadStatus::isFolder);
+    if (read.status != ReadStatus::ok && !useBuiltIn) {
+        return fail(err, describeReadFailure(read.status, "the chars file " + fileName, kMaxCharsFileBytes,
+                                             "the most a character set may hold"));
     }
-    usable = usableCharacterSet(*characters);
+    usable = usableCharacterSet(useBuiltIn ? defaultCharacterSet() : std::move(read.bytes));
     if (usable.empty()) {
         return fail(err, fileName + " holds no character to build (only 0 bytes, or nothing)");
     }
@@ -96,6 +100,27 @@ bool prepareFolderFont(const BuildSettings& settings, const FontSurface& opened,
     return ready || fail(err, error);
 }
 
+// After a failure part way through putting outputs in place: "; A was
+// replaced, B and C were not", or nothing when there was one output.
+std::string replacedSoFar(const std::vector<std::string>& outputs, std::size_t replaced) {
+    if (outputs.size() < 2) {
+        return {};
+    }
+    const auto list = [&](std::size_t from, std::size_t to) {
+        std::string text;
+        for (std::size_t i = from; i < to; ++i) {
+            text += (i == from ? "" : i + 1 == to ? " and " : ", ") + outputs[i];
+        }
+        return text;
+    };
+    if (replaced == 0) {
+        return "; none of " + list(0, outputs.size()) + " was replaced";
+    }
+    const std::size_t left = outputs.size() - replaced;
+    return "; " + list(0, replaced) + (replaced == 1 ? " was" : " were") + " replaced, " +
+           list(replaced, outputs.size()) + (left == 1 ? " was" : " were") + " not";
+}
+
 // The preview and the folder font are made beside their targets before the
 // font file is written and put in place only once it is, so that a failure
 // leaves none of them behind. The missing characters are named once the
@@ -103,9 +128,9 @@ bool prepareFolderFont(const BuildSettings& settings, const FontSurface& opened,
 std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInputs& inputs, std::string& face,
                                        PreparedFolderFont& folderFont, std::ostream& err) {
     // FON2 heights are 16-bit; asking a rasteriser for a larger font only costs memory.
-    if (settings.font.height > kFon2MaxDimension - 1 || settings.font.height < -(kFon2MaxDimension - 1)) {
+    if (!requestedHeightFits(settings.font.height)) {
         fail(err, "--height " + std::to_string(settings.font.height) + ": " +
-                      describeFon2Error(Fon2Error::heightTooLarge));
+                      describeBuildRefusal(BuildRefusal::heightTooLarge));
         return std::nullopt;
     }
     std::string error;
@@ -138,33 +163,61 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInput
             }
             AtomicFileError fileError{};
             if (!preview.prepare(*settings.preview, *png, &fileError)) {
-                return fail(err, replaceFailureMessage(*settings.preview, fileError));
+                return fail(err, replaceFailureMessage(*settings.preview, fileError, preview.reason()));
             }
         }
         outputsPrepared = true;
         return true;
     };
+    // Looked at while the old files still stand, said once they are replaced.
+    const std::string outputNote = brokenLinksNote(settings.output);
+    const std::string previewNote = settings.preview ? brokenLinksNote(*settings.preview) : std::string();
+    const auto note = [&](const std::string& text) {
+        if (!text.empty()) {
+            err << "morvane-cli build: note: " << text << "\n";
+        }
+    };
+    // Every output is complete beside its target before the font replaces
+    // its file; the others follow it.
     FontJobResult result = buildAndWriteFont(surface, job, prepareOutputs);
     if (result.sizeCheck.refusal) {
         fail(err, describeBuildRefusal(*result.sizeCheck.refusal));
         return std::nullopt;
     }
-    if (result.writeError) {
-        fail(err, "cannot write " + settings.output + ": " + describeFon2Error(*result.writeError));
+    // The outputs in the order they are put in place, and how many are.
+    std::vector<std::string> outputs;
+    if (settings.writesFon2) {
+        outputs.push_back(settings.output);
+    }
+    for (const auto& name : {settings.folderFont.folder, settings.folderFont.pk3, settings.preview}) {
+        if (name) {
+            outputs.push_back(*name);
+        }
+    }
+    std::size_t replaced = 0;
+    const auto failLate = [&](const std::string& message) {
+        fail(err, message + replacedSoFar(outputs, replaced));
         return std::nullopt;
+    };
+    if (result.writeError) {
+        return failLate("cannot write " + settings.output + ": " + describeFon2Error(*result.writeError) +
+                        reasonSuffix(result.writeReason));
     }
     if (!outputsPrepared || (settings.writesFon2 && !result.written)) {
         return std::nullopt;
     }
-    if (settings.folderFont.any() && !folderFont.commit(&error)) {
-        fail(err, error);
-        return std::nullopt;
+    replaced = settings.writesFon2 ? 1 : 0;
+    note(outputNote);
+    const bool folderFontPlaced = !settings.folderFont.any() || folderFont.commit(&error);
+    replaced += folderFont.committed();
+    if (!folderFontPlaced) {
+        return failLate(error);
     }
     AtomicFileError fileError{};
     if (settings.preview && !preview.commit(&fileError)) {
-        fail(err, replaceFailureMessage(*settings.preview, fileError));
-        return std::nullopt;
+        return failLate(replaceFailureMessage(*settings.preview, fileError, preview.reason()));
     }
+    note(previewNote);
     face = opened->faceDescription();
     return std::move(result.font);
 }

@@ -1,5 +1,7 @@
 #include "cli/build_settings.h"
 
+#include <filesystem>
+
 #include "glyphs/font_tables.h"
 #include "glyphs/glyph_font.h"
 
@@ -15,6 +17,18 @@ bool fail(std::string* error, std::string message) {
         *error = std::move(message);
     }
     return false;
+}
+
+// Whether two names are one file, also before either exists: the preview
+// would otherwise replace the font it shows.
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    if (a == b || std::filesystem::equivalent(a, b, ec)) {
+        return true;
+    }
+    const auto canonicalA = std::filesystem::weakly_canonical(a, ec);
+    const auto canonicalB = ec ? std::filesystem::path() : std::filesystem::weakly_canonical(b, ec);
+    return !ec && canonicalA == canonicalB;
 }
 
 std::string namesOf(const NameTable& table) {
@@ -144,7 +158,7 @@ bool readFiles(const ParsedOptions& options, BuildSettings& settings, std::strin
         return false;
     }
     settings.writesFon2 = options.has("output") || !settings.folderFont.any();
-    if (settings.preview && *settings.preview == settings.output) {
+    if (settings.preview && sameFile(*settings.preview, settings.output)) {
         return fail(error, "--preview and --output name the same file");
     }
     if (const auto& dir = settings.folderFont.folder;
@@ -152,8 +166,8 @@ bool readFiles(const ParsedOptions& options, BuildSettings& settings, std::strin
                 (settings.folderFont.pk3 && *dir == *settings.folderFont.pk3))) {
         return fail(error, "--folder-font names the same path as --output, --preview or --pk3");
     }
-    if (const auto& pk3 = settings.folderFont.pk3; pk3 && ((settings.writesFon2 && *pk3 == settings.output) ||
-                                                           (settings.preview && *pk3 == *settings.preview))) {
+    if (const auto& pk3 = settings.folderFont.pk3; pk3 && ((settings.writesFon2 && sameFile(*pk3, settings.output)) ||
+                                                           (settings.preview && sameFile(*pk3, *settings.preview)))) {
         return fail(error, "--pk3 names the same file as --output or --preview");
     }
     return true;

@@ -47,8 +47,10 @@ build: files:
   --chars FILE        the characters, one byte each, drawn through the code
                       page of --charset (default: chars.txt in the working
                       folder when it opens, else the built-in 161 characters:
-                      ASCII and the Windows-1251 Cyrillic letters)
-  --filters FILE      a filter chain, see below (default: no filters)
+                      ASCII and the Windows-1251 Cyrillic letters); at most
+                      1 MiB
+  --filters FILE      a filter chain, see below (default: no filters); at most
+                      64 MiB
   --output FILE       the FON2 file (default dbigfont.fon2)
   --preview FILE.png  the glyph sheet as the program's preview draws it
   --folder-font DIR   the same glyphs as a folder font for GZDoom 4 and Raze
@@ -99,7 +101,9 @@ Example:
 
 inspect: prints the header, the code range, the kerning, the widths of the
 codes present, a palette summary and the pixels' indices; a malformed or
-truncated file gives exit status 1.
+truncated file (a height of 0, a pixel index beyond the palette, a file or
+glyphs larger than the largest font build makes) gives exit status 1, and a
+height of 32768 or more or flag bits other than kerning give a warning.
   --png OUT.png       the glyph sheet as the program's preview draws it
 
 export: the folder font of an existing FON2 file. --codepage N says which

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "cli/file_bytes.h"
+#include "common/bounded_read.h"
 #include "common/weight_text.h"
 #include "filters/border_filter.h"
 #include "filters/threshold_filter.h"
@@ -275,7 +275,9 @@ bool parseFilterLine(const std::vector<Token>& tokens, FilterChain& chain, NameT
     }
     const std::vector<Token> params(tokens.begin() + 1, tokens.begin() + static_cast<std::ptrdiff_t>(when));
     addFilter(chain, *kind);
-    Filter* filter = chain.at(chain.count() - 1);
+    // The chain is a list: reaching the new filter by position would walk
+    // every filter before it, on every line.
+    Filter* filter = chain.filters.back().get();
     const bool paramsOk = *kind == 0 ? parseBorder(params, static_cast<BorderFilter&>(*filter), problem)
                                      : parseThreshold(params, static_cast<ThresholdFilter&>(*filter), problem);
     if (!paramsOk) {
@@ -290,7 +292,8 @@ bool parseFilterLine(const std::vector<Token>& tokens, FilterChain& chain, NameT
     if (!parseCondition(rest, conditionTable, condition, conditionText, problem)) {
         return false;
     }
-    setFilterCondition(chain, chain.count() - 1, condition, conditionText);
+    filter->conditionKind = condition;
+    filter->conditionText = std::move(conditionText);
     return true;
 }
 
@@ -327,14 +330,15 @@ std::optional<FilterChain> parseFilterText(const std::string& text, const std::s
 
 std::optional<FilterChain> loadFilterFile(const std::string& fileName, const CodePageCharacters& codePage,
                                           std::string* error) {
-    const auto bytes = readFileBytes(fileName);
-    if (!bytes) {
+    const BoundedRead read = readFileUpTo(fileName, kMaxFilterFileBytes);
+    if (read.status != ReadStatus::ok) {
         if (error != nullptr) {
-            *error = "cannot read the filter file " + fileName;
+            *error = describeReadFailure(read.status, "the filter file " + fileName, kMaxFilterFileBytes,
+                                         "the most a filter file may hold");
         }
         return std::nullopt;
     }
-    return parseFilterText(*bytes, fileName, codePage, error);
+    return parseFilterText(read.bytes, fileName, codePage, error);
 }
 
 }  // namespace morvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,10 @@ namespace morvane {
 // parse or names a character that the code page lacks.
 std::optional<FilterChain> parseFilterText(const std::string& text, const std::string& sourceName,
                                            const CodePageCharacters& codePage, std::string* error);
+
+// The most bytes a filter file may hold: room for hundreds of thousands of
+// lines, far below what would exhaust memory.
+inline constexpr std::uint64_t kMaxFilterFileBytes = std::uint64_t{64} << 20;
 
 // The file's bytes through parseFilterText; an unreadable file is an error too.
 std::optional<FilterChain> loadFilterFile(const std::string& fileName, const CodePageCharacters& codePage,

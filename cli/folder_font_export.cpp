@@ -347,7 +347,7 @@ bool PreparedFolderFont::prepare(const Fon2File& font, const CodePageCharacters&
         AtomicFileError fileError{};
         if (!archive || !pk3_.prepare(*targets.pk3, *archive, &fileError)) {
             folder_.discard();
-            return archive ? fail(error, replaceFailureMessage(*targets.pk3, fileError)) : false;
+            return archive ? fail(error, replaceFailureMessage(*targets.pk3, fileError, pk3_.reason())) : false;
         }
         hasPk3_ = true;
         pk3Name_ = *targets.pk3;
@@ -361,12 +361,18 @@ bool PreparedFolderFont::prepare(const Fon2File& font, const CodePageCharacters&
 }
 
 bool PreparedFolderFont::commit(std::string* error) {
+    committed_ = 0;
     if (hasFolder_ && !folder_.commit(error)) {
         pk3_.discard();
         return false;
     }
+    committed_ = hasFolder_ ? 1 : 0;
     AtomicFileError fileError{};
-    return !hasPk3_ || pk3_.commit(&fileError) || fail(error, replaceFailureMessage(pk3Name_, fileError));
+    if (hasPk3_ && !pk3_.commit(&fileError)) {
+        return fail(error, replaceFailureMessage(pk3Name_, fileError, pk3_.reason()));
+    }
+    committed_ += hasPk3_ ? 1 : 0;
+    return true;
 }
 
 bool prepareBuiltFolderFont(const GlyphFont& font, const CodePageCharacters& codePage,

@@ -84,6 +84,9 @@ public:
     bool prepare(const Fon2File& font, const CodePageCharacters& codePage, const FolderFontTargets& targets,
                  std::vector<std::string>& warnings, std::string* error);
     bool commit(std::string* error);
+    // How many of its targets (the folder, the pk3) commit() put in place,
+    // also when it failed part way.
+    std::size_t committed() const { return committed_; }
     // What was written, a line a target.
     const std::vector<std::string>& summary() const { return summary_; }
 
@@ -92,6 +95,7 @@ private:
     AtomicFile pk3_;
     bool hasFolder_ = false;
     bool hasPk3_ = false;
+    std::size_t committed_ = 0;
     std::string pk3Name_;
     std::vector<std::string> summary_;
 };

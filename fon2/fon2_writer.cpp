@@ -54,6 +54,7 @@ Fon2Error fon2ErrorFor(AtomicFileError error) {
         case AtomicFileError::cannotCreate: return Fon2Error::cannotCreate;
         case AtomicFileError::cannotWrite: return Fon2Error::cannotWrite;
         case AtomicFileError::cannotReplace: return Fon2Error::cannotReplace;
+        case AtomicFileError::targetIsFolder: return Fon2Error::targetIsFolder;
     }
     return Fon2Error::cannotWrite;
 }
@@ -80,6 +81,7 @@ const char* describeFon2Error(Fon2Error error) {
         case Fon2Error::cannotWrite: return "cannot write the file";
         case Fon2Error::targetReadOnly: return "the existing file is read-only";
         case Fon2Error::cannotReplace: return "cannot replace the existing file";
+        case Fon2Error::targetIsFolder: return "a folder stands at its name";
     }
     return "unknown error";
 }
@@ -135,12 +137,12 @@ std::vector<std::uint8_t> fon2Bytes(const GlyphFont& font) {
     return out;
 }
 
-bool writeFon2(const GlyphFont& font, const std::string& fileName, Fon2Error* error) {
+bool writeFon2(const GlyphFont& font, const std::string& fileName, Fon2Error* error, std::error_code* reason) {
     if (auto problem = fon2Problem(font)) {
         return fail(error, *problem);
     }
     AtomicFileError fileError{};
-    if (!replaceFile(fileName, fon2Bytes(font), &fileError)) {
+    if (!replaceFile(fileName, fon2Bytes(font), &fileError, reason)) {
         return fail(error, fon2ErrorFor(fileError));
     }
     return true;

@@ -123,6 +123,44 @@ TEST(FilterFile, ALineThatDoesNotParseIsNamedWithWhatWasExpected) {
     }
 }
 
+// A long generated chain is ordinary input: every line is read once, and
+// the filters keep the parameters and conditions of their own lines.
+TEST(FilterFile, A200000LineFileIsReadWhole) {
+    const struct {
+        const char* line;
+        std::int32_t condition;
+        const char* conditionText;
+    } kinds[] = {
+        {"Border 1 0 0 0 0  0 -3 -3 -3 0  0 -3 -3 0  0 -3 -3 -3 0  0 0 0 0 0.5 when upper char\n", conditionUpperChar, ""},
+        {"Threshold low 2 high 28 when in \"aeiou\\xC0\"  # vowels\n", conditionIn, "aeiou\xC0"},
+        {"Threshold\n", conditionAlways, ""},
+    };
+    constexpr std::size_t kLines = 200000;
+    std::string text;
+    for (std::size_t i = 0; i < kLines; ++i) {
+        text += kinds[i % 3].line;
+    }
+    std::string error;
+    const auto chain = parseFilterText(text, "long.txt", ansi(), &error);
+    ASSERT_TRUE(chain.has_value()) << error;
+    ASSERT_EQ(chain->count(), static_cast<std::int32_t>(kLines));
+    std::size_t i = 0;
+    for (const auto& filter : chain->filters) {
+        const auto& kind = kinds[i++ % 3];
+        ASSERT_EQ(filter->conditionKind, kind.condition) << i;
+        ASSERT_EQ(filter->conditionText, kind.conditionText) << i;
+    }
+    const auto* border = dynamic_cast<const BorderFilter*>(chain->filters.front().get());
+    ASSERT_NE(border, nullptr);
+    EXPECT_EQ(border->kernel[0][0], 1.0f);
+    EXPECT_EQ(border->kernel[4][4], 0.5f);
+    static_assert((kLines - 1) % 3 == 1, "the last line is a Threshold with levels");
+    const auto* threshold = dynamic_cast<const ThresholdFilter*>(chain->filters.back().get());
+    ASSERT_NE(threshold, nullptr);
+    EXPECT_EQ(threshold->low, 2);
+    EXPECT_EQ(threshold->high, 28);
+}
+
 // The text of "in" is UTF-8: each character stands for its byte in the code
 // page the font is drawn with; an escape is a byte as it is.
 TEST(FilterFile, TheTextOfInBecomesTheBytesOfTheDrawnCodePage) {
