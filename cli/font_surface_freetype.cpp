@@ -31,13 +31,11 @@ private:
     std::unique_ptr<FreeTypeTextSurface> surface_;
 };
 
-// An ANSI code page that the converter does not know would draw every byte
-// as a missing glyph; say so instead. Only asked where the character set
-// reads text in the ANSI code page: opening a converter is not free.
-bool knowsCodePage(std::uint32_t codePage) {
-    const CodePageTable& table = codePageTable(kAnsiCharset, codePage);
-    for (const auto& character : table.characters) {
-        if (character) {
+// A code page that the converter does not know draws every byte as a
+// missing glyph; say so instead.
+bool knowsCodePage(const FreeTypeTextSurface& surface) {
+    for (int byte = 0; byte < 256; ++byte) {
+        if (surface.characterOf(static_cast<std::uint8_t>(byte))) {
             return true;
         }
     }
@@ -47,16 +45,14 @@ bool knowsCodePage(std::uint32_t codePage) {
 }  // namespace
 
 std::unique_ptr<FontSurface> openFontSurface(const FontRequest& request, std::string* error) {
-    const bool readsAnsiCodePage = request.charset != kSymbolCharset &&
-                                   codePageForCharset(request.charset, request.ansiCodePage) == request.ansiCodePage;
-    if (readsAnsiCodePage && !knowsCodePage(request.ansiCodePage)) {
-        if (error != nullptr) {
-            *error = "code page " + std::to_string(request.ansiCodePage) + " is not known here";
-        }
-        return nullptr;
-    }
     auto surface = openFreeTypeSurface(request, error);
     if (!surface) {
+        return nullptr;
+    }
+    if (!knowsCodePage(*surface)) {
+        if (error != nullptr) {
+            *error = "code page " + std::to_string(surface->codePage()) + " is not known here";
+        }
         return nullptr;
     }
     return std::make_unique<FreeTypeFontSurface>(std::move(surface));

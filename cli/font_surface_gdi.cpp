@@ -3,7 +3,6 @@
 #include <set>
 #include <string>
 
-#include "cli/code_points.h"
 #include "cli/font_surface.h"
 #include "platform/gdi/gdi_font.h"
 #include "platform/gdi/gdi_text_surface.h"
@@ -120,25 +119,20 @@ std::string GdiFontSurface::faceDescription() const {
     return utf8FromWide(face) + (fontFile_.empty() ? std::string(" (GDI)") : " (" + fontFile_ + ")");
 }
 
-// DrawTextA reads bytes in the code page of the character set the selected
-// font has, which GDI may have chosen in place of the one asked for.
 CodePageCharacters GdiFontSurface::codePage() const {
-    const int charset = ::GetTextCharsetInfo(surface_->dc(), nullptr, 0);
-    CHARSETINFO info{};
-    UINT codePage = CP_ACP;
-    if (charset != DEFAULT_CHARSET &&
-        ::TranslateCharsetInfo(reinterpret_cast<DWORD*>(static_cast<UINT_PTR>(charset)), &info, TCI_SRCCHARSET)) {
-        codePage = info.ciACP;
+    const UINT codePage = selectedFontCodePage(surface_->dc());
+    CodePageCharacters characters;
+    characters.name = codePage == CP_SYMBOL ? std::string("the symbol code page") : "code page " + std::to_string(codePage);
+    // CP_SYMBOL takes no flags: with any, the conversion fails.
+    const DWORD flags = codePage == CP_SYMBOL ? 0 : MB_ERR_INVALID_CHARS;
+    for (int byte = 0; byte < 256; ++byte) {
+        const char text = static_cast<char>(byte);
+        wchar_t wide = 0;
+        if (::MultiByteToWideChar(codePage, flags, &text, 1, &wide, 1) == 1) {
+            characters.characters[static_cast<std::size_t>(byte)] = static_cast<char32_t>(wide);
+        }
     }
-    if (codePage == CP_ACP) {
-        codePage = ::GetACP();
-    }
-    if (auto characters = charactersOfCodePage(codePage)) {
-        return std::move(*characters);
-    }
-    CodePageCharacters none;
-    none.name = "code page " + std::to_string(codePage);
-    return none;
+    return characters;
 }
 
 }  // namespace
