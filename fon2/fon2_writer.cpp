@@ -112,7 +112,10 @@ std::optional<Fon2Error> fon2Problem(const GlyphFont& font) {
         if (glyph.width > kMaxDimension) {
             return Fon2Error::widthTooLarge;
         }
-        if (glyph.pixels.size() != static_cast<std::size_t>(glyph.height) * static_cast<std::size_t>(glyph.width)) {
+        const std::int32_t rows = glyph.heldRows();
+        const std::int32_t columns = glyph.heldColumns();
+        if (rows < 0 || columns < 0 || rows > glyph.height || columns > glyph.width ||
+            glyph.pixels.size() != static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns)) {
             return Fon2Error::glyphCountMismatch;
         }
     }
@@ -120,9 +123,12 @@ std::optional<Fon2Error> fon2Problem(const GlyphFont& font) {
 }
 
 std::vector<std::uint8_t> fon2Bytes(const GlyphFont& font) {
+    // The held pixels, and two bytes per 128 pixels of every row beyond them
+    // (a row of zeros is a repeat packet per 128).
     std::size_t pixelCount = 0;
     for (const Glyph& glyph : font.glyphs) {
-        pixelCount += glyph.pixels.size();
+        const std::size_t repeats = (static_cast<std::size_t>(glyph.width) + 127) / 128;
+        pixelCount += glyph.pixels.size() + static_cast<std::size_t>(glyph.height - glyph.heldRows()) * 2 * repeats;
     }
     std::vector<std::uint8_t> out;
     // Room for the head and for packets a little longer than the pixels, so
