@@ -43,7 +43,8 @@ TEST_F(StartupBuild, GivesEveryCharacterOneHeight) {
         EXPECT_EQ(glyph.code, static_cast<std::uint8_t>(font_.chars[i]));
         EXPECT_EQ(glyph.height, surface_->lineHeight() + 1) << int{glyph.code};
         EXPECT_EQ(glyph.width, surface_->measureCharacter(glyph.code).right + 1) << int{glyph.code};
-        EXPECT_EQ(glyph.pixels.size(), static_cast<std::size_t>(glyph.width * glyph.height));
+        EXPECT_TRUE(heldPartValid(glyph)) << int{glyph.code};
+        EXPECT_EQ(wholePixels(glyph).size(), static_cast<std::size_t>(glyph.width * glyph.height));
     }
 }
 
@@ -101,7 +102,7 @@ TEST_F(StartupBuild, WritesAFileThatReadsBack) {
         EXPECT_EQ(read->widthOf(byte), inSet ? glyphOf(font_, byte).width : 0) << code;
     }
     for (const Fon2Glyph& glyph : read->glyphs) {
-        EXPECT_EQ(glyph.pixels, glyphOf(font_, glyph.code).pixels) << int{glyph.code};
+        EXPECT_EQ(glyph.pixels, wholePixels(glyphOf(font_, glyph.code))) << int{glyph.code};
     }
 }
 
