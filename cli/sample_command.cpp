@@ -136,17 +136,13 @@ std::optional<SampleRequest> requestFromOptions(const ParsedOptions& options, st
 // The codes each engine reads: GZDoom decodes the UTF-8 text (for valid
 // UTF-8 its fallback for stray bytes never applies); ZDoom and Woof read the
 // code page's bytes.
-bool engineCodes(const SampleRequest& request, Engine engine, std::vector<std::uint32_t>& codes, std::string* error) {
+bool engineCodes(const SampleRequest& request, const ByteCharacters& codePage, Engine engine,
+                 std::vector<std::uint32_t>& codes, std::string* error) {
     if (!readsBytes(engine)) {
         codes.assign(request.text.begin(), request.text.end());
         return true;
     }
-    const auto table = codePageCharacters(request.codePage);
-    if (!table) {
-        *error = "code page " + std::to_string(request.codePage) + " is not known here";
-        return false;
-    }
-    const auto bytes = codePageBytes(request.text, *table, request.codePage, error);
+    const auto bytes = codePageBytes(request.text, codePage, request.codePage, error);
     if (!bytes) {
         return false;
     }
@@ -272,9 +268,15 @@ int runSample(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (!request) {
         return fail(err, error + " (see morvane-cli sample --help)", kExitUsage);
     }
+    // Checked for every engine, so that a wrong --codepage is never silently ignored.
+    const auto codePage = codePageCharacters(request->codePage);
+    if (!codePage) {
+        return fail(err, "--codepage: code page " + std::to_string(request->codePage) + " is not known here",
+                    kExitUsage);
+    }
     std::vector<std::vector<std::uint32_t>> codes(request->engines.size());
     for (std::size_t i = 0; i < request->engines.size(); ++i) {
-        if (!engineCodes(*request, request->engines[i], codes[i], &error)) {
+        if (!engineCodes(*request, *codePage, request->engines[i], codes[i], &error)) {
             return fail(err, engineName(request->engines[i]) + ": " + error, kExitUsage);
         }
     }

@@ -323,22 +323,29 @@ void zdoomWarnings(const Fon2File& font, const std::optional<FontCodePage>& code
                             std::to_string(worst) + " levels off a channel (palette entry " +
                             std::to_string(worstEntry) + ")");
     }
-    if (font.shadingType != 0 && font.paletteSize > 0) {
-        int low = 256;
-        int high = 0;
-        for (std::uint8_t index : used) {
-            if (index == 0) {
-                continue;
-            }
-            const auto v = zdoomRampPosition(font, std::min<std::size_t>(index, font.paletteSize));
-            low = std::min(low, v.value_or(0));
-            high = std::max(high, v.value_or(0));
+    // v_font.cpp:FixupPalette:1422: the luminance range is over entries 1..P, used or not, and a shading
+    // byte other than 0 keeps it on a 0..255 scale instead of stretching it.
+    std::optional<int> low;
+    std::optional<int> high;
+    for (std::uint8_t index : used) {
+        const auto v = index == 0 || font.paletteSize == 0
+                           ? std::nullopt
+                           : zdoomRampPosition(font, std::min<std::size_t>(index, font.paletteSize));
+        if (v) {
+            low = std::min(low.value_or(*v), *v);
+            high = std::max(high.value_or(*v), *v);
         }
-        if (low <= high && (low > 0 || high < 255)) {
-            out.add(engine, "the shading byte is " + std::to_string(font.shadingType) +
-                                ": coloured text reaches ramp positions " + std::to_string(low) + ".." +
-                                std::to_string(high) + " of 0..256; a shading byte of 0 stretches the shades over "
-                                "the whole ramp");
+    }
+    if (low && (*low > 0 || *high < 256)) {
+        const std::string reach = "coloured text reaches ramp positions " + std::to_string(*low) + ".." +
+                                  std::to_string(*high) + " of 0..256";
+        if (font.shadingType != 0) {
+            out.add(engine, "the shading byte is " + std::to_string(font.shadingType) + ": " + reach +
+                                "; a shading byte of 0 stretches the palette's shades over the whole ramp");
+        } else {
+            out.add(engine, reach + ": the luminance range is taken over every palette entry 1.." +
+                                std::to_string(font.paletteSize) +
+                                ", used by pixels or not; a palette of only the shades used would span the ramp");
         }
     }
     sharedWarnings(font, engine, used, out);
