@@ -243,6 +243,11 @@ Printed, one line a character, fields separated by a tab: the engine, the
 character as U+XXXX (zdoom2 and woof: then a space and its byte 0xHH), the
 glyph drawn as the font's code 0xHH or none, the pen x before it. Example:
   gzdoom	U+0410	0x41	17
+Exit status: 0 done; 1 the font cannot be read or is malformed, or the picture
+cannot be written; 2 a wrong command line: an unknown engine or colour, TEXT
+not UTF-8, a character the code page lacks, a code page not known here, or
+U+001C (a colour escape in GZDoom and ZDoom, not imitated) for those two.
+No picture is written unless everything succeeds.
 )HELP";
 }
 
