@@ -10,6 +10,7 @@
 #include "cli/sample_text.h"
 #include "common/bounded_read.h"
 #include "engines/engine_warnings.h"
+#include "engines/load_faults.h"
 #include "engines/sample_image.h"
 #include "engines/text_layout.h"
 #include "fon2/fon2_reader.h"
@@ -288,6 +289,12 @@ int runSample(const std::vector<std::string>& args, std::ostream& out, std::ostr
     const auto font = readFon2(reinterpret_cast<const std::uint8_t*>(read.bytes.data()), read.bytes.size(), &error,
                                kGlyphByteBudget);
     if (!font) {
+        const auto* data = reinterpret_cast<const std::uint8_t*>(read.bytes.data());
+        for (const EngineWarning& warning : checkLoading(data, read.bytes.size()).warnings) {
+            if (warning.fault) {
+                err << "morvane-cli sample: warning: " << warningLine(warning) << "\n";
+            }
+        }
         return fail(err, request->fontFile + ": not a readable FON2 file: " + error, kExitFailure);
     }
     std::vector<SampleBlock> blocks;
