@@ -109,6 +109,8 @@ bool addEntries(const LibZip& zip, zip_t* archive, const std::vector<ArchiveEntr
 
 }  // namespace
 
+std::optional<std::string> zipArchivesUnavailable() { return std::nullopt; }
+
 std::optional<std::vector<std::uint8_t>> zipArchiveBytes(const std::vector<ArchiveEntry>& entries, std::string* error) {
     const LibZip* loaded = libZip();
     if (loaded == nullptr) {
