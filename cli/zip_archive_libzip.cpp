@@ -107,14 +107,21 @@ bool addEntries(const LibZip& zip, zip_t* archive, const std::vector<ArchiveEntr
     return true;
 }
 
+std::string cannotLoad() { return std::string("cannot load ") + MORVANE_LIBZIP_SONAME + " (libzip)"; }
+
 }  // namespace
 
-std::optional<std::string> zipArchivesUnavailable() { return std::nullopt; }
+std::optional<std::string> zipArchivesUnavailable() {
+    if (libZip() == nullptr) {
+        return cannotLoad();
+    }
+    return std::nullopt;
+}
 
 std::optional<std::vector<std::uint8_t>> zipArchiveBytes(const std::vector<ArchiveEntry>& entries, std::string* error) {
     const LibZip* loaded = libZip();
     if (loaded == nullptr) {
-        return failWith(error, std::string("cannot load ") + MORVANE_LIBZIP_SONAME + " (libzip)");
+        return failWith(error, cannotLoad());
     }
     const LibZip& zip = *loaded;
     zip_error_t zipError;
