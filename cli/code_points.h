@@ -12,8 +12,4 @@ namespace morvane {
 // Nothing when the code page is not known here.
 std::optional<CodePageCharacters> charactersOfCodePage(std::uint32_t codePage);
 
-// Why this build of the command line cannot write folder fonts and pk3
-// archives, or nothing when it can.
-std::optional<std::string> folderFontsUnavailable();
-
 }  // namespace morvane

@@ -21,6 +21,4 @@ std::optional<CodePageCharacters> charactersOfCodePage(std::uint32_t codePage) {
     return result;
 }
 
-std::optional<std::string> folderFontsUnavailable() { return std::nullopt; }
-
 }  // namespace morvane

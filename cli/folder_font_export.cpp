@@ -144,9 +144,9 @@ bool readFolderFontTargets(const ParsedOptions& options, FolderFontTargets& targ
             return fail(error, std::string("--") + name + " needs a value");
         }
     }
-    if (targets.any()) {
-        if (const auto why = folderFontsUnavailable()) {
-            return fail(error, *why);
+    if (targets.pk3) {
+        if (const auto why = zipArchivesUnavailable()) {
+            return fail(error, "--pk3: " + *why);
         }
     }
     if (const auto name = options.value("font-name")) {

@@ -50,6 +50,8 @@ bool addEntries(zip_t* archive, const std::vector<ArchiveEntry>& entries, std::s
 
 }  // namespace
 
+std::optional<std::string> zipArchivesUnavailable() { return std::nullopt; }
+
 std::optional<std::vector<std::uint8_t>> zipArchiveBytes(const std::vector<ArchiveEntry>& entries, std::string* error) {
     zip_error_t zipError;
     zip_error_init(&zipError);

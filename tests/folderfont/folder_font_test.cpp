@@ -157,9 +157,10 @@ TEST(FolderFontGlyphs, NamesComeFromTheCodePageAndUnnameableBytesAreLeftOut) {
     characters[0x81] = char32_t{0x80};   // where the Turkish dotted i is looked for
     characters[0x82] = U'A';             // a second byte for the same character
     characters[0x83] = char32_t{0x1F600};
+    characters[0x9D] = char32_t{0x9D};   // how Windows marks a byte its code page leaves undefined
     // 0x98 stays undefined.
     std::vector<std::uint16_t> widths(0xC0 - 0x41 + 1, 0);
-    for (std::uint8_t code : {0x41, 0x81, 0x82, 0x83, 0x98, 0xC0}) {
+    for (std::uint8_t code : {0x41, 0x81, 0x82, 0x83, 0x98, 0x9D, 0xC0}) {
         widths[code - 0x41] = static_cast<std::uint16_t>(code % 7 + 1);
     }
     const FolderFont folder = makeFolderFont(fontOf(0x41, 0xC0, widths, greys(35, 239)), characters, "code page 1251");
@@ -168,7 +169,7 @@ TEST(FolderFontGlyphs, NamesComeFromTheCodePageAndUnnameableBytesAreLeftOut) {
     EXPECT_EQ(folder.glyphs[1].fileName, "0410.png");
     EXPECT_EQ(folder.glyphs[1].code, 0xC0);
     EXPECT_EQ(folder.glyphs[1].width, 0xC0 % 7 + 1);
-    EXPECT_TRUE(hasWarningWith(folder, "code page 1251 leaves 0x98 undefined"));
+    EXPECT_TRUE(hasWarningWith(folder, "code page 1251 leaves 0x98 0x9D undefined"));
     EXPECT_TRUE(hasWarningWith(folder, "0x81 stands for U+0080"));
     EXPECT_TRUE(hasWarningWith(folder, "0x82 stands for a character an earlier byte already has"));
     EXPECT_TRUE(hasWarningWith(folder, "0x83 stands for a character beyond U+FFFF"));
