@@ -9,6 +9,7 @@
 #include "cli/png_image.h"
 #include "cli/preview_image.h"
 #include "common/bounded_read.h"
+#include "common/replace_steps.h"
 #include "fon2/fon2_reader.h"
 #include "fon2/game_palette.h"
 
@@ -205,13 +206,15 @@ int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
         return fail(err, fileName + ": not a readable FON2 file: " + error, kExitFailure);
     }
     warnOfRiskyHeader(*font, fileName, err);
-    out << "file: " << fileName << "\n";
-    printHeader(*font, read.bytes.size(), out);
-    printWidths(*font, out);
-    printPalette(*font, out);
-    printPixels(*font, out);
+    // The picture's bytes are all that standard output carries when it is the picture.
+    std::ostream& report = pngName && isStandardOutput(*pngName) ? err : out;
+    report << "file: " << fileName << "\n";
+    printHeader(*font, read.bytes.size(), report);
+    printWidths(*font, report);
+    printPalette(*font, report);
+    printPixels(*font, report);
     if (options->has("engines")) {
-        printEngineWarnings(*font, codePage, out);
+        printEngineWarnings(*font, codePage, report);
     }
     if (pngName && !writePreview(*font, *pngName, err)) {
         return kExitFailure;

@@ -122,8 +122,9 @@ bool AtomicFile::prepare(const std::string& target, std::span<const std::uint8_t
         return fail(error, AtomicFileError::targetIsFolder);
     }
     // A device, a FIFO or a terminal is written into, through the name as
-    // given: a link such as /proc/self/fd/1 names no path to follow.
-    if (fs::exists(seen) && !fs::is_regular_file(seen)) {
+    // given: a link such as /proc/self/fd/1 names no path to follow. So is
+    // a file the shell opened as one of the process's streams.
+    if (fs::exists(seen) && (!fs::is_regular_file(seen) || namesAnOpenStream(target))) {
         errno = 0;
         writeThrough_ = std::fopen(target.c_str(), "wb");
         if (writeThrough_ == nullptr) {

@@ -11,6 +11,15 @@ namespace morvane {
 // links (relative links count from the link's folder), or name itself.
 std::string finalTarget(const std::string& name);
 
+// Whether name reaches, through its links, one of the process's open
+// streams (/dev/stdout, /dev/fd/N, /proc/self/fd/N): what the shell opened
+// for the process, a pipe or a redirected file, is written into, never
+// renamed over.
+bool namesAnOpenStream(const std::string& name);
+
+// Whether name is where the process's standard output goes.
+bool isStandardOutput(const std::string& name);
+
 // Gives `to` the owner and group of `from` where the process may (root, or a
 // group of its own); otherwise, and where files have no such owner, nothing.
 void copyOwnerWherePermitted(const std::string& from, const std::string& to);

@@ -64,6 +64,11 @@ std::string finalTarget(const std::string& name) {
     return sameFolder && sameName ? name : final.string();
 }
 
+// Windows names its streams CON and the like, which are not files either.
+bool namesAnOpenStream(const std::string&) { return false; }
+
+bool isStandardOutput(const std::string&) { return false; }
+
 // A replaced file takes the folder's inherited permissions, as any new file.
 void copyOwnerWherePermitted(const std::string&, const std::string&) {}
 

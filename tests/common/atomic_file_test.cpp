@@ -348,6 +348,26 @@ TEST_F(AtomicFileTest, ALoopOfLinksIsRefusedWithTheSystemsReason) {
     EXPECT_EQ(folderNames(), (std::vector<std::string>{"a", "b", "target"}));
 }
 
+// A file the process holds open as one of its streams, named through
+// /dev/fd or /proc/self/fd as a shell's redirection is: written into, so
+// that the stream and the file stay one.
+TEST_F(AtomicFileTest, AFileNamedAsAnOpenStreamIsWrittenInto) {
+    const int fd = ::open(target_.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    struct stat before {};
+    ASSERT_EQ(::fstat(fd, &before), 0);
+    for (const std::string& name : {"/dev/fd/" + std::to_string(fd), "/proc/self/fd/" + std::to_string(fd)}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(replaceFile(name, bytesOf("new " + name)));
+        struct stat after {};
+        ASSERT_EQ(::stat(target_.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(contents(target_), "new " + name);
+        EXPECT_EQ(folderNames(), std::vector<std::string>{"target"});
+    }
+    ::close(fd);
+}
+
 // A copy of a system device in the test's folder; empty when the system does
 // not let the process make one (not root, or a folder mounted nodev).
 std::string deviceCopy(const fs::path& folder, const char* name, unsigned major, unsigned minor) {
