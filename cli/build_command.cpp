@@ -304,7 +304,7 @@ int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostre
         report << line << "\n";
     }
     if (settings->engineWarnings) {
-        printBuiltFontWarnings(*font, drawnWith, out, err);
+        printBuiltFontWarnings(*font, drawnWith, report, err);
     }
     return kExitOk;
 }

@@ -9,6 +9,7 @@
 #include "cli/png_image.h"
 #include "cli/sample_text.h"
 #include "common/bounded_read.h"
+#include "common/replace_steps.h"
 #include "engines/engine_warnings.h"
 #include "engines/load_faults.h"
 #include "engines/sample_image.h"
@@ -313,6 +314,8 @@ int runSample(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (!image || !writePng(*image, request->png, &error)) {
         return fail(err, error, kExitFailure);
     }
+    // The picture's bytes are all that standard output carries when it is the picture.
+    std::ostream& lines = isStandardOutput(request->png) ? err : out;
     const std::vector<EngineWarning> warnings = engineWarnings(*font, std::nullopt);
     for (const SampleBlock& block : blocks) {
         for (const EngineWarning& warning : warnings) {
@@ -321,7 +324,7 @@ int runSample(const std::vector<std::string>& args, std::ostream& out, std::ostr
             }
         }
         noteDifferences(*font, block.engine, *request, block.layout, err);
-        printLayout(block.engine, request->text, block.layout, out);
+        printLayout(block.engine, request->text, block.layout, lines);
     }
     return kExitOk;
 }
