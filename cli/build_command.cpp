@@ -243,7 +243,7 @@ void printBuiltFontWarnings(const GlyphFont& font, const CodePageCharacters& dra
         fail(err, "--engines: the font's FON2 bytes do not read back: " + error);
         return;
     }
-    printEngineWarnings(*file, FontCodePage{drawnWith.name, drawnWith.characters}, out);
+    printEngineWarnings(*file, drawnWith, out);
 }
 
 }  // namespace
@@ -304,7 +304,7 @@ int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostre
         report << line << "\n";
     }
     if (settings->engineWarnings) {
-        printBuiltFontWarnings(*font, drawnWith, out, err);
+        printBuiltFontWarnings(*font, drawnWith, report, err);
     }
     return kExitOk;
 }

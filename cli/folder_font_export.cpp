@@ -6,7 +6,7 @@
 #include <set>
 
 #include "builder/build_limits.h"
-#include "cli/code_points.h"
+#include "cli/code_pages.h"
 #include "cli/file_bytes.h"
 #include "cli/palette_png.h"
 
