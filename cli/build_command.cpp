@@ -228,7 +228,7 @@ std::uintmax_t fileSize(const std::string& fileName) {
 void printBuiltFontWarnings(const GlyphFont& font, const CodePageCharacters& drawnWith, std::ostream& out,
                             std::ostream& err) {
     std::string error;
-    const auto file = readFon2(fon2Bytes(font), &error);
+    const auto file = readFon2(fon2Bytes(font), kGlyphByteBudget, &error);
     if (!file) {
         fail(err, "--engines: the font's FON2 bytes do not read back: " + error);
         return;

@@ -4,6 +4,7 @@
 #include <random>
 #include <set>
 
+#include "builder/build_limits.h"
 #include "cli/code_pages.h"
 #include "cli/file_bytes.h"
 #include "cli/palette_png.h"
@@ -377,7 +378,7 @@ bool prepareBuiltFolderFont(const GlyphFont& font, const CodePageCharacters& cod
     }
     // Read back from the FON2 bytes themselves, so both fonts hold the very same glyphs.
     std::string problem;
-    const auto fon2 = readFon2(fon2Bytes(font), &problem);
+    const auto fon2 = readFon2(fon2Bytes(font), kGlyphByteBudget, &problem);
     if (!fon2) {
         return fail(error, "cannot read back the built font: " + problem);
     }
