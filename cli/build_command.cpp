@@ -243,7 +243,7 @@ void printBuiltFontWarnings(const GlyphFont& font, const CodePageCharacters& dra
         fail(err, "--engines: the font's FON2 bytes do not read back: " + error);
         return;
     }
-    printEngineWarnings(*file, FontCodePage{drawnWith.name, drawnWith.characters}, out);
+    printEngineWarnings(*file, drawnWith, out);
 }
 
 }  // namespace

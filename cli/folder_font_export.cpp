@@ -5,7 +5,7 @@
 #include <random>
 #include <set>
 
-#include "cli/code_points.h"
+#include "cli/code_pages.h"
 #include "cli/file_bytes.h"
 #include "cli/palette_png.h"
 

@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "builder/build_limits.h"
-#include "cli/code_page_bytes.h"
+#include "cli/code_pages.h"
 #include "cli/command_options.h"
 #include "cli/commands.h"
 #include "cli/file_bytes.h"
@@ -275,14 +275,14 @@ int runSample(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return fail(err, error + " (see morvane-cli sample --help)", kExitUsage);
     }
     // Checked for every engine, so that a wrong --codepage is never silently ignored.
-    const auto codePage = codePageCharacters(request->codePage);
+    const auto codePage = charactersOfCodePage(request->codePage);
     if (!codePage) {
         return fail(err, "--codepage: code page " + std::to_string(request->codePage) + " is not known here",
                     kExitUsage);
     }
     std::vector<std::vector<std::uint32_t>> codes(request->engines.size());
     for (std::size_t i = 0; i < request->engines.size(); ++i) {
-        if (!engineCodes(*request, *codePage, request->engines[i], codes[i], &error)) {
+        if (!engineCodes(*request, codePage->characters, request->engines[i], codes[i], &error)) {
             return fail(err, engineName(request->engines[i]) + ": " + error, kExitUsage);
         }
     }

@@ -151,7 +151,7 @@ std::string drawnAs(const GlyphChoice& choice) {
     return choice.glyph ? codeName(*choice.glyph) : "a blank of " + std::to_string(choice.advance) + " px";
 }
 
-void gzdoomWarnings(const Fon2File& font, const std::optional<FontCodePage>& codePage,
+void gzdoomWarnings(const Fon2File& font, const std::optional<CodePageCharacters>& codePage,
                     const std::set<std::uint8_t>& used, Warnings& out) {
     const Engine engine = Engine::gzdoom;
     const std::vector<std::uint8_t> glyphs = codesWithGlyph(font, engine);
@@ -248,7 +248,7 @@ void gzdoomWarnings(const Fon2File& font, const std::optional<FontCodePage>& cod
     sharedWarnings(font, engine, used, out);
 }
 
-void zdoomWarnings(const Fon2File& font, const std::optional<FontCodePage>& codePage,
+void zdoomWarnings(const Fon2File& font, const std::optional<CodePageCharacters>& codePage,
                    const std::set<std::uint8_t>& used, Warnings& out) {
     const Engine engine = Engine::zdoom2;
     if (codePage) {
@@ -473,7 +473,7 @@ void woofWarnings(const Fon2File& font, const std::set<std::uint8_t>& used, Warn
 
 }  // namespace
 
-std::vector<EngineWarning> engineWarnings(const Fon2File& font, const std::optional<FontCodePage>& codePage) {
+std::vector<EngineWarning> engineWarnings(const Fon2File& font, const std::optional<CodePageCharacters>& codePage) {
     Warnings out;
     const std::set<std::uint8_t> used = usedEntries(font);
     gzdoomWarnings(font, codePage, used, out);

@@ -85,13 +85,6 @@ std::optional<std::string> colourMismatch(const LuminanceRange& fon2, const Lumi
            std::to_string(fon2.high);
 }
 
-// Windows converts a byte 0x80..0x9F that its code page leaves undefined to
-// the C1 control of the same number (0x98 in 1251 to U+0098), where iconv
-// gives nothing; a control is no character to show either way.
-bool marksUndefinedByte(std::uint8_t byte, char32_t codePoint) {
-    return byte >= 0x80 && byte <= 0x9F && codePoint == byte;
-}
-
 struct SkippedBytes {
     std::vector<std::string> undefined;
     std::vector<std::string> turkishSlot;
@@ -147,7 +140,7 @@ FolderFont makeFolderFont(const Fon2File& font, const ByteCharacters& characters
     std::set<char32_t> taken;
     for (const Fon2Glyph& glyph : font.glyphs) {
         const auto codePoint = characters[glyph.code];
-        if (!codePoint || marksUndefinedByte(glyph.code, *codePoint)) {
+        if (!codePoint) {
             skipped.undefined.push_back(hexByte(glyph.code));
         } else if (*codePoint == kTurkishDottedICodePoint) {
             skipped.turkishSlot.push_back(hexByte(glyph.code));

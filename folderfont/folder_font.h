@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,12 +7,9 @@
 
 #include "engines/pixel_colors.h"
 #include "fon2/fon2_reader.h"
+#include "glyphs/code_page_characters.h"
 
 namespace morvane {
-
-// The character each byte stands for in one code page; nothing where the
-// code page leaves the byte undefined.
-using ByteCharacters = std::array<std::optional<char32_t>, 256>;
 
 // One colour as a folder font measures its pixels: (r*77 + g*143 + b*37) >> 8.
 int pixelLuminance(std::uint8_t r, std::uint8_t g, std::uint8_t b);

@@ -168,8 +168,7 @@ TEST(FolderFontGlyphs, NamesComeFromTheCodePageAndUnnameableBytesAreLeftOut) {
     characters[0x81] = char32_t{0x80};   // where the Turkish dotted i is looked for
     characters[0x82] = U'A';             // a second byte for the same character
     characters[0x83] = char32_t{0x1F600};
-    characters[0x9D] = char32_t{0x9D};   // how Windows marks a byte its code page leaves undefined
-    // 0x98 stays undefined.
+    // 0x98 and 0x9D stay undefined.
     std::vector<std::uint16_t> widths(0xC0 - 0x41 + 1, 0);
     for (std::uint8_t code : {0x41, 0x81, 0x82, 0x83, 0x98, 0x9D, 0xC0}) {
         widths[code - 0x41] = static_cast<std::uint16_t>(code % 7 + 1);
