@@ -43,7 +43,7 @@ bool isStreamFolder(const fs::path& folder) {
 
 std::string finalTarget(const std::string& name) { return linkChain(name).back().string(); }
 
-bool namesAnOpenStream(const std::string& name) {
+bool isWrittenInto(const std::string& name) {
     for (const fs::path& path : linkChain(name)) {
         if (isStreamFolder(path.parent_path())) {
             return true;

@@ -495,6 +495,17 @@ HANDLE holdOpen(const fs::path& name) {
     return ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
 }
 
+// NUL is the null device in every folder: written into, no temporary made.
+TEST_F(AtomicFileTest, TheNullDeviceIsWrittenIntoNotReplaced) {
+    for (const std::string& name : {std::string("NUL"), (folder_ / "NUL").string()}) {
+        SCOPED_TRACE(name);
+        AtomicFileError error{};
+        std::error_code reason;
+        EXPECT_TRUE(replaceFile(name, bytesOf("new"), &error, &reason)) << static_cast<int>(error) << " " << reason.message();
+        EXPECT_EQ(folderNames(), std::vector<std::string>{"target"});
+    }
+}
+
 TEST_F(AtomicFileTest, AFileHeldOpenIsReplacedOnceItIsLetGo) {
     HANDLE held = holdOpen(target_);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
