@@ -84,6 +84,12 @@ TEST(CliExecutable, StandardOutputCarriesTheFileAndNothingElse) {
         {"build into a pipe", "build --face 'DejaVu Sans' --output /dev/stdout 2>piped-err.txt | cat", font,
          "piped-err.txt", "/dev/stdout: 2 characters"},
         {"inspect --png into a file", "inspect font.fon2 --png /dev/stdout", "\x89PNG", "", "file: font.fon2\n"},
+        {"build --engines into a file", "build --face 'DejaVu Sans' --output /dev/stdout --engines", font, "",
+         "\nwoof: "},
+        {"inspect --engines --png into a file", "inspect font.fon2 --engines --png /dev/stdout", "\x89PNG", "",
+         "\nzdoom2: "},
+        {"sample --png into a file", "sample font.fon2 --engine all --text AB --png /dev/stdout", "\x89PNG", "",
+         "woof\tU+0042 0x42\t0x42\t"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,6 +101,7 @@ TEST(CliExecutable, StandardOutputCarriesTheFileAndNothingElse) {
         } else {
             EXPECT_EQ(run.out.rfind(c.expected, 0), 0u);
             EXPECT_EQ(run.out.find("file: "), std::string::npos);
+            EXPECT_EQ(run.out.find(c.summary), std::string::npos);
         }
         EXPECT_NE(err.find(c.summary), std::string::npos) << err;
     }

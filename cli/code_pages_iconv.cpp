@@ -1,10 +1,13 @@
-#include "cli/code_points.h"
+#include "cli/code_pages.h"
 #include "glyphs/font_request.h"
 #include "platform/freetype/code_page.h"
 
 namespace morvane {
 
 std::optional<CodePageCharacters> charactersOfCodePage(std::uint32_t codePage) {
+    if (codePage == 0) {
+        return std::nullopt;
+    }
     // ANSI_CHARSET means whichever code page is given as the ANSI one: the
     // very table the FreeType surface draws such a font's bytes through.
     const CodePageTable& table = codePageTable(kAnsiCharset, codePage);
