@@ -7,7 +7,7 @@
 #include "main_window_fixture.h"
 #include "resources/resource_ids.h"
 
-namespace morvane::testing {
+namespace morvane::test {
 namespace {
 
 enum class Closer { okButton, escapeKey, none };
@@ -164,4 +164,4 @@ TEST_F(AboutBoxTest, AltQuestionMarkAddressedToAControlOpensNothing) {
 }
 
 }  // namespace
-}  // namespace morvane::testing
+}  // namespace morvane::test

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "fon2/fon2_reader.h"
-#include "window_test_support.h"
+#include "tests/win32/window_test_kit.h"
 
-namespace morvane::testing {
+namespace morvane::test {
 namespace {
 
 std::wstring programPath() {
@@ -182,4 +182,4 @@ TEST(StartUp, EmptyCharsTxtShowsWhatFailedAndKeepsTheOldFile) {
 }
 
 }  // namespace
-}  // namespace morvane::testing
+}  // namespace morvane::test
