@@ -7,15 +7,14 @@
 //   the replay's is the builder's own work (cells, glyph buffers, luminance,
 //   palette indices).
 // - tailShare: filtering plus encoding plus writing as a part of the whole
-//   build (buildFont with the chain, then writeFon2). Filters are timed by a
-//   wrapper around each; encoding is fon2Bytes on the result, writing is
-//   writeFon2 (which encodes again) into a new file, as a build does.
+//   build (buildFont with the chain, then writeFon2, which encodes as it
+//   writes) into a new file, as a build does. Filters are timed by a wrapper
+//   around each; encoding is every glyph encoded once more on its own.
 //   Replacing an existing file costs more on ext4, which pushes the new
 //   file's data out when it is renamed over another: BM_WriteFon2_Startup
 //   shows that case.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -29,7 +28,6 @@
 #include "filters/border_filter.h"
 #include "filters/filter_chain.h"
 #include "filters/threshold_filter.h"
-#include "common/parallel_work.h"
 #include "fon2/fon2_writer.h"
 #include "fon2/row_encoder.h"
 #include "glyphs/character_set.h"
@@ -124,7 +122,7 @@ void BM_BuildFont_All255_Height99(benchmark::State& state) {
 BENCHMARK(BM_BuildFont_All255_Height99)->Unit(benchmark::kMillisecond);
 
 // The same chain with each filter timed into the given totals.
-FilterChain timedBorderAndThreshold(std::atomic<std::int64_t>& borderNs, std::atomic<std::int64_t>& thresholdNs) {
+FilterChain timedBorderAndThreshold(std::int64_t& borderNs, std::int64_t& thresholdNs) {
     FilterChain chain = borderAndThreshold();
     chain.filters.front() = std::make_unique<TimedFilter>(std::move(chain.filters.front()), borderNs);
     chain.filters.back() = std::make_unique<TimedFilter>(std::move(chain.filters.back()), thresholdNs);
@@ -195,7 +193,7 @@ BENCHMARK(BM_RestShare_Startup)->UseManualTime()->Unit(benchmark::kMillisecond);
 void BM_RestShare_All255_Height99(benchmark::State& state) { restShare(state, tallRequest(), allCodes()); }
 BENCHMARK(BM_RestShare_All255_Height99)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Single-threaded encoding of the whole font, as processor time.
+// Encoding the whole font.
 double encodeSeconds(const GlyphFont& font) {
     std::vector<std::uint8_t> out;
     out.reserve(pixelCount(font) * 5 / 4);
@@ -208,14 +206,13 @@ double encodeSeconds(const GlyphFont& font) {
 }
 
 void BM_TailShare_All255_Height99(benchmark::State& state) {
-    std::atomic<std::int64_t> borderNs{0};
-    std::atomic<std::int64_t> thresholdNs{0};
+    std::int64_t borderNs = 0;
+    std::int64_t thresholdNs = 0;
     const FilterChain chain = timedBorderAndThreshold(borderNs, thresholdNs);
     const std::string characters = allCodes();
     const std::string fileName = benchFile("morvane-bench-tall.fon2");
-    std::vector<double> wholes, draws, builds, writes, bytesWalls, borders, thresholds, encodes, fileOnlys;
+    std::vector<double> wholes, draws, builds, writes, borders, thresholds, encodes;
     std::size_t glyphs = 0;
-    std::size_t pixels = 0;
     std::size_t round = 0;
     for (auto _ : state) {
         auto drawSurface = openOrSkip(state, tallRequest());
@@ -230,7 +227,7 @@ void BM_TailShare_All255_Height99(benchmark::State& state) {
         // is some 0.2 ms faster, so they take turns at going first.
         const auto drawAlone = [&] {
             const auto drawStart = Clock::now();
-            benchmark::DoNotOptimize(drawGlyphs(*drawSurface, characters, 0));
+            benchmark::DoNotOptimize(buildFont(*drawSurface, nullptr, characters, 0));
             return secondsSince(drawStart);
         };
         const bool drawFirst = (round++ % 2) == 0;
@@ -238,33 +235,22 @@ void BM_TailShare_All255_Height99(benchmark::State& state) {
 
         borderNs = 0;
         thresholdNs = 0;
-        // As the program and the command line do it: the glyphs' packets
-        // are made while the font is drawn, and written with it.
-        Fon2Packets packets;
         const auto start = Clock::now();
-        std::optional<GlyphFont> font = buildFont(*buildSurface, &chain, characters, 0, &packets);
+        std::optional<GlyphFont> font = buildFont(*buildSurface, &chain, characters, 0);
         const auto built = Clock::now();
-        if (!font || !writeFon2(*font, fileName, nullptr, &packets)) {
+        if (!font || !writeFon2(*font, fileName)) {
             state.SkipWithError("build or write failed");
             break;
         }
         const auto written = Clock::now();
         draws.push_back(drawFirst ? draw : drawAlone());
-        const auto bytesStart = Clock::now();
-        benchmark::DoNotOptimize(fon2Bytes(*font));
-        const double bytesWall = secondsSince(bytesStart);
-
-        const double write = std::chrono::duration<double>(written - built).count();
         wholes.push_back(std::chrono::duration<double>(written - start).count());
         builds.push_back(std::chrono::duration<double>(built - start).count());
-        writes.push_back(write);
-        bytesWalls.push_back(bytesWall);
-        borders.push_back(static_cast<double>(borderNs.load()) * 1e-9);
-        thresholds.push_back(static_cast<double>(thresholdNs.load()) * 1e-9);
+        writes.push_back(std::chrono::duration<double>(written - built).count());
+        borders.push_back(static_cast<double>(borderNs) * 1e-9);
+        thresholds.push_back(static_cast<double>(thresholdNs) * 1e-9);
         encodes.push_back(encodeSeconds(*font));
-        fileOnlys.push_back(write);  // the packets are ready: the file, and joining them
         glyphs = font->glyphs.size();
-        pixels = pixelCount(*font);
         state.SetIterationTime(wholes.back());
     }
     std::error_code ec;
@@ -276,18 +262,12 @@ void BM_TailShare_All255_Height99(benchmark::State& state) {
     state.counters["drawMs"] = draw * 1e3;
     state.counters["buildMs"] = median(builds) * 1e3;
     state.counters["writeMs"] = median(writes) * 1e3;
-    state.counters["threads"] = static_cast<double>(threadsForWork(pixels, 64 * 1024));
-    // What the user waits for beyond the drawing: the build with the chain
-    // minus the drawing alone, and the file.
+    // What the user waits for beyond the drawing: the chain and the file.
     state.counters["tailShare"] = whole > 0 ? (whole - draw) / whole : 0.0;
-    // The same work as processor time, as if all on one thread.
-    const double tailCpu = median(borders) + median(thresholds) + median(encodes) + median(fileOnlys);
-    state.counters["tailShareCpu"] = tailCpu / (draw + tailCpu);
     state.counters["usPerGlyph_whole"] = whole * perGlyph;
     state.counters["usPerGlyph_border"] = median(borders) * perGlyph;
     state.counters["usPerGlyph_threshold"] = median(thresholds) * perGlyph;
     state.counters["usPerGlyph_encode"] = median(encodes) * perGlyph;
-    state.counters["usPerGlyph_bytes"] = median(bytesWalls) * perGlyph;
     state.counters["usPerGlyph_write"] = median(writes) * perGlyph;
 }
 BENCHMARK(BM_TailShare_All255_Height99)->UseManualTime()->Unit(benchmark::kMillisecond);

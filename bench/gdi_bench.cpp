@@ -53,9 +53,8 @@ bool createOnce(HDC screen, const Case& c, const std::string& fileName, std::siz
     {
         GdiTextSurface surface(screen, font, c.readback);
         if (surface.valid()) {
-            Fon2Packets packets;  // as the program does: made while drawing
-            std::optional<GlyphFont> built = buildFont(surface, c.chain, c.characters, 0, &packets);
-            if (built && writeFon2(*built, fileName, nullptr, &packets)) {
+            std::optional<GlyphFont> built = buildFont(surface, c.chain, c.characters, 0);
+            if (built && writeFon2(*built, fileName)) {
                 *glyphCount = built->glyphs.size();
                 ok = true;
             }

@@ -1,5 +1,6 @@
 #include "bench/timed_surface.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace morvane::bench {
@@ -25,19 +26,18 @@ void RecordingSurface::fillBlack(const Rect& rect) {
 }
 
 ColorRef RecordingSurface::pixel(std::int32_t x, std::int32_t y) const {
-    if (!calls_.empty()) {
-        SurfaceCall& last = calls_.back();
-        if (last.kind == SurfaceCall::pixels && last.rect.top == y && last.rect.right == x) {
-            ++last.rect.right;
-            return inner_.pixel(x, y);
-        }
-    }
-    calls_.push_back({SurfaceCall::pixels, 0, Rect{x, y, x + 1, y + 1}});
+    calls_.push_back({SurfaceCall::row, 0, Rect{x, y, x + 1, y + 1}});
     return inner_.pixel(x, y);
+}
+
+void RecordingSurface::readRow(std::int32_t y, std::int32_t left, std::int32_t right, ColorRef* out) const {
+    calls_.push_back({SurfaceCall::row, 0, Rect{left, y, right, y + 1}});
+    inner_.readRow(y, left, right, out);
 }
 
 std::uint64_t replaySurfaceCalls(TextSurface& surface, const std::vector<SurfaceCall>& calls) {
     std::uint64_t sum = 0;
+    std::vector<ColorRef> row;
     for (const SurfaceCall& call : calls) {
         switch (call.kind) {
             case SurfaceCall::metrics: {
@@ -52,17 +52,20 @@ std::uint64_t replaySurfaceCalls(TextSurface& surface, const std::vector<Surface
             }
             case SurfaceCall::draw: surface.drawCharacter(call.ch, call.rect); break;
             case SurfaceCall::fill: surface.fillBlack(call.rect); break;
-            case SurfaceCall::pixels:
-                for (std::int32_t x = call.rect.left; x < call.rect.right; ++x) {
-                    sum += surface.pixel(x, call.rect.top);
+            case SurfaceCall::row: {
+                row.resize(static_cast<std::size_t>(std::max(call.rect.right - call.rect.left, 0)));
+                surface.readRow(call.rect.top, call.rect.left, call.rect.right, row.data());
+                for (const ColorRef colour : row) {
+                    sum += colour;
                 }
                 break;
+            }
         }
     }
     return sum;
 }
 
-TimedFilter::TimedFilter(std::unique_ptr<Filter> inner, std::atomic<std::int64_t>& nanoseconds)
+TimedFilter::TimedFilter(std::unique_ptr<Filter> inner, std::int64_t& nanoseconds)
     : Filter(inner->name), inner_(std::move(inner)), nanoseconds_(nanoseconds) {
     conditionKind = inner_->conditionKind;
     conditionText = inner_->conditionText;
@@ -72,7 +75,7 @@ void TimedFilter::apply(Glyph& glyph) const {
     const auto start = std::chrono::steady_clock::now();
     inner_->apply(glyph);
     const auto took = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
-    nanoseconds_.fetch_add(took.count(), std::memory_order_relaxed);
+    nanoseconds_ += took.count();
 }
 
 }  // namespace morvane::bench

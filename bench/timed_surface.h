@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -10,13 +9,13 @@
 
 namespace morvane::bench {
 
-// One call the builder made on its surface. Reads of neighbouring pixels along
-// a row are kept as one entry with a count.
+// One call the builder made on its surface; a single pixel read is kept as a
+// row of one.
 struct SurfaceCall {
-    enum Kind : std::uint8_t { metrics, measure, draw, fill, pixels };
+    enum Kind : std::uint8_t { metrics, measure, draw, fill, row };
     Kind kind = metrics;
     std::uint8_t ch = 0;
-    Rect rect;  // draw, fill; for pixels: left, top and right = left + count
+    Rect rect;  // draw, fill; for row: left, top (the row) and right
 };
 
 // Passes every call through to the inner surface and writes it down, so the
@@ -30,6 +29,7 @@ public:
     void drawCharacter(std::uint8_t ch, const Rect& rect) override;
     void fillBlack(const Rect& rect) override;
     ColorRef pixel(std::int32_t x, std::int32_t y) const override;
+    void readRow(std::int32_t y, std::int32_t left, std::int32_t right, ColorRef* out) const override;
 
     const std::vector<SurfaceCall>& calls() const { return calls_; }
 
@@ -43,19 +43,17 @@ private:
 // that no call can be left out.
 std::uint64_t replaySurfaceCalls(TextSurface& surface, const std::vector<SurfaceCall>& calls);
 
-// Runs the inner filter and adds the nanoseconds it took to a total, which
-// the chain's threads share: summed over them it is the filter's processor
-// time, not the time the user waits. The condition is the inner filter's,
-// tested by the chain on this one.
+// Runs the inner filter and adds the nanoseconds it took to a total. The
+// condition is the inner filter's, tested by the chain on this one.
 class TimedFilter final : public Filter {
 public:
-    TimedFilter(std::unique_ptr<Filter> inner, std::atomic<std::int64_t>& nanoseconds);
+    TimedFilter(std::unique_ptr<Filter> inner, std::int64_t& nanoseconds);
 
     void apply(Glyph& glyph) const override;
 
 private:
     std::unique_ptr<Filter> inner_;
-    std::atomic<std::int64_t>& nanoseconds_;
+    std::int64_t& nanoseconds_;
 };
 
 }  // namespace morvane::bench

@@ -11,8 +11,7 @@ FontJobResult buildAndWriteFont(TextSurface& surface, const FontJob& job,
     if (result.sizeCheck.refusal) {
         return result;
     }
-    Fon2Packets packets;  // made while the font is drawn, written with it
-    result.font = buildFont(surface, job.chain, job.characters, job.kerning, &packets);
+    result.font = buildFont(surface, job.chain, job.characters, job.kerning);
     if (!result.font) {
         result.writeError = Fon2Error::noGlyphs;
         return result;
@@ -21,7 +20,7 @@ FontJobResult buildAndWriteFont(TextSurface& surface, const FontJob& job,
         return result;
     }
     Fon2Error error{};
-    result.written = writeFon2(*result.font, job.fileName, &error, &packets);
+    result.written = writeFon2(*result.font, job.fileName, &error);
     if (!result.written) {
         result.writeError = error;
     }

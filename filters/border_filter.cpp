@@ -50,8 +50,8 @@ std::uint8_t shiftedShade(std::uint8_t p, std::uint32_t code) {
 // are open, so it is worked out once per pattern and remembered. Bit
 // (dy + 2) * 5 + (dx + 2) of a pattern is the neighbour at (dy, dx), so
 // ascending bits are the order of the additions; the centre bit is never set.
-// One memo per thread, kept while the weights stay the same: the glyphs of a
-// font share most of their patterns.
+// One memo, kept while the weights stay the same: the glyphs of a font share
+// most of their patterns.
 class ShiftCache {
 public:
     using Kernel = std::array<std::array<float, 5>, 5>;
@@ -59,7 +59,7 @@ public:
     // The memo for these weights, emptied when they differ from the last ones
     // (compared bit for bit, so a NaN weight matches itself).
     static ShiftCache& forKernel(const Kernel& kernel) {
-        thread_local ShiftCache cache;
+        static ShiftCache cache;
         if (!cache.valid_ || std::memcmp(&cache.kernel_, &kernel, sizeof kernel) != 0) {
             std::memcpy(&cache.kernel_, &kernel, sizeof kernel);
             cache.slots_.fill(0);

@@ -24,9 +24,11 @@ void createBorderDialog() {
             if (isCentre(r, c)) {
                 continue;
             }
-            s.weightEdits[r][c] = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"0.0", WS_CHILD | WS_VISIBLE | WS_BORDER,
-                                                    25 + 50 * c, 25 + 32 * r, 50, 24, window, nullptr, s.instance,
-                                                    nullptr);
+            // Scrolling sideways: a weight longer than the field is typed whole,
+            // not cut where the field's width ends.
+            s.weightEdits[r][c] = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"0.0",
+                                                    WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 25 + 50 * c,
+                                                    25 + 32 * r, 50, 24, window, nullptr, s.instance, nullptr);
         }
     }
     s.drawButton = ::CreateWindowExW(0, L"BUTTON", L"Нарисовать", WS_CHILD | WS_VISIBLE, 25, 368, 250, 24, window,

@@ -4,6 +4,8 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
+
 namespace morvane {
 namespace {
 
@@ -104,12 +106,30 @@ LRESULT CALLBACK thresholdDialogProc(HWND window, UINT message, WPARAM wParam, L
     }
 }
 
+// The menu colour is the window's own under Wine's default scheme and nearly
+// so on Windows: a line in the text colour along the shape's edge shows the
+// pointer on any scheme.
+void outlinePointer(HWND pointer, HDC dc) {
+    const HRGN shape = ::CreateRectRgn(0, 0, 0, 0);
+    if (::GetWindowRgn(pointer, shape) != ERROR) {
+        ::FrameRgn(dc, shape, ::GetSysColorBrush(COLOR_WINDOWTEXT), 1, 1);
+    }
+    ::DeleteObject(shape);
+}
+
 LRESULT onPointerPaint(HWND pointer) {
     PAINTSTRUCT paint;
     const HDC dc = ::BeginPaint(pointer, &paint);
     ::FillRect(dc, &paint.rcPaint, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_MENU + 1)));
+    outlinePointer(pointer, dc);
     ::EndPaint(pointer, &paint);
     return 0;
+}
+
+std::int32_t pointerLeft(HWND pointer) {
+    POINT topLeft{0, 0};
+    ::MapWindowPoints(pointer, ::GetParent(pointer), &topLeft, 1);
+    return topLeft.x;
 }
 
 LRESULT onPointerPress(HWND pointer, LPARAM lParam) {
@@ -117,6 +137,23 @@ LRESULT onPointerPress(HWND pointer, LPARAM lParam) {
     ::SetCapture(pointer);
     s.pressX = LOWORD(lParam);
     s.pressedPointer = pointer;
+    s.pressLeft = pointerLeft(pointer);
+    return 0;
+}
+
+// While pressed, the pointer keeps the spot it was taken at under the mouse,
+// within the levels a release could give it; the level itself changes only
+// on the release.
+LRESULT onPointerDrag(HWND pointer, LPARAM lParam) {
+    ThresholdDialogState& s = thresholdDialogState();
+    const ThresholdFilter* filter = s.editedFilter;
+    if (pointer != s.pressedPointer || !filter) {
+        return 0;
+    }
+    const bool low = pointer == s.lowPointer;
+    const std::int32_t left = pointerLeft(pointer) + GET_X_LPARAM(lParam) - s.pressX;
+    const std::int32_t shown = std::clamp(left, pointerX(low ? 0 : filter->low), pointerX(low ? filter->high : 31));
+    ::SetWindowPos(pointer, nullptr, shown, low ? kLowPointerY : kHighPointerY, 0, 0, SWP_NOSIZE);
     return 0;
 }
 
@@ -133,7 +170,10 @@ LRESULT onPointerRelease(HWND pointer, LPARAM lParam) {
     if (!filter) {
         return 0;
     }
-    const std::int32_t step = pointerStep(GET_X_LPARAM(lParam), s.pressX);
+    // The release is measured from where the pointer stood at the press, not
+    // from where the drag has carried it.
+    const std::int32_t releaseX = GET_X_LPARAM(lParam) + pointerLeft(pointer) - s.pressLeft;
+    const std::int32_t step = pointerStep(releaseX, s.pressX);
     if (pointer == s.lowPointer) {
         filter->low = movedLow(filter->low, filter->high, step);
         placePointer(s.lowPointer, filter->low, kLowPointerY);
@@ -145,10 +185,15 @@ LRESULT onPointerRelease(HWND pointer, LPARAM lParam) {
     return 0;
 }
 
+// A drag cut short leaves the level as it was, so the pointer goes back to it.
 LRESULT onPointerCaptureLost(HWND pointer, UINT message, WPARAM wParam, LPARAM lParam) {
     ThresholdDialogState& s = thresholdDialogState();
     if (s.pressedPointer == pointer) {
         s.pressedPointer = nullptr;
+        if (const ThresholdFilter* filter = s.editedFilter) {
+            const bool low = pointer == s.lowPointer;
+            placePointer(pointer, low ? filter->low : filter->high, low ? kLowPointerY : kHighPointerY);
+        }
     }
     return ::DefWindowProcW(pointer, message, wParam, lParam);
 }
@@ -159,7 +204,7 @@ LRESULT CALLBACK slidePointerProc(HWND pointer, UINT message, WPARAM wParam, LPA
         case WM_LBUTTONDOWN: return onPointerPress(pointer, lParam);
         case WM_LBUTTONUP: return onPointerRelease(pointer, lParam);
         case WM_CAPTURECHANGED: return onPointerCaptureLost(pointer, message, wParam, lParam);
-        case WM_MOUSEMOVE:
+        case WM_MOUSEMOVE: return onPointerDrag(pointer, lParam);
         case WM_COMMAND: return 0;
         default: return ::DefWindowProcW(pointer, message, wParam, lParam);
     }

@@ -23,6 +23,9 @@ struct ThresholdDialogState {
     // The pointer the last press landed on, until its release or a lost
     // capture; a release on any other pointer is ignored.
     HWND pressedPointer = nullptr;
+    // The pressed pointer's left edge at the press, in the window's client
+    // coordinates: a drag moves the pointer, and the release counts from here.
+    std::int32_t pressLeft = 0;
 };
 
 ThresholdDialogState& thresholdDialogState();

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "common/atomic_file.h"
-#include "common/parallel_work.h"
 #include "fon2/game_palette.h"
 #include "fon2/row_encoder.h"
 
@@ -118,133 +117,30 @@ std::optional<Fon2Error> fon2Problem(const GlyphFont& font) {
     return std::nullopt;
 }
 
-void Fon2Packets::buildStarts(std::size_t glyphCount) {
-    entries_.clear();
-    entries_.resize(glyphCount);
-}
-
-void Fon2Packets::glyphFinished(std::size_t index, const Glyph& glyph) {
-    if (index >= entries_.size()) {
-        return;
-    }
-    // Made as a local: the entries side by side share cache lines, and every
-    // append would pass them from core to core.
-    std::vector<std::uint8_t> bytes;
-    encodeGlyph(glyph, bytes);
-    Entry& entry = entries_[index];
-    entry.bytes = std::move(bytes);
-    entry.code = glyph.code;
-    entry.width = glyph.width;
-    entry.height = glyph.height;
-    entry.made = true;
-}
-
-const std::vector<std::uint8_t>* Fon2Packets::packetsFor(std::size_t i, const Glyph& glyph) const {
-    if (i >= entries_.size()) {
-        return nullptr;
-    }
-    const Entry& entry = entries_[i];
-    const bool same = entry.made && entry.code == glyph.code && entry.width == glyph.width &&
-                      entry.height == glyph.height;
-    return same ? &entry.bytes : nullptr;
-}
-
-namespace {
-
-std::vector<std::uint8_t> fileHead(const GlyphFont& font) {
-    std::vector<std::uint8_t> head;
-    head.reserve(16 + 2 * 256 + kGamePaletteBytes);
-    writeHeader(font, head);
-    writeWidthTable(font, head);
-    head.insert(head.end(), kGamePalette.begin(), kGamePalette.end());
-    return head;
-}
-
-// Each glyph's packets, the ready ones borrowed from the build's, in order.
-std::vector<const std::vector<std::uint8_t>*> readyPackets(const GlyphFont& font, const Fon2Packets* packets) {
-    std::vector<const std::vector<std::uint8_t>*> ready(font.glyphs.size(), nullptr);
-    if (packets != nullptr) {
-        for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
-            ready[i] = packets->packetsFor(i, font.glyphs[i]);
-        }
-    }
-    return ready;
-}
-
-// The glyphs' packets in runs of consecutive glyphs: those not ready are
-// encoded, a large font's on several threads, each run a buffer of its own.
-std::vector<std::vector<std::uint8_t>> encodedRuns(const GlyphFont& font,
-                                                   const std::vector<const std::vector<std::uint8_t>*>& ready) {
+std::vector<std::uint8_t> fon2Bytes(const GlyphFont& font) {
     std::size_t pixelCount = 0;
-    for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
-        pixelCount += ready[i] == nullptr ? font.glyphs[i].pixels.size() : 0;
+    for (const Glyph& glyph : font.glyphs) {
+        pixelCount += glyph.pixels.size();
     }
-    // Encoding takes about a nanosecond a pixel: a thread's share must be
-    // worth more than waking it, or starting it the first time.
-    constexpr std::size_t kPixelsPerThread = 128 * 1024;
-    const std::size_t threads = threadsForWork(pixelCount, kPixelsPerThread);
-    const std::size_t runs = threads == 1 ? 1 : std::min(font.glyphs.size(), threads * 4);
-    std::vector<std::vector<std::uint8_t>> encoded(runs);
-    forEachIndex(runs, threads, [&](std::size_t run) {
-        const std::size_t begin = font.glyphs.size() * run / runs;
-        const std::size_t end = font.glyphs.size() * (run + 1) / runs;
-        // A local buffer: the vectors side by side in `encoded` share cache
-        // lines, and every append would pass them from core to core.
-        std::vector<std::uint8_t> bytes;
-        bytes.reserve(pixelCount / runs + pixelCount / runs / 64 + 64);
-        for (std::size_t i = begin; i < end; ++i) {
-            if (ready[i] != nullptr) {
-                bytes.insert(bytes.end(), ready[i]->begin(), ready[i]->end());
-            } else {
-                encodeGlyph(font.glyphs[i], bytes);
-            }
-        }
-        encoded[run] = std::move(bytes);
-    });
-    return encoded;
-}
-
-void append(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& bytes) {
-    out.insert(out.end(), bytes.begin(), bytes.end());
-}
-
-}  // namespace
-
-std::vector<std::uint8_t> fon2Bytes(const GlyphFont& font, const Fon2Packets* packets) {
-    const std::vector<std::uint8_t> head = fileHead(font);
-    const auto ready = readyPackets(font, packets);
     std::vector<std::uint8_t> out;
-    if (std::find(ready.begin(), ready.end(), nullptr) == ready.end()) {
-        std::size_t size = head.size();
-        for (const auto* bytes : ready) {
-            size += bytes->size();
-        }
-        out.reserve(size);
-        append(out, head);
-        for (const auto* bytes : ready) {
-            append(out, *bytes);
-        }
-        return out;
-    }
-    const auto runs = encodedRuns(font, ready);
-    std::size_t size = head.size();
-    for (const auto& run : runs) {
-        size += run.size();
-    }
-    out.reserve(size);
-    append(out, head);
-    for (const auto& run : runs) {
-        append(out, run);
+    // Room for the head and for packets a little longer than the pixels, so
+    // that encoding seldom has to move what it wrote.
+    out.reserve(16 + 2 * 256 + kGamePaletteBytes + pixelCount + pixelCount / 64 + 64);
+    writeHeader(font, out);
+    writeWidthTable(font, out);
+    out.insert(out.end(), kGamePalette.begin(), kGamePalette.end());
+    for (const Glyph& glyph : font.glyphs) {
+        encodeGlyph(glyph, out);
     }
     return out;
 }
 
-bool writeFon2(const GlyphFont& font, const std::string& fileName, Fon2Error* error, const Fon2Packets* packets) {
+bool writeFon2(const GlyphFont& font, const std::string& fileName, Fon2Error* error) {
     if (auto problem = fon2Problem(font)) {
         return fail(error, *problem);
     }
     AtomicFileError fileError{};
-    if (!replaceFile(fileName, fon2Bytes(font, packets), &fileError)) {
+    if (!replaceFile(fileName, fon2Bytes(font), &fileError)) {
         return fail(error, fon2ErrorFor(fileError));
     }
     return true;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "glyphs/glyph_font.h"
-#include "glyphs/glyph_sink.h"
 
 namespace morvane {
 
@@ -30,38 +29,13 @@ const char* describeFon2Error(Fon2Error error);
 // Why FON2 cannot hold the font, or nothing when it can.
 std::optional<Fon2Error> fon2Problem(const GlyphFont& font);
 
-// The packets of a font's glyphs, made while the font is built: given to
-// buildFont as its sink, it encodes every glyph as soon as the glyph is
-// final, on the build's threads, and writing the font then only joins them.
-class Fon2Packets final : public GlyphSink {
-public:
-    void buildStarts(std::size_t glyphCount) override;
-    void glyphFinished(std::size_t index, const Glyph& glyph) override;
-
-    // The packets of glyph i, when they were made from a glyph of the same
-    // code and size; nothing otherwise (the glyph is then encoded afresh).
-    const std::vector<std::uint8_t>* packetsFor(std::size_t i, const Glyph& glyph) const;
-
-private:
-    struct Entry {
-        bool made = false;
-        std::uint8_t code = 0;
-        std::int32_t width = 0;
-        std::int32_t height = 0;
-        std::vector<std::uint8_t> bytes;
-    };
-    std::vector<Entry> entries_;
-};
-
 // The whole file in memory. The font must be one that fon2Problem accepts.
-// Packets made by the build of this very font save encoding it again.
-std::vector<std::uint8_t> fon2Bytes(const GlyphFont& font, const Fon2Packets* packets = nullptr);
+std::vector<std::uint8_t> fon2Bytes(const GlyphFont& font);
 
 // Writes the font to fileName through a temporary file in the same directory
 // that replaces the target only once it is complete, so a failed write leaves
 // any previous file as it was. Returns false (and the reason) when nothing was
 // written.
-bool writeFon2(const GlyphFont& font, const std::string& fileName, Fon2Error* error = nullptr,
-               const Fon2Packets* packets = nullptr);
+bool writeFon2(const GlyphFont& font, const std::string& fileName, Fon2Error* error = nullptr);
 
 }  // namespace morvane

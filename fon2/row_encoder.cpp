@@ -194,10 +194,10 @@ void encodeGlyph(const Glyph& glyph, std::vector<std::uint8_t>& out) {
         return;  // fewer pixels than its size says: not a glyph FON2 takes
     }
     const std::uint8_t* pixels = glyph.pixels.data();
-    // The packets are made in room of this thread's that stays allocated,
-    // and only what they take is appended: making the worst case's room in
-    // `out` itself would clear (and fault in) four times the memory.
-    thread_local std::vector<std::uint8_t> room;
+    // The packets are made in room that stays allocated, and only what they
+    // take is appended: making the worst case's room in `out` itself would
+    // clear (and fault in) four times the memory.
+    static std::vector<std::uint8_t> room;
     const std::size_t needed = height * roomForRow(width) + RowPackets::kBlock;
     if (room.size() < needed) {
         room.resize(needed);

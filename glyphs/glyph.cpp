@@ -1,5 +1,6 @@
 #include "glyphs/glyph.h"
 
+#include <algorithm>
 #include <array>
 
 namespace morvane {
@@ -30,6 +31,12 @@ std::uint8_t luminanceOf(ColorRef color, const GreyTable& greys) {
 
 }  // namespace
 
+void PixelSource::readRow(std::int32_t y, std::int32_t left, std::int32_t right, ColorRef* out) const {
+    for (std::int32_t x = left; x < right; ++x) {
+        *out++ = pixel(x, y);
+    }
+}
+
 Glyph glyphFromPixels(std::uint8_t code, const PixelSource& source, const Rect& rect) {
     Glyph glyph;
     glyph.code = code;
@@ -39,17 +46,18 @@ Glyph glyphFromPixels(std::uint8_t code, const PixelSource& source, const Rect& 
         return glyph;
     }
     glyph.pixels.resize(static_cast<std::size_t>(glyph.height) * static_cast<std::size_t>(glyph.width));
-    // Locals, so the loop need not reload them after every call through the
-    // interface.
-    const std::int32_t left = rect.left;
-    const std::int32_t right = rect.right;
-    const std::int32_t top = rect.top;
-    const std::int32_t bottom = rect.bottom;
     const GreyTable& greys = greyLuminance();
+    // A row is read in pieces of a fixed size, so no buffer is made per glyph.
+    constexpr std::int32_t kPiece = 128;
+    std::array<ColorRef, kPiece> colours;
     std::uint8_t* out = glyph.pixels.data();
-    for (std::int32_t y = top; y < bottom; ++y) {
-        for (std::int32_t x = left; x < right; ++x) {
-            *out++ = luminanceOf(source.pixel(x, y), greys);
+    for (std::int32_t y = rect.top; y < rect.bottom; ++y) {
+        for (std::int32_t done = 0; done < glyph.width; done += kPiece) {
+            const std::int32_t count = std::min(glyph.width - done, kPiece);
+            source.readRow(y, rect.left + done, rect.left + done + count, colours.data());
+            for (std::int32_t i = 0; i < count; ++i) {
+                *out++ = luminanceOf(colours[static_cast<std::size_t>(i)], greys);
+            }
         }
     }
     return glyph;

@@ -32,6 +32,10 @@ class PixelSource {
 public:
     virtual ~PixelSource() = default;
     virtual ColorRef pixel(std::int32_t x, std::int32_t y) const = 0;
+    // The colours of the points (left, y) .. (right - 1, y) into out, as
+    // pixel() answers them. A glyph is read row by row: a source that holds
+    // its pixels answers a row without a call per point.
+    virtual void readRow(std::int32_t y, std::int32_t left, std::int32_t right, ColorRef* out) const;
 };
 
 Glyph glyphFromPixels(std::uint8_t code, const PixelSource& source, const Rect& rect);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace morvane {
 
@@ -35,10 +36,22 @@ void drawGlyphByCode(const GlyphFont& font, std::uint8_t code, PreviewCanvas& ca
     }
 }
 
+std::int32_t previewPitch(const GlyphFont& font) {
+    std::int64_t widest = 0;
+    const std::size_t n = std::min(font.chars.size(), font.glyphs.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        widest = std::max<std::int64_t>(widest, font.glyphs[i].width);
+    }
+    // Held where 17 columns of it still fit in 32-bit coordinates.
+    constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max() / (2 * kPreviewColumns);
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(widest + kPreviewGap, kPreviewPitch, kLargest));
+}
+
 void paintGlyphPreview(PreviewCanvas& canvas, const GlyphFont& font, std::int32_t originX, std::int32_t originY) {
     // The black area stays at the device origin whatever origin the glyphs get.
     canvas.fillBlack(Rect{0, 0, kPreviewAreaWidth, kPreviewAreaHeight});
     canvas.beginFrames();
+    const std::int32_t pitch = previewPitch(font);
     std::int32_t column = 0;
     std::int32_t row = 0;
     const std::size_t n = std::min(font.chars.size(), font.glyphs.size());
@@ -47,7 +60,7 @@ void paintGlyphPreview(PreviewCanvas& canvas, const GlyphFont& font, std::int32_
         const Glyph& glyph = font.glyphs[i];
         const std::int32_t h = glyph.height;
         const std::int32_t w = glyph.width;
-        const std::int32_t x = originX + kPreviewPitch * column;
+        const std::int32_t x = originX + pitch * column;
         const std::int32_t y = originY + (h + 5) * row;
         canvas.moveTo(x, y);
         drawGlyphByCode(font, code, canvas, x, y);
@@ -67,12 +80,13 @@ void paintGlyphPreview(PreviewCanvas& canvas, const GlyphFont& font, std::int32_
 
 Rect glyphPreviewExtent(const GlyphFont& font) {
     Rect extent{0, 0, kPreviewAreaWidth, kPreviewAreaHeight};
+    const std::int32_t pitch = previewPitch(font);
     const std::size_t n = std::min(font.chars.size(), font.glyphs.size());
     for (std::size_t i = 0; i < n; ++i) {
         const Glyph& glyph = font.glyphs[i];
         const auto column = static_cast<std::int32_t>(i % kPreviewColumns);
         const auto row = static_cast<std::int32_t>(i / kPreviewColumns);
-        const std::int64_t right = std::int64_t{kPreviewPitch} * column + std::max(glyph.width, 0) + 1;
+        const std::int64_t right = std::int64_t{pitch} * column + std::max(glyph.width, 0) + 1;
         const std::int64_t bottom = std::int64_t{glyph.height + 5} * row + std::max(glyph.height, 0) + 1;
         extent.right = static_cast<std::int32_t>(std::max<std::int64_t>(extent.right, right));
         extent.bottom = static_cast<std::int32_t>(std::max<std::int64_t>(extent.bottom, bottom));

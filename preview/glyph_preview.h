@@ -32,17 +32,24 @@ inline constexpr std::int32_t kPreviewAreaWidth = 512;
 inline constexpr std::int32_t kPreviewAreaHeight = 640;
 inline constexpr std::int32_t kPreviewColumns = 17;
 inline constexpr std::int32_t kPreviewPitch = 30;
+// The blank columns a frame keeps from the next glyph, as rows keep 5 apart.
+inline constexpr std::int32_t kPreviewGap = 5;
 inline constexpr std::uint32_t kPreviewFrameColor = 0x0000FF;  // red, as a COLORREF
 
 // The screen grey of a glyph byte: 0 black, below 80 a dim 80, the shades
 // (111 - v) * 8 in 8 bits, so 80 is near white and 111 black.
 std::uint8_t previewGrey(std::uint8_t value);
 
+// The distance between columns: 30 while every glyph leaves the usual gap
+// in it, else the widest glyph plus that gap, so frames never overlap.
+std::int32_t previewPitch(const GlyphFont& font);
+
 void drawGlyph(const Glyph& glyph, PreviewCanvas& canvas, std::int32_t x, std::int32_t y);
 // Draws the first glyph whose code matches; nothing when none does.
 void drawGlyphByCode(const GlyphFont& font, std::uint8_t code, PreviewCanvas& canvas, std::int32_t x,
                      std::int32_t y);
-// The black area, then every glyph in rows of 17, each framed after it is drawn.
+// The black area, then every glyph in rows of 17 at previewPitch, each framed
+// after it is drawn.
 void paintGlyphPreview(PreviewCanvas& canvas, const GlyphFont& font, std::int32_t originX, std::int32_t originY);
 
 // The extent a preview of the font covers from the origin (0, 0): the black

@@ -51,6 +51,8 @@ bool drawsMonochrome(FT_Face face, std::uint32_t pixelsPerEm, std::uint32_t qual
     return gasp != FT_GASP_NO_TABLE && (gasp & FT_GASP_DO_GRAY) == 0;
 }
 
+ColorRef greyColour(std::uint8_t grey) { return grey * 0x010101u; }
+
 bool selectCharmap(FT_Face face) {
     return ::FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0 || ::FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0;
 }
@@ -145,8 +147,23 @@ ColorRef FreeTypeTextSurface::pixel(std::int32_t x, std::int32_t y) const {
     if (x < 0 || y < 0 || x >= kSize || y >= kSize) {
         return kInvalidColor;
     }
-    const ColorRef grey = face_->canvas.greys[static_cast<std::size_t>(y * kSize + x)];
-    return grey | (grey << 8) | (grey << 16);
+    return greyColour(face_->canvas.greys[static_cast<std::size_t>(y * kSize + x)]);
+}
+
+void FreeTypeTextSurface::readRow(std::int32_t y, std::int32_t left, std::int32_t right, ColorRef* out) const {
+    // The points left of the surface, then those on it, then those right of it.
+    const std::int32_t from = std::max(left, 0);
+    const std::int32_t to = std::min(right, kSize);
+    if (y < 0 || y >= kSize || from >= to) {
+        std::fill_n(out, std::max(right - left, 0), kInvalidColor);
+        return;
+    }
+    out = std::fill_n(out, from - left, kInvalidColor);
+    const std::uint8_t* row = face_->canvas.greys.data() + static_cast<std::size_t>(y) * kSize;
+    for (std::int32_t x = from; x < to; ++x) {
+        *out++ = greyColour(row[x]);
+    }
+    std::fill_n(out, right - to, kInvalidColor);
 }
 
 const std::string& FreeTypeTextSurface::fontFile() const { return face_->file; }

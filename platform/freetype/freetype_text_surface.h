@@ -28,6 +28,7 @@ public:
     void fillBlack(const Rect& rect) override;
     bool hasCharacter(std::uint8_t ch) const override;
     ColorRef pixel(std::int32_t x, std::int32_t y) const override;
+    void readRow(std::int32_t y, std::int32_t left, std::int32_t right, ColorRef* out) const override;
 
     const std::string& fontFile() const;
     const std::string& familyName() const;

@@ -8,6 +8,10 @@ constexpr UINT kDrawFlags = DT_NOPREFIX | DT_NOCLIP | DT_SINGLELINE;
 constexpr COLORREF kInk = 0xE0E0E0;
 constexpr std::size_t kPixelCount = static_cast<std::size_t>(TextSurface::kSize) * TextSurface::kSize;
 
+bool insideSurface(std::int32_t x, std::int32_t y) {
+    return x >= 0 && y >= 0 && x < TextSurface::kSize && y < TextSurface::kSize;
+}
+
 RECT toRect(const Rect& rect) { return RECT{rect.left, rect.top, rect.right, rect.bottom}; }
 
 // The surface as 32-bit pixels, top row first.
@@ -150,32 +154,47 @@ void GdiTextSurface::fillBlack(const Rect& rect) {
     pixelsStale_ = true;
 }
 
-ColorRef GdiTextSurface::pixel(std::int32_t x, std::int32_t y) const {
+// Whether the surface's pixels are at hand and current, in the section or in
+// the copy; false where GetPixel must answer.
+bool GdiTextSurface::refreshWholeSurface() const {
     if (sectionBits_ != nullptr) {
-        if (x < 0 || y < 0 || x >= kSize || y >= kSize) {
-            return kInvalidColor;
-        }
         if (pixelsStale_) {
             // GDI may batch drawing calls; the section's memory holds them only after a flush.
             ::GdiFlush();
             pixelsStale_ = false;
         }
-        const std::uint32_t value = sectionBits_[static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)];
-        return blueLowToColorRef(value);
+        return true;
     }
     if (!wholeSurface_) {
-        return ::GetPixel(dc_, x, y);
-    }
-    if (x < 0 || y < 0 || x >= kSize || y >= kSize) {
-        return kInvalidColor;
+        return false;
     }
     if (pixelsStale_) {
         readWholeSurface();
     }
-    if (pixels_.size() != kPixelCount) {
+    return pixels_.size() == kPixelCount;
+}
+
+// A point inside the surface, from the section or the copy.
+ColorRef GdiTextSurface::heldColour(std::int32_t x, std::int32_t y) const {
+    const std::size_t at = static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x);
+    return sectionBits_ != nullptr ? blueLowToColorRef(sectionBits_[at]) : pixels_[at];
+}
+
+ColorRef GdiTextSurface::pixel(std::int32_t x, std::int32_t y) const {
+    if (!refreshWholeSurface()) {
         return ::GetPixel(dc_, x, y);
     }
-    return pixels_[static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)];
+    return insideSurface(x, y) ? heldColour(x, y) : kInvalidColor;
+}
+
+void GdiTextSurface::readRow(std::int32_t y, std::int32_t left, std::int32_t right, ColorRef* out) const {
+    if (!refreshWholeSurface()) {
+        PixelSource::readRow(y, left, right, out);
+        return;
+    }
+    for (std::int32_t x = left; x < right; ++x) {
+        *out++ = insideSurface(x, y) ? heldColour(x, y) : kInvalidColor;
+    }
 }
 
 bool GdiTextSurface::hasCharacter(std::uint8_t ch) const {

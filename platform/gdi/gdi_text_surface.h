@@ -9,7 +9,7 @@
 
 namespace morvane {
 
-// How pixel() reads the surface: a GetPixel call per point, or the whole
+// How pixel() and readRow() read the surface: a GetPixel call per point, or the whole
 // surface at once after each change (in place, where the surface is a DIB
 // section of its own, else by one GetDIBits). The whole-surface read is used
 // only where it gives GetPixel's colours by construction (24- and 32-bit RGB
@@ -40,11 +40,14 @@ public:
     void drawCharacter(std::uint8_t ch, const Rect& rect) override;
     void fillBlack(const Rect& rect) override;
     ColorRef pixel(std::int32_t x, std::int32_t y) const override;
+    void readRow(std::int32_t y, std::int32_t left, std::int32_t right, ColorRef* out) const override;
     bool hasCharacter(std::uint8_t ch) const override;
 
 private:
     HBITMAP createSurface(HDC referenceDc, PixelReadback readback);
+    bool refreshWholeSurface() const;
     void readWholeSurface() const;
+    ColorRef heldColour(std::int32_t x, std::int32_t y) const;
 
     HDC dc_ = nullptr;
     HBITMAP bitmap_ = nullptr;

@@ -15,12 +15,12 @@ std::uint8_t byteAt(int glyph, int row, int column) {
 }
 
 constexpr int kHeight = 24;
-constexpr int kWideGlyph = 2;  // 40 columns: its right part lies under the next glyph
+constexpr int kWideGlyph = 2;  // the one glyph whose width the case sets
 
-GlyphFont handMadeFont(int count) {
+GlyphFont handMadeFont(int count, int wideWidth) {
     GlyphFont font;
     for (int i = 0; i < count; ++i) {
-        const int width = i == kWideGlyph ? 40 : 12 + i % 5;
+        const int width = i == kWideGlyph ? wideWidth : 12 + i % 5;
         Glyph glyph{kHeight, width, static_cast<std::uint8_t>(0x41 + i), {}};
         for (int r = 0; r < kHeight; ++r) {
             for (int c = 0; c < width; ++c) {
@@ -33,12 +33,37 @@ GlyphFont handMadeFont(int count) {
     return font;
 }
 
+// The preview as it was drawn before wide glyphs widened the columns: a
+// fixed pitch of 30, every glyph framed after it is drawn.
+ImageCanvas thirtyPixelPitchPreview(const GlyphFont& font, int width, int height) {
+    ImageCanvas canvas(width, height);
+    canvas.fillBlack(Rect{0, 0, 512, 640});
+    canvas.beginFrames();
+    for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+        const Glyph& glyph = font.glyphs[i];
+        const int x = 30 * static_cast<int>(i % 17);
+        const int y = (glyph.height + 5) * static_cast<int>(i / 17);
+        canvas.moveTo(x, y);
+        drawGlyph(glyph, canvas, x, y);
+        canvas.lineTo(x + glyph.width, y);
+        canvas.lineTo(x + glyph.width, y + glyph.height);
+        canvas.lineTo(x, y + glyph.height);
+        canvas.lineTo(x, y);
+    }
+    canvas.endFrames();
+    return canvas;
+}
+
 class GlyphPreviewWindowTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         // Wide enough that the labels (right edge - 350) stay clear of the preview.
-        RECT frame{0, 0, 1000, 760};
+        resizeClient(1000, 760);
+    }
+
+    static void resizeClient(int width, int height) {
+        RECT frame{0, 0, width, height};
         ::AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
         ::SetWindowPos(window().window, HWND_TOP, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                        SWP_NOMOVE);
@@ -46,6 +71,10 @@ protected:
 
     ClientPixels paint(GlyphFont font) {
         applicationState().currentGlyphFont = std::move(font);
+        return repaint();
+    }
+
+    static ClientPixels repaint() {
         ::InvalidateRect(window().window, nullptr, TRUE);
         ::UpdateWindow(window().window);
         flushEvents();
@@ -53,58 +82,118 @@ protected:
     }
 };
 
+// A glyph up to 25 wide leaves the usual gap in a column of 30; a wider one
+// moves every column to its width plus that gap.
 TEST_F(GlyphPreviewWindowTest, GlyphsShowTheirGreysInsideRedFramesInRowsOf17) {
-    const GlyphFont font = handMadeFont(20);
-    const ClientPixels pixels = paint(font);
-    ASSERT_GE(pixels.width(), 640);
-    ASSERT_GE(pixels.height(), 640);
-    for (int i = 0; i < 20; ++i) {
-        SCOPED_TRACE(::testing::Message() << "glyph " << i);
-        const Glyph& glyph = font.glyphs[static_cast<std::size_t>(i)];
-        const int x = 30 * (i % 17);
-        const int y = (kHeight + 5) * (i / 17);  // the 18th glyph starts the second row at x 0
-        const int w = glyph.width;
-        const int lastVisibleColumn = i == kWideGlyph ? 29 : w - 1;  // the next glyph is drawn later
-        for (int r = 1; r < kHeight; ++r) {
-            for (int c = 1; c <= lastVisibleColumn; ++c) {
-                ASSERT_EQ(pixels.at(x + c, y + r), greyPixel(previewGrey(byteAt(i, r, c))))
-                    << "at row " << r << " column " << c;
+    for (const auto& [wideWidth, pitch] : {std::pair{25, 30}, std::pair{40, 45}}) {
+        SCOPED_TRACE(::testing::Message() << "widest glyph " << wideWidth);
+        const GlyphFont font = handMadeFont(20, wideWidth);
+        const ClientPixels pixels = paint(font);
+        ASSERT_GE(pixels.width(), 640);
+        ASSERT_GE(pixels.height(), 640);
+        for (int i = 0; i < 20; ++i) {
+            SCOPED_TRACE(::testing::Message() << "glyph " << i);
+            const Glyph& glyph = font.glyphs[static_cast<std::size_t>(i)];
+            const int x = pitch * (i % 17);
+            const int y = (kHeight + 5) * (i / 17);  // the 18th glyph starts the second row at x 0
+            const int w = glyph.width;
+            if (x + w >= 640) {
+                continue;  // under the labels
             }
-        }
-        // The frame: top and left over the glyph's first row and column,
-        // right and bottom one pixel outside it.
-        for (int c = 0; c <= std::min(w, 29); ++c) {
-            EXPECT_EQ(pixels.at(x + c, y), kRedPixel) << "top, column " << c;
-            EXPECT_EQ(pixels.at(x + c, y + kHeight), kRedPixel) << "bottom, column " << c;
-        }
-        for (int r = 0; r <= kHeight; ++r) {
-            EXPECT_EQ(pixels.at(x, y + r), kRedPixel) << "left, row " << r;
-            if (i != kWideGlyph) {
+            for (int r = 1; r < kHeight; ++r) {
+                for (int c = 1; c < w; ++c) {
+                    ASSERT_EQ(pixels.at(x + c, y + r), greyPixel(previewGrey(byteAt(i, r, c))))
+                        << "at row " << r << " column " << c;
+                }
+            }
+            // The frame, whole: top and left over the glyph's first row and
+            // column, right and bottom one pixel outside it.
+            for (int c = 0; c <= w; ++c) {
+                EXPECT_EQ(pixels.at(x + c, y), kRedPixel) << "top, column " << c;
+                EXPECT_EQ(pixels.at(x + c, y + kHeight), kRedPixel) << "bottom, column " << c;
+            }
+            for (int r = 0; r <= kHeight; ++r) {
+                EXPECT_EQ(pixels.at(x, y + r), kRedPixel) << "left, row " << r;
                 EXPECT_EQ(pixels.at(x + w, y + r), kRedPixel) << "right, row " << r;
             }
+            // Black up to the next column, and the 4 black lines after the bottom edge.
+            for (int c = w + 1; c < pitch && x + c < 512; ++c) {
+                EXPECT_EQ(pixels.at(x + c, y + 5), kBlackPixel) << "gap, column " << c;
+            }
+            if (x + 3 < 512) {
+                EXPECT_EQ(pixels.at(x + 3, y + kHeight + 1), kBlackPixel);
+                EXPECT_EQ(pixels.at(x + 3, y + kHeight + 4), kBlackPixel);
+            }
         }
-        // Between two rows: the 4 black lines after the bottom edge.
-        EXPECT_EQ(pixels.at(x + 3, y + kHeight + 1), kBlackPixel);
-        EXPECT_EQ(pixels.at(x + 3, y + kHeight + 4), kBlackPixel);
+        // The black area ends at 512 x 640; the window background lies beyond.
+        EXPECT_EQ(pixels.at(511, 639), kBlackPixel);
+        EXPECT_EQ(pixels.at(300, 639), kBlackPixel);
+        EXPECT_EQ(pixels.at(300, 640), 0xFFFFFFu);
     }
-    // The wide glyph's right edge lies on the fourth glyph's columns, under its pixels.
-    EXPECT_EQ(pixels.at(30 * 3 + 10, 5), greyPixel(previewGrey(byteAt(3, 5, 10))));
-    // The black area ends at 512 x 640; the window background lies beyond.
-    EXPECT_EQ(pixels.at(511, 639), kBlackPixel);
-    EXPECT_EQ(pixels.at(300, 639), kBlackPixel);
-    EXPECT_EQ(pixels.at(512, 300), 0xFFFFFFu);
-    EXPECT_EQ(pixels.at(300, 640), 0xFFFFFFu);
+}
+
+// A height of 120 through the window, as a user makes it: the columns stand
+// the widest glyph plus 5 apart and every frame is whole, none drawn over.
+TEST_F(GlyphPreviewWindowTest, AHeightOf120GivesColumnsThatNeverOverlap) {
+    resizeClient(1270, 900);
+    ::SetWindowTextW(window().heightField, L"120");
+    clickCreate();
+    ASSERT_TRUE(applicationState().currentGlyphFont.has_value());
+    const GlyphFont& font = *applicationState().currentGlyphFont;
+    ASSERT_GE(font.glyphs.size(), 17u);
+    std::int32_t widest = 0;
+    for (const Glyph& glyph : font.glyphs) {
+        widest = std::max(widest, glyph.width);
+    }
+    ASSERT_GT(widest, 25) << "a height of 120 has wide letters";
+    const int pitch = widest + 5;
+    EXPECT_EQ(previewPitch(font), pitch);
+    const ClientPixels pixels = repaint();
+    // The controls stand where the window's first width put them.
+    RECT controls{};
+    ::GetWindowRect(window().typefaceList, &controls);
+    ::MapWindowPoints(nullptr, window().window, reinterpret_cast<POINT*>(&controls), 2);
+    const int clear = std::min<int>(controls.left, pixels.width() - 350);
+    int checked = 0;
+    for (int i = 0; i < 17; ++i) {
+        const Glyph& glyph = font.glyphs[static_cast<std::size_t>(i)];
+        const int x = pitch * i;
+        if (x + pitch >= clear) {
+            break;  // the labels and controls
+        }
+        SCOPED_TRACE(::testing::Message() << "glyph " << i << " at " << x);
+        for (int r = 0; r <= glyph.height; ++r) {
+            ASSERT_EQ(pixels.at(x, r), kRedPixel) << "left, row " << r;
+            ASSERT_EQ(pixels.at(x + glyph.width, r), kRedPixel) << "right, row " << r;
+        }
+        for (int c = glyph.width + 1; c < pitch; ++c) {
+            const std::uint32_t beside = pixels.at(x + c, glyph.height / 2);
+            EXPECT_TRUE(beside == kBlackPixel || beside == 0xFFFFFFu) << "gap, column " << c;
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 4);
 }
 
 // The built-in 161 characters: nine rows of 17 and a tenth of 8, each row the
-// font's height + 5 below the one before.
-TEST_F(GlyphPreviewWindowTest, TheStartUpFontFillsNineRowsAndEightGlyphsOfATenth) {
+// font's height + 5 below the one before, pixel for pixel as the fixed
+// 30-pixel columns drew them: the start-up font's glyphs all fit in 30.
+TEST_F(GlyphPreviewWindowTest, TheStartUpFontLooksAsWithColumnsOf30) {
     buildStartupFont();
     ASSERT_TRUE(applicationState().currentGlyphFont.has_value());
     GlyphFont font = *applicationState().currentGlyphFont;
     ASSERT_EQ(font.glyphs.size(), 161u);
+    EXPECT_EQ(previewPitch(font), 30);
     const int h = font.glyphs.front().height;
+    const ImageCanvas expected = thirtyPixelPitchPreview(font, 640, 700);
     const ClientPixels pixels = paint(std::move(font));
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            const std::uint32_t bgr = expected.pixel(x, y);
+            const std::uint32_t rgb = ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+            ASSERT_EQ(pixels.at(x, y), rgb) << x << "," << y;
+        }
+    }
     for (int i : {0, 16, 17, 152, 153, 160}) {
         const int x = 30 * (i % 17);
         const int y = (h + 5) * (i / 17);

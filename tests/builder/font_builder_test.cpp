@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
-#include <mutex>
-#include <stdexcept>
 #include <vector>
 
-#include "filters/border_filter.h"
 #include "filters/filter_chain.h"
 #include "filters/threshold_filter.h"
 #include "glyphs/character_set.h"
@@ -25,15 +23,6 @@ FilterChain chainOf(std::initializer_list<std::int32_t> kinds) {
         addFilter(chain, kind);
     }
     return chain;
-}
-
-// Every code 1..255.
-std::string allCodes() {
-    std::string codes;
-    for (int c = 1; c < 256; ++c) {
-        codes.push_back(static_cast<char>(c));
-    }
-    return codes;
 }
 
 // A surface that draws a character as a solid block of ink: width
@@ -176,164 +165,6 @@ TEST(BuildFont, DefaultSetGivesTheDefaultChars) {
     ASSERT_TRUE(font.has_value());
     EXPECT_EQ(font->chars, defaultCharacterSet());
     EXPECT_EQ(font->glyphs.size(), 161u);
-}
-
-// Large cells of speckled grey ink, different for every character: enough
-// pixels that the chain runs on helper threads while the drawing goes on.
-class SpeckleSurface final : public TextSurface {
-public:
-    static constexpr std::int32_t kCell = 90;
-
-    SurfaceMetrics metrics() const override { return SurfaceMetrics{0, kCell}; }
-    Rect measureCharacter(std::uint8_t ch) override { return Rect{0, 0, kCell - ch % 7, kCell}; }
-    void drawCharacter(std::uint8_t ch, const Rect&) override { drawn_ = ch; }
-    void fillBlack(const Rect&) override { drawn_ = 0; }
-    ColorRef pixel(std::int32_t x, std::int32_t y) const override {
-        if (x < 0 || y < 0 || x >= kSize || y >= kSize) {
-            return kInvalidColor;
-        }
-        if (drawn_ == 0 || x == 0 || y == 0) {
-            return 0;
-        }
-        std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u ^
-                          std::uint32_t{drawn_} * 83492791u;
-        h ^= h >> 13;
-        h *= 0x5bd1e995u;
-        h ^= h >> 15;
-        const std::uint32_t grey = (h % 3 == 0) ? 0 : h % 256;  // a third empty
-        return grey * 0x010101u;
-    }
-
-private:
-    std::uint8_t drawn_ = 0;
-};
-
-TEST(BuildFont, ChainOnHelperThreadsGivesWhatOneThreadGives) {
-    FilterChain chain = chainOf({0, 1, 0});
-    auto& border = dynamic_cast<BorderFilter&>(*chain.at(0));
-    for (int r = 0; r < 5; ++r) {
-        for (int c = 0; c < 5; ++c) {
-            border.kernel[r][c] = static_cast<float>((r * 5 + c) % 7) * 0.75f - 2.0f;
-        }
-    }
-    dynamic_cast<ThresholdFilter&>(*chain.at(1)).low = 4;
-    dynamic_cast<BorderFilter&>(*chain.at(2)).kernel[0][0] = 9.5f;
-    setFilterCondition(chain, 2, conditionUpperChar, "");
-    const std::string all = allCodes();
-
-    SpeckleSurface threaded;
-    const auto font = buildFont(threaded, &chain, all, 0);
-    SpeckleSurface alone;
-    auto expected = drawGlyphs(alone, all, 0);
-    ASSERT_TRUE(font.has_value());
-    ASSERT_TRUE(expected.has_value());
-    for (Glyph& glyph : expected->glyphs) {
-        runFilterChain(chain, glyph);
-    }
-    ASSERT_EQ(font->glyphs.size(), expected->glyphs.size());
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < font->glyphs.size(); ++i) {
-        differing += font->glyphs[i].pixels != expected->glyphs[i].pixels ? 1 : 0;
-    }
-    EXPECT_EQ(differing, 0u);
-    // The filters changed the glyphs, so the comparison means something.
-    SpeckleSurface plain;
-    const auto unfiltered = drawGlyphs(plain, all, 0);
-    EXPECT_NE(unfiltered->glyphs['Q' - 1].pixels, font->glyphs['Q' - 1].pixels);
-}
-
-// Writes down what a build tells it, from whichever thread.
-class RecordingSink final : public GlyphSink {
-public:
-    void buildStarts(std::size_t glyphCount) override {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        starts.push_back(glyphCount);
-        glyphs.assign(glyphCount, Glyph{});
-        times.assign(glyphCount, 0);
-    }
-    void glyphFinished(std::size_t index, const Glyph& glyph) override {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        ASSERT_LT(index, glyphs.size());
-        glyphs[index] = glyph;
-        ++times[index];
-    }
-
-    std::vector<std::size_t> starts;
-    std::vector<Glyph> glyphs;
-    std::vector<int> times;
-
-private:
-    std::mutex mutex_;
-};
-
-TEST(BuildFont, SinkGetsEveryGlyphOnceAsTheFontHasIt) {
-    FilterChain chain = chainOf({0});
-    dynamic_cast<BorderFilter&>(*chain.at(0)).kernel[1][1] = 20.0f;
-    const std::string all = allCodes();
-    struct Case {
-        const char* name;
-        const FilterChain* chain;
-        bool large;
-    };
-    const Case cases[] = {{"small, no chain", nullptr, false},
-                          {"small, chain", &chain, false},
-                          {"large, no chain", nullptr, true},
-                          {"large, chain on helper threads", &chain, true}};
-    for (const Case& c : cases) {
-        RecordingSink sink;
-        BlockSurface blocks;
-        SpeckleSurface speckles;
-        TextSurface& surface = c.large ? static_cast<TextSurface&>(speckles) : blocks;
-        const auto font = buildFont(surface, c.chain, c.large ? all : "ABC", 0, &sink);
-        ASSERT_TRUE(font.has_value()) << c.name;
-        EXPECT_EQ(sink.starts, std::vector<std::size_t>{font->glyphs.size()}) << c.name;
-        EXPECT_EQ(sink.times, std::vector<int>(font->glyphs.size(), 1)) << c.name;
-        for (std::size_t i = 0; i < font->glyphs.size(); ++i) {
-            EXPECT_EQ(sink.glyphs[i].code, font->glyphs[i].code) << c.name;
-            EXPECT_EQ(sink.glyphs[i].pixels, font->glyphs[i].pixels) << c.name << " glyph " << i;
-        }
-    }
-}
-
-TEST(BuildFont, SinkOfABuildWithoutCharactersIsEmptied) {
-    RecordingSink sink;
-    BlockSurface surface;
-    EXPECT_FALSE(buildFont(surface, nullptr, std::string(2, '\0'), 0, &sink).has_value());
-    EXPECT_EQ(sink.starts, std::vector<std::size_t>{0});
-}
-
-// A drawing that stops by an exception (memory running out, say) ends the
-// build without waiting for glyphs that never come, and nothing undrawn
-// reaches the sink.
-class FailingSpeckleSurface final : public TextSurface {
-public:
-    explicit FailingSpeckleSurface(std::uint8_t failAt) : failAt_(failAt) {}
-    SurfaceMetrics metrics() const override { return inner_.metrics(); }
-    Rect measureCharacter(std::uint8_t ch) override { return inner_.measureCharacter(ch); }
-    void drawCharacter(std::uint8_t ch, const Rect& rect) override {
-        if (ch == failAt_) {
-            throw std::runtime_error("no memory");
-        }
-        inner_.drawCharacter(ch, rect);
-    }
-    void fillBlack(const Rect& rect) override { inner_.fillBlack(rect); }
-    ColorRef pixel(std::int32_t x, std::int32_t y) const override { return inner_.pixel(x, y); }
-
-private:
-    SpeckleSurface inner_;
-    std::uint8_t failAt_;
-};
-
-TEST(BuildFont, DrawingThatThrowsEndsTheBuildWithoutUndrawnGlyphs) {
-    FilterChain chain = chainOf({0});
-    const std::string all = allCodes();
-    RecordingSink sink;
-    FailingSpeckleSurface surface(200);
-    EXPECT_THROW(buildFont(surface, &chain, all, 0, &sink), std::runtime_error);
-    ASSERT_EQ(sink.times.size(), all.size());
-    for (std::size_t i = 199; i < all.size(); ++i) {
-        EXPECT_EQ(sink.times[i], 0) << "glyph " << i;
-    }
 }
 
 }  // namespace

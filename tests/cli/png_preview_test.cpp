@@ -72,5 +72,41 @@ TEST(PngPreview, ASheetLargerThanTheBlackAreaHasTheWindowsWhiteAround) {
     EXPECT_EQ(image.at(image.width - 1, 0), 0xFFFFFFu);     // beside the black area
 }
 
+// Letters 120 pixels high are wider than 25: the columns widen to the widest
+// glyph plus 5, so --preview and inspect --png show every frame whole.
+TEST(PngPreview, AtAHeightOf120TheColumnsWidenAndNoFrameRunsIntoTheNext) {
+    WorkingFolder folder;
+    ASSERT_EQ(runCli({"build", "--height", "120", "--preview", "built.png"}).status, kExitOk);
+    ASSERT_EQ(runCli({"inspect", "dbigfont.fon2", "--png", "read.png"}).status, kExitOk);
+    EXPECT_EQ(readBytes("read.png"), readBytes("built.png"));
+    const Fon2File font = readBack("dbigfont.fon2");
+    ASSERT_GE(font.glyphs.size(), 17u);
+    std::uint32_t widest = 0;
+    for (const Fon2Glyph& glyph : font.glyphs) {
+        widest = std::max<std::uint32_t>(widest, glyph.width);
+    }
+    ASSERT_GT(widest, 25u);
+    const std::uint32_t pitch = widest + 5;
+    std::uint32_t right = 0;
+    for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+        right = std::max<std::uint32_t>(right, pitch * (i % 17) + font.glyphs[i].width + 1);
+    }
+    const RgbImage image = readPng("read.png");
+    EXPECT_EQ(image.width, right);
+    const std::uint32_t h = font.height;
+    for (std::uint32_t i = 0; i < 17; ++i) {
+        const std::uint32_t x = pitch * i;
+        const std::uint32_t w = font.glyphs[i].width;
+        for (std::uint32_t row = 0; row <= h; ++row) {
+            ASSERT_EQ(image.at(x, row), 0xFF0000u) << "glyph " << i << " left edge, row " << row;
+            ASSERT_EQ(image.at(x + w, row), 0xFF0000u) << "glyph " << i << " right edge, row " << row;
+        }
+        if (i < 16) {
+            const std::uint32_t beside = image.at(x + w + 1, h / 2);
+            EXPECT_TRUE(beside == 0u || beside == 0xFFFFFFu) << "glyph " << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace morvane

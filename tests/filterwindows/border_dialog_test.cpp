@@ -212,12 +212,40 @@ TEST_F(BorderDialogTest, ASecondBorderFilterShowsItsOwnWeights) {
 }
 
 TEST_F(BorderDialogTest, OnlyThe31FirstCharactersOfAFieldAreRead) {
-    // Pasted: the fields have no horizontal scrolling, so typing stops at their width.
     ::SetWindowTextA(field(3, 0), (std::string(30, ' ') + "7").c_str());
     ::SetWindowTextA(field(3, 1), (std::string(31, ' ') + "7").c_str());
+    typeText(field(3, 3), std::string(30, '0') + "5");
+    typeText(field(3, 4), std::string(31, '0') + "5");
     click(state().drawButton);
     EXPECT_EQ(filter->kernel[3][0], 7.0f);
     EXPECT_EQ(filter->kernel[3][1], 0.0f);
+    EXPECT_EQ(filter->kernel[3][3], 5.0f);
+    EXPECT_EQ(filter->kernel[3][4], 0.0f);
+}
+
+// The fields scroll sideways: a weight wider than the field's 50 pixels is
+// typed and read whole, not cut where the field ends.
+TEST_F(BorderDialogTest, TypedWeightsLongerThanTheFieldAreReadWhole) {
+    struct Case {
+        int r, c;
+        const char* typed;
+        float weight;
+    };
+    const Case cases[] = {
+        {0, 0, "-0.123456789", -0.123456789f},
+        {0, 1, "-12345.5", -12345.5f},
+        {1, 2, "123456789.25", 123456789.25f},
+        {4, 4, "0.000000000000000000000001e25", 10.0f},
+    };
+    for (const Case& c : cases) {
+        typeText(field(c.r, c.c), c.typed);
+    }
+    click(state().drawButton);
+    for (const Case& c : cases) {
+        EXPECT_EQ(textOf(field(c.r, c.c)), c.typed);
+        EXPECT_EQ(filter->kernel[c.r][c.c], c.weight) << c.typed;
+        EXPECT_TRUE(::GetWindowLongW(field(c.r, c.c), GWL_STYLE) & ES_AUTOHSCROLL);
+    }
 }
 
 TEST_F(BorderDialogTest, HugeWeightsSurviveShowingAndReadingBack) {

@@ -100,6 +100,92 @@ TEST_F(ThresholdDialogTest, PointersAreCutToTheirFivePointShapes) {
     }
 }
 
+// On a white window the pointers, filled with the menu colour, would show
+// only as notches in the bar: a one-pixel line in the text colour runs along
+// the whole edge of each shape, and the rest of it keeps the menu colour.
+TEST_F(ThresholdDialogTest, PointersAreOutlinedInTheTextColourOnTheWhiteWindow) {
+    ASSERT_EQ(::GetSysColor(COLOR_WINDOW), RGB(255, 255, 255));
+    ASSERT_NE(::GetSysColor(COLOR_WINDOWTEXT), ::GetSysColor(COLOR_WINDOW));
+    startFrom(3, 28);  // both pointers clear of the window's edges and of each other
+    for (HWND pointer : {state().lowPointer, state().highPointer}) {
+        const RECT place = rectInParent(pointer);
+        const HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+        ASSERT_NE(::GetWindowRgn(pointer, region), ERROR);
+        const auto inside = [&](int x, int y) { return ::PtInRegion(region, x, y) != FALSE; };
+        int edge = 0;
+        for (int y = 0; y < 18; ++y) {
+            for (int x = 0; x < 14; ++x) {
+                const bool onEdge = inside(x, y) && (!inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) ||
+                                                     !inside(x, y + 1));
+                COLORREF expected = ::GetSysColor(COLOR_MENU);
+                if (!inside(x, y)) {
+                    expected = ::GetSysColor(COLOR_WINDOW);
+                } else if (onEdge) {
+                    expected = ::GetSysColor(COLOR_WINDOWTEXT);
+                    ++edge;
+                }
+                if (pointer == state().highPointer && y >= 15) {
+                    continue;  // the tip lies over the bar's cells
+                }
+                if (pointer == state().lowPointer && y <= 4 && !inside(x, y)) {
+                    continue;  // beside the tip: the bar's cells
+                }
+                ASSERT_EQ(windowPixel(window(), place.left + x, place.top + y), expected)
+                    << (pointer == state().lowPointer ? "low" : "high") << " pointer at " << x << "," << y;
+            }
+        }
+        EXPECT_GT(edge, 40);
+        ::DeleteObject(region);
+    }
+}
+
+// The pointer follows the mouse while it is held, kept between the levels a
+// release could give; the level and the bar change only on the release.
+TEST_F(ThresholdDialogTest, ADraggedPointerIsDrawnWhereTheMouseIs) {
+    startFrom(0, 20);
+    const HWND low = state().lowPointer;
+    ::SendMessageW(low, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(7, 9));
+    ::SendMessageW(low, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(27, 9));
+    EXPECT_EQ(rectInParent(low).left, 34 + 20);
+    EXPECT_EQ(filter->low, 0);
+    EXPECT_EQ(cell(0), grey(7));
+    const RECT place = rectInParent(low);
+    EXPECT_EQ(windowPixel(window(), place.left + 6, place.top + 17), ::GetSysColor(COLOR_WINDOWTEXT));
+    EXPECT_EQ(windowPixel(window(), place.left + 6, place.top + 12), ::GetSysColor(COLOR_MENU));
+    // The pointer moved with the mouse: 10 pixels more, seen from the pointer,
+    // start again at the spot it was taken at.
+    ::SendMessageW(low, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(17, 9));
+    EXPECT_EQ(rectInParent(low).left, 34 + 30);
+    // Far past high it stops over high's cell.
+    ::SendMessageW(low, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(500, 9));
+    EXPECT_EQ(rectInParent(low).left, 34 + 7 * 20);
+    // Back to 30 pixels from the press: 110 left of where the held pointer stands.
+    ::SendMessageW(low, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(-110 + 7), 9));
+    EXPECT_EQ(rectInParent(low).left, 34 + 30);
+    // Released where the mouse is now: 30 pixels from the press, 4 whole cells.
+    ::SendMessageW(low, WM_LBUTTONUP, 0, MAKELPARAM(7, 9));
+    flushEvents();
+    EXPECT_EQ(filter->low, 4);
+    expectPointersAt(4, 20);
+    EXPECT_EQ(cell(3), grey(0));
+    EXPECT_EQ(cell(4), grey(35));
+    // A move after the release moves nothing.
+    ::SendMessageW(low, WM_MOUSEMOVE, 0, MAKELPARAM(60, 9));
+    expectPointersAt(4, 20);
+}
+
+TEST_F(ThresholdDialogTest, ADragCutShortPutsThePointerBackAtItsLevel) {
+    startFrom(5, 20);
+    const HWND high = state().highPointer;
+    ::SendMessageW(high, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(7, 9));
+    ::SendMessageW(high, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(-300), 9));
+    EXPECT_EQ(rectInParent(high).left, 34 + 7 * 5);  // stopped over low's cell
+    ::ReleaseCapture();
+    flushEvents();
+    EXPECT_EQ(filter->high, 20);
+    expectPointersAt(5, 20);
+}
+
 TEST_F(ThresholdDialogTest, DraggingLowPointer20PixelsRightSetsLowTo2) {
     dragBy(state().lowPointer, 7, 20);
     EXPECT_EQ(filter->low, 2);

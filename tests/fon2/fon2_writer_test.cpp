@@ -85,8 +85,6 @@ TEST(Fon2Bytes, WidthTableCoversTheCodeRangeWithZerosForGaps) {
     }
 }
 
-// A font this large is encoded on several threads; the glyphs must still
-// follow each other in order.
 TEST(Fon2Bytes, LargeFontGivesTheGlyphsInOrder) {
     const std::string all = allCodes();
     const GlyphFont font = patternFont(all, 300);
@@ -94,36 +92,6 @@ TEST(Fon2Bytes, LargeFontGivesTheGlyphsInOrder) {
     const std::size_t glyphsAt = 16 + 2 * 255 + kGamePaletteBytes - 2 * 2;  // 255 widths, not 2
     ASSERT_GT(bytes.size(), glyphsAt);
     EXPECT_EQ(Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(glyphsAt), bytes.end()), glyphData(font));
-}
-
-// Packets made as a build finishes each glyph are used as they are, and a
-// glyph whose packets do not fit it (another size or code) is encoded afresh.
-TEST(Fon2Bytes, PacketsMadeDuringTheBuildGiveTheSameFile) {
-    const std::string all = allCodes();
-    GlyphFont font = patternFont(all, 300);
-    Fon2Packets packets;
-    packets.buildStarts(font.glyphs.size());
-    for (std::size_t i = font.glyphs.size(); i-- > 0;) {  // any order
-        packets.glyphFinished(i, font.glyphs[i]);
-    }
-    const Bytes expected = fon2Bytes(font);
-    EXPECT_EQ(fon2Bytes(font, &packets), expected);
-
-    font.glyphs[7] = patternGlyph(font.glyphs[7].code, font.glyphs[7].width + 1, 300);
-    // Another character's glyph of the same size in glyph 9's place.
-    font.glyphs[9] = patternGlyph(201, font.glyphs[9].width, 300);
-    // Packets of the glyphs as they were, for every other glyph and for the
-    // two changed ones.
-    const GlyphFont before = patternFont(all, 300);
-    Fon2Packets partial;
-    partial.buildStarts(font.glyphs.size());
-    for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
-        if (i % 2 == 0 || i == 7 || i == 9) {
-            partial.glyphFinished(i, before.glyphs[i]);
-        }
-    }
-    EXPECT_EQ(fon2Bytes(font, &partial), fon2Bytes(font));
-    EXPECT_NE(fon2Bytes(font), expected);
 }
 
 TEST(Fon2Bytes, ReaderGivesEveryGlyphBack) {

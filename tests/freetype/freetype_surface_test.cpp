@@ -105,6 +105,23 @@ TEST(FreeTypeSurface, PixelsOutsideTheSurfaceAreInvalid) {
     EXPECT_EQ(inkOf(*surface).inked, 0);
 }
 
+TEST(FreeTypeSurface, RowsReadAsPointByPoint) {
+    const auto surface = mustOpen(faceRequest("DejaVu Serif", 60));
+    ASSERT_NE(surface, nullptr);
+    surface->drawCharacter('W', Rect{-5, 1, 100, 100});
+    surface->drawCharacter('g', Rect{70, 50, 100, 100});
+    std::vector<ColorRef> row(110);
+    int differences = 0;
+    for (std::int32_t y = -2; y < 102; ++y) {
+        surface->readRow(y, -4, 106, row.data());
+        for (std::int32_t x = -4; x < 106; ++x) {
+            differences += row[static_cast<std::size_t>(x + 4)] != surface->pixel(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differences, 0);
+    EXPECT_GT(inkOf(*surface).inked, 0);
+}
+
 TEST(FreeTypeSurface, InkBeyondTheEdgesIsDropped) {
     const auto surface = mustOpen(faceRequest("DejaVu Serif", 48));
     ASSERT_NE(surface, nullptr);

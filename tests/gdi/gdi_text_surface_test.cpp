@@ -148,17 +148,24 @@ private:
 };
 
 // Every point from 3 outside the surface to 3 beyond it, against GetPixel on
-// the surface's own context.
+// the surface's own context, point by point and a row at a time.
 void expectPixelsAsGetPixel(const GdiTextSurface& surface, const std::string& step) {
     int differences = 0;
+    const auto compare = [&](const char* how, int x, int y, ColorRef got) {
+        const COLORREF expected = ::GetPixel(surface.dc(), x, y);
+        if (got != expected && ++differences <= 5) {
+            ADD_FAILURE() << step << ": (" << x << ", " << y << ") " << how << " reads " << std::hex << got
+                          << ", GetPixel " << expected;
+        }
+    };
+    std::vector<ColorRef> row(106);
     for (int y = -3; y < 103; ++y) {
         for (int x = -3; x < 103; ++x) {
-            const COLORREF expected = ::GetPixel(surface.dc(), x, y);
-            const ColorRef got = surface.pixel(x, y);
-            if (got != expected && ++differences <= 5) {
-                ADD_FAILURE() << step << ": (" << x << ", " << y << ") reads " << std::hex << got
-                              << ", GetPixel " << expected;
-            }
+            compare("pixel", x, y, surface.pixel(x, y));
+        }
+        surface.readRow(y, -3, 103, row.data());
+        for (int x = -3; x < 103; ++x) {
+            compare("readRow", x, y, row[static_cast<std::size_t>(x + 3)]);
         }
     }
     EXPECT_EQ(differences, 0) << step;

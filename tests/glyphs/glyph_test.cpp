@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace morvane {
 namespace {
 
@@ -30,6 +32,36 @@ TEST(GlyphFromPixels, ReadsRowMajorAndOutsidePointsAreZero) {
         0, 0, 0, 0,      // row 2 lies below it
     };
     EXPECT_EQ(glyph.pixels, expected);
+}
+
+// A 300 x 3 source of colours that differ from point to point, greys and
+// not, so that a column read twice or skipped shows.
+class WideSource : public PixelSource {
+public:
+    ColorRef pixel(std::int32_t x, std::int32_t y) const override {
+        if (x < 0 || y < 0 || x >= 300 || y >= 3) {
+            return kInvalidColor;
+        }
+        const auto v = static_cast<unsigned>(x * 7 + y * 31) % 256;
+        return x % 3 == 0 ? rgb(v, v, v) : rgb(v, 255 - v, x % 256);
+    }
+};
+
+TEST(GlyphFromPixels, WideRectanglesReadEveryPointOnce) {
+    const Rect rects[] = {{-5, -1, 140, 4}, {0, 0, 128, 3}, {100, 1, 357, 2}, {-200, 0, 310, 3}};
+    for (const Rect& rect : rects) {
+        SCOPED_TRACE(std::to_string(rect.left) + ".." + std::to_string(rect.right));
+        const Glyph glyph = glyphFromPixels('W', WideSource{}, rect);
+        ASSERT_EQ(glyph.pixels.size(), static_cast<std::size_t>((rect.right - rect.left) * (rect.bottom - rect.top)));
+        std::size_t at = 0;
+        int differences = 0;
+        for (std::int32_t y = rect.top; y < rect.bottom; ++y) {
+            for (std::int32_t x = rect.left; x < rect.right; ++x) {
+                differences += glyph.pixels[at++] != pixelLuminance(WideSource{}.pixel(x, y)) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differences, 0);
+    }
 }
 
 TEST(GlyphFromPixels, EmptyRectangleGivesNoBytes) {

@@ -85,12 +85,44 @@ TEST(PaintGlyphPreview, OriginMovesGlyphsButNotTheBlackArea) {
     EXPECT_EQ(canvas.pixel(601, 11), grey(248));
 }
 
-TEST(PaintGlyphPreview, WideGlyphIsOverdrawnByItsRightNeighbour) {
-    GlyphFont font = uniformFont(2, 40, 5);
+TEST(PreviewPitch, ThirtyWhileEveryGlyphLeavesTheGapElseTheWidestPlusTheGap) {
+    struct Case {
+        std::vector<std::int32_t> widths;
+        std::int32_t pitch;
+    };
+    const Case cases[] = {
+        {{}, 30},          {{10, 0, -3}, 30},  {{25}, 30},     {{3, 25, 7}, 30},
+        {{26}, 31},        {{4, 40, 9}, 45},   {{110, 12}, 115},
+    };
+    for (const Case& c : cases) {
+        GlyphFont font;
+        for (std::int32_t w : c.widths) {
+            font.chars.push_back('a');
+            font.glyphs.push_back(Glyph{2, w, 'a', std::vector<std::uint8_t>(static_cast<std::size_t>(std::max(w, 0) * 2), 80)});
+        }
+        EXPECT_EQ(previewPitch(font), c.pitch) << c.widths.size();
+    }
+}
+
+TEST(PaintGlyphPreview, WideGlyphsWidenTheColumnsSoNoFrameRunsIntoTheNext) {
+    // One glyph 40 wide among narrow ones: every column moves 45 apart.
+    GlyphFont font = uniformFont(20, 12, 5);
+    font.glyphs[3] = Glyph{5, 40, font.glyphs[3].code, std::vector<std::uint8_t>(200, 90)};
     const ImageCanvas canvas = painted(font);
-    EXPECT_EQ(canvas.pixel(29, 2), grey(previewGrey(80)));
-    EXPECT_EQ(canvas.pixel(30, 2), kRed);                      // the second frame's left edge
-    EXPECT_EQ(canvas.pixel(35, 2), grey(previewGrey(81)));     // the second glyph drawn over the first
+    for (std::int32_t column = 0; column < 17; ++column) {
+        const std::int32_t x = 45 * column;
+        const std::int32_t w = column == 3 ? 40 : 12;
+        EXPECT_EQ(canvas.pixel(x, 2), kRed) << column;      // the left edge
+        EXPECT_EQ(canvas.pixel(x + w, 2), kRed) << column;  // the right edge
+        // What lies between this frame and the next is untouched background.
+        for (std::int32_t between = x + w + 1; between < x + 45 && column < 16; ++between) {
+            EXPECT_EQ(canvas.pixel(between, 2), between < 512 ? 0u : kWhite) << column << " " << between;
+        }
+    }
+    EXPECT_EQ(canvas.pixel(45 * 3 + 39, 2), grey(previewGrey(90)));  // the wide glyph's last column, whole
+    // The second row starts at the origin again and the extent follows the pitch.
+    EXPECT_EQ(canvas.pixel(0, 10), kRed);
+    EXPECT_EQ(glyphPreviewExtent(font).right, 45 * 16 + 12 + 1);
 }
 
 TEST(DrawGlyphByCode, DrawsTheFirstMatchingGlyphOrNothing) {
