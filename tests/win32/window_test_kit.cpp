@@ -17,17 +17,9 @@ void flushEvents() {
     }
 }
 
-void pumpEventsFor(DWORD milliseconds) {
-    const ULONGLONG deadline = ::GetTickCount64() + milliseconds;
-    do {
-        flushEvents();
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    } while (::GetTickCount64() < deadline);
-}
-
 WorkingFolder::WorkingFolder() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("morvane-app-") + info->test_suite_name() + "-" + info->name();
+    std::string name = std::string("morvane-test-") + info->test_suite_name() + "-" + info->name();
     for (char& c : name) {
         if (c == '/') {
             c = '_';

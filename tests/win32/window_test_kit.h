@@ -17,8 +17,6 @@ namespace morvane::test {
 // Dispatches what was posted, until the queue is empty; nothing is waited for
 // (a SendMessage is done when it returns).
 void flushEvents();
-// Pumps the queue for a fixed time, where a test must let time pass.
-void pumpEventsFor(DWORD milliseconds);
 
 // A fresh folder under the temporary folder that is also the working
 // directory while the object lives.
