@@ -27,6 +27,18 @@ case "$(uname -s)" in
   MINGW* | MSYS* | CYGWIN*) exec "$exe" ;;
 esac
 
+# Wine takes the program's ANSI code page from the locale. The program's users
+# run a Russian Windows, code page 1251, in which the Filters dialog reads its
+# condition texts (and Wine's default locale would give 1252). Set
+# MORVANE_KEEP_LOCALE=1 to keep your own locale instead.
+if [ "${MORVANE_KEEP_LOCALE:-0}" = 0 ]; then
+  if locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\?8'; then
+    export LC_ALL=ru_RU.UTF-8
+  else
+    echo "run.sh: the ru_RU.UTF-8 locale is missing (see tools/install-deps); Wine keeps your locale" >&2
+  fi
+fi
+
 if [ -n "${DISPLAY:-}" ]; then
   echo "Starting Morvane in $here"
   exec "$root/tools/wine-run" "$exe"

@@ -1,5 +1,7 @@
 #include "app/failure_messages.h"
 
+#include <windows.h>
+
 namespace morvane {
 namespace {
 
@@ -16,8 +18,38 @@ const wchar_t* writeFailureReason(Fon2Error error) {
         case Fon2Error::cannotWrite: return L"ошибка при записи файла";
         case Fon2Error::targetReadOnly: return L"файл доступен только для чтения";
         case Fon2Error::cannotReplace: return L"прежний файл нельзя заменить";
+        case Fon2Error::targetIsFolder: return L"на месте файла стоит папка, её нельзя заменить файлом";
     }
     return L"неизвестная ошибка";
+}
+
+// What the system said, in the user's words where the reason is a common one.
+std::wstring systemReason(const std::error_code& reason) {
+    if (!reason) {
+        return L"";
+    }
+    if (reason == std::errc::no_space_on_device) {
+        return L" (на диске нет места)";
+    }
+    if (reason == std::errc::file_too_large) {
+        return L" (файл слишком велик)";
+    }
+    if (reason == std::errc::permission_denied || reason == std::errc::operation_not_permitted) {
+        return L" (нет прав на запись)";
+    }
+    if (reason == std::errc::read_only_file_system) {
+        return L" (диск доступен только для чтения)";
+    }
+    // The system's own text, in the code page it is written in.
+    const std::string text = reason.message();
+    std::wstring wide(text.size(), L'\0');
+    const int length = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                                             static_cast<int>(wide.size()));
+    wide.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L'.')) {
+        wide.pop_back();  // FormatMessage ends its text with ".\r\n"
+    }
+    return wide.empty() ? L"" : L" (" + wide + L")";
 }
 
 }  // namespace
@@ -47,8 +79,13 @@ std::wstring buildRefusalMessage(const BuildSizeCheck& check) {
     return L"Шрифт не построен: " + reason + L". Файл «dbigfont.fon2» не изменён.";
 }
 
-std::wstring writeFailureMessage(Fon2Error error) {
-    return std::wstring(L"Файл «dbigfont.fon2» не записан: ") + writeFailureReason(error) +
+std::wstring requestedHeightMessage(std::int32_t height) {
+    return L"Шрифт не построен: высота " + std::to_wstring(height) + L": " +
+           writeFailureReason(Fon2Error::heightTooLarge) + L". Файл «dbigfont.fon2» не изменён.";
+}
+
+std::wstring writeFailureMessage(Fon2Error error, const std::error_code& reason) {
+    return std::wstring(L"Файл «dbigfont.fon2» не записан: ") + writeFailureReason(error) + systemReason(reason) +
            L". Прежний файл не изменён.";
 }
 

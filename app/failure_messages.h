@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 
 #include "builder/build_limits.h"
 #include "fon2/fon2_writer.h"
@@ -9,6 +10,9 @@ namespace morvane {
 
 // The texts the user reads when a font is not made or not written.
 std::wstring buildRefusalMessage(const BuildSizeCheck& check);
-std::wstring writeFailureMessage(Fon2Error error);
+std::wstring writeFailureMessage(Fon2Error error, const std::error_code& reason = {});
+// A height refused before the font is made; the command line says
+// "--height N: the font is higher than 65535 pixels".
+std::wstring requestedHeightMessage(std::int32_t height);
 
 }  // namespace morvane

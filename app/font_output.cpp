@@ -3,6 +3,7 @@
 #include "app/application_state.h"
 #include "app/failure_messages.h"
 #include "app/failure_report.h"
+#include "builder/build_limits.h"
 #include "builder/font_output.h"
 #include "platform/gdi/gdi_font.h"
 #include "platform/gdi/gdi_text_surface.h"
@@ -19,6 +20,13 @@ FontJobResult buildOnSurface(HDC referenceDc, HFONT font, const FontJob& job) {
 
 bool makeFont(HWND owner, const FontRequest& request, const FilterChain* chain, std::int32_t kerning) {
     ApplicationState& app = applicationState();
+    // GDI answers heights from about 80000 on with a tiny fallback font
+    // rather than refusing them: check before asking.
+    if (!requestedHeightFits(request.height)) {
+        app.currentGlyphFont.reset();
+        reportFailure(owner, requestedHeightMessage(request.height));
+        return false;
+    }
     FontJob job;
     job.characters = app.characterSet;
     job.chain = chain;
@@ -33,7 +41,7 @@ bool makeFont(HWND owner, const FontRequest& request, const FilterChain* chain, 
     if (result.sizeCheck.refusal) {
         reportFailure(owner, buildRefusalMessage(result.sizeCheck));
     } else if (result.writeError) {
-        reportFailure(owner, writeFailureMessage(*result.writeError));
+        reportFailure(owner, writeFailureMessage(*result.writeError, result.writeReason));
     }
     return result.written;
 }

@@ -37,10 +37,12 @@ void fillList(HWND list, const NameTable& table) {
     }
 }
 
+// Every control is a tab stop; Tab moves along them in creation order, top
+// to bottom.
 HWND createControl(const MainWindowState& state, DWORD exStyle, const wchar_t* windowClass, const wchar_t* text,
                    DWORD style, int x, int y, int height) {
-    return ::CreateWindowExW(exStyle, windowClass, text, style, x, y, kControlWidth, height, state.window, nullptr,
-                             state.instance, nullptr);
+    return ::CreateWindowExW(exStyle, windowClass, text, style | WS_TABSTOP, x, y, kControlWidth, height, state.window,
+                             nullptr, state.instance, nullptr);
 }
 
 void fillTypefaceList() {

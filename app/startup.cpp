@@ -3,6 +3,7 @@
 #include "app/application_state.h"
 #include "app/font_output.h"
 #include "app/main_window_state.h"
+#include "app/window_keys.h"
 #include "glyphs/character_set.h"
 #include "resources/resource_ids.h"
 
@@ -20,10 +21,11 @@ HACCEL loadMainAccelerators(HINSTANCE instance) {
 void invalidateForStartupGlyphs() { ::InvalidateRect(mainWindowState().window, nullptr, FALSE); }
 
 void dispatchWithAccelerators(MSG& message, HACCEL accelerators) {
-    if (::TranslateAcceleratorW(message.hwnd, accelerators, &message) == 0) {
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
+    if (::TranslateAcceleratorW(message.hwnd, accelerators, &message) != 0 || handleWindowKeys(message)) {
+        return;
     }
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
 }
 
 int runMessageLoop(HACCEL accelerators) {

@@ -32,6 +32,7 @@ cleanup() {
 trap cleanup EXIT
 
 build_tree() {  # source dir, build dir
+  mkdir -p "$(dirname "$2")"
   cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$1/cmake/mingw-w64.cmake" \
     >"$2.log" 2>&1 && cmake --build "$2" -j 6 >>"$2.log" 2>&1 ||
     { cat "$2.log"; echo "windows-suite-time.sh: building $1 failed" >&2; exit 1; }

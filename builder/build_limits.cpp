@@ -45,6 +45,10 @@ bool boundsFit(const CellBounds& bounds, std::size_t count, const SurfaceMetrics
 
 }  // namespace
 
+bool requestedHeightFits(std::int32_t height) {
+    return height >= -(kFon2MaxDimension - 1) && height <= kFon2MaxDimension - 1;
+}
+
 BuildSizeCheck checkBuildSize(TextSurface& surface, const std::string& characters,
                               const std::optional<CellBounds>& bounds, std::uint64_t byteBudget) {
     BuildSizeCheck check;

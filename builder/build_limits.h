@@ -22,6 +22,12 @@ enum class BuildRefusal {
 inline constexpr std::int64_t kFon2MaxDimension = 65535;
 inline constexpr std::uint64_t kGlyphByteBudget = std::uint64_t{256} << 20;
 
+// Whether a requested height (CreateFontW's: above 0 the cell, below 0 the em)
+// can give a font FON2 holds. Checked before the font is made: a glyph is a
+// row higher than its cell, and GDI answers heights from about 80000 on with
+// a tiny fallback font instead of refusing them.
+bool requestedHeightFits(std::int32_t height);
+
 // What a surface knows of its cells without measuring a character: the line
 // height (the same for every character) and a width no character exceeds.
 struct CellBounds {

@@ -31,7 +31,8 @@ void drawGlyphs(TextSurface& surface, GlyphFont& font) {
         const Rect cell = glyphCell(surface, ch, metrics);
         surface.drawCharacter(ch, drawArea);
         Glyph& glyph = font.glyphs[i];
-        glyph = glyphFromPixels(ch, surface, cell);
+        // Nothing outside the surface can hold ink: only the part on it is read.
+        glyph = glyphFromDrawable(ch, surface, cell, wholeSurface);
         shadesToIndices(glyph);
         surface.fillBlack(wholeSurface);
     }

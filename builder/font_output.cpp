@@ -16,11 +16,11 @@ FontJobResult buildAndWriteFont(TextSurface& surface, const FontJob& job,
         result.writeError = Fon2Error::noGlyphs;
         return result;
     }
-    if (beforeWrite && !beforeWrite(*result.font)) {
+    if ((beforeWrite && !beforeWrite(*result.font)) || job.fileName.empty()) {
         return result;
     }
     Fon2Error error{};
-    result.written = writeFon2(*result.font, job.fileName, &error);
+    result.written = writeFon2(*result.font, job.fileName, &error, &result.writeReason);
     if (!result.written) {
         result.writeError = error;
     }

@@ -19,7 +19,7 @@ struct FontJob {
     std::string characters;
     const FilterChain* chain = nullptr;
     std::int32_t kerning = 0;
-    std::string fileName;
+    std::string fileName;                  // empty: the font is built and not written
     std::optional<CellBounds> cellBounds;  // what the surface knows of its cells without measuring
 };
 
@@ -28,6 +28,7 @@ struct FontJobResult {
     std::optional<GlyphFont> font;
     BuildSizeCheck sizeCheck;             // the build was refused when sizeCheck.refusal is set
     std::optional<Fon2Error> writeError;  // not written: an earlier file is as it was
+    std::error_code writeReason;          // what the system said of a failed write, if anything
     bool written = false;
 };
 

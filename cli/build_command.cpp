@@ -6,9 +6,11 @@
 #include "builder/build_limits.h"
 #include "builder/font_output.h"
 #include "cli/build_settings.h"
+#include "common/bounded_read.h"
 #include "cli/commands.h"
 #include "cli/file_bytes.h"
 #include "cli/filter_file.h"
+#include "cli/folder_font_export.h"
 #include "cli/font_surface.h"
 #include "cli/png_image.h"
 #include "cli/preview_image.h"
@@ -29,32 +31,32 @@ bool fail(std::ostream& err, const std::string& message) {
 }
 
 bool loadCharacters(const BuildSettings& settings, std::string& usable, std::ostream& err) {
-    // Without --chars, as the program does: chars.txt when it opens, else the built-in set.
     const std::string fileName = settings.charsFile.value_or(kDefaultCharsFile);
-    std::optional<std::string> characters =
-        settings.charsFile ? readFileBytes(fileName) : std::optional<std::string>(loadCharacterSet(fileName));
-    if (!characters) {
-        return fail(err, "cannot read the chars file " + fileName);
+    BoundedRead read = readFileUpTo(fileName, kMaxCharsFileBytes);
+    // Without --chars, as the program does: chars.txt when it can be read,
+    // else the built-in set; a chars.txt too large is still a mistake to name.
+    const bool useBuiltIn = !settings.charsFile &&
+                            (read.status == ReadStatus::cannotOpen || read.status == ReadStatus::isFolder);
+    if (read.status != ReadStatus::ok && !useBuiltIn) {
+        return fail(err, describeReadFailure(read.status, "the chars file " + fileName, kMaxCharsFileBytes,
+                                             "the most a character set may hold"));
     }
-    usable = usableCharacterSet(*characters);
+    usable = usableCharacterSet(useBuiltIn ? defaultCharacterSet() : std::move(read.bytes));
     if (usable.empty()) {
         return fail(err, fileName + " holds no character to build (only 0 bytes, or nothing)");
     }
     return true;
 }
 
-bool loadInputs(const BuildSettings& settings, BuildInputs& inputs, std::ostream& err) {
-    if (!loadCharacters(settings, inputs.characters, err)) {
-        return false;
+// The filter file's text names characters, which become bytes through the
+// code page the opened font draws with.
+bool loadFilters(const BuildSettings& settings, const FontSurface& opened, BuildInputs& inputs, std::ostream& err) {
+    if (!settings.filtersFile) {
+        return true;
     }
-    if (settings.filtersFile) {
-        std::string error;
-        inputs.chain = loadFilterFile(*settings.filtersFile, &error);
-        if (!inputs.chain) {
-            return fail(err, error);
-        }
-    }
-    return true;
+    std::string error;
+    inputs.chain = loadFilterFile(*settings.filtersFile, opened.codePage(), &error);
+    return inputs.chain ? true : fail(err, error);
 }
 
 std::string codeName(std::uint8_t code) {
@@ -86,21 +88,58 @@ void warnMissingCharacters(const FontSurface& opened, TextSurface& surface, cons
     err << "\n";
 }
 
-// The preview is written beside its target before the font file and put in
-// place only once the font file is, so that a failure leaves neither file
-// behind. The missing characters are named once the build is not refused.
-std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, const BuildInputs& inputs, std::string& face,
-                                       std::ostream& err) {
+bool prepareFolderFont(const BuildSettings& settings, const FontSurface& opened, const GlyphFont& font,
+                       PreparedFolderFont& prepared, std::ostream& err) {
+    std::vector<std::string> warnings;
+    std::string error;
+    const bool ready =
+        prepareBuiltFolderFont(font, opened.codePage(), settings.folderFont, prepared, warnings, &error);
+    for (const std::string& warning : warnings) {
+        err << "morvane-cli build: warning: " << warning << "\n";
+    }
+    return ready || fail(err, error);
+}
+
+// After a failure part way through putting outputs in place: "; A was
+// replaced, B and C were not", or nothing when there was one output.
+std::string replacedSoFar(const std::vector<std::string>& outputs, std::size_t replaced) {
+    if (outputs.size() < 2) {
+        return {};
+    }
+    const auto list = [&](std::size_t from, std::size_t to) {
+        std::string text;
+        for (std::size_t i = from; i < to; ++i) {
+            text += (i == from ? "" : i + 1 == to ? " and " : ", ") + outputs[i];
+        }
+        return text;
+    };
+    if (replaced == 0) {
+        return "; none of " + list(0, outputs.size()) + " was replaced";
+    }
+    const std::size_t left = outputs.size() - replaced;
+    return "; " + list(0, replaced) + (replaced == 1 ? " was" : " were") + " replaced, " +
+           list(replaced, outputs.size()) + (left == 1 ? " was" : " were") + " not";
+}
+
+// The preview and the folder font are made beside their targets before the
+// font file is written and put in place only once it is, so that a failure
+// leaves none of them behind. The missing characters are named once the
+// build is not refused.
+std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInputs& inputs, std::string& face,
+                                       PreparedFolderFont& folderFont, std::ostream& err) {
     // FON2 heights are 16-bit; asking a rasteriser for a larger font only costs memory.
-    if (settings.font.height > kFon2MaxDimension - 1 || settings.font.height < -(kFon2MaxDimension - 1)) {
+    if (!requestedHeightFits(settings.font.height)) {
         fail(err, "--height " + std::to_string(settings.font.height) + ": " +
-                      describeFon2Error(Fon2Error::heightTooLarge));
+                      describeBuildRefusal(BuildRefusal::heightTooLarge));
         return std::nullopt;
     }
     std::string error;
-    const auto opened = openFontSurface(settings.font, &error, settings.faceCache);
+    const auto opened = openFontSurface(settings.font, &error);
     if (!opened) {
         fail(err, error);
+        return std::nullopt;
+    }
+    if (!loadFilters(settings, *opened, inputs, err)) {
         return std::nullopt;
     }
     TextSurface& surface = opened->surface();
@@ -108,41 +147,77 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, const Buil
     job.characters = inputs.characters;
     job.chain = inputs.chain ? &*inputs.chain : nullptr;
     job.kerning = settings.kerning;
-    job.fileName = settings.output;
+    job.fileName = settings.writesFon2 ? settings.output : std::string();
     job.cellBounds = opened->cellBounds();
     AtomicFile preview;
+    bool outputsPrepared = false;
     const auto prepareOutputs = [&](const GlyphFont& font) {
         warnMissingCharacters(*opened, surface, inputs.characters, err);
-        if (!settings.preview) {
-            return true;
+        if (settings.folderFont.any() && !prepareFolderFont(settings, *opened, font, folderFont, err)) {
+            return false;
         }
-        const auto png = previewPng(font, &error);
-        if (!png) {
-            return fail(err, error);
+        if (settings.preview) {
+            const auto png = previewPng(font, &error);
+            if (!png) {
+                return fail(err, error);
+            }
+            AtomicFileError fileError{};
+            if (!preview.prepare(*settings.preview, *png, &fileError)) {
+                return fail(err, replaceFailureMessage(*settings.preview, fileError, preview.reason()));
+            }
         }
-        AtomicFileError fileError{};
-        if (!preview.prepare(*settings.preview, *png, &fileError)) {
-            return fail(err, replaceFailureMessage(*settings.preview, fileError));
-        }
+        outputsPrepared = true;
         return true;
     };
+    // Looked at while the old files still stand, said once they are replaced.
+    const std::string outputNote = brokenLinksNote(settings.output);
+    const std::string previewNote = settings.preview ? brokenLinksNote(*settings.preview) : std::string();
+    const auto note = [&](const std::string& text) {
+        if (!text.empty()) {
+            err << "morvane-cli build: note: " << text << "\n";
+        }
+    };
+    // Every output is complete beside its target before the font replaces
+    // its file; the others follow it.
     FontJobResult result = buildAndWriteFont(surface, job, prepareOutputs);
     if (result.sizeCheck.refusal) {
         fail(err, describeBuildRefusal(*result.sizeCheck.refusal));
         return std::nullopt;
     }
+    // The outputs in the order they are put in place, and how many are.
+    std::vector<std::string> outputs;
+    if (settings.writesFon2) {
+        outputs.push_back(settings.output);
+    }
+    for (const auto& name : {settings.folderFont.folder, settings.folderFont.pk3, settings.preview}) {
+        if (name) {
+            outputs.push_back(*name);
+        }
+    }
+    std::size_t replaced = 0;
+    const auto failLate = [&](const std::string& message) {
+        fail(err, message + replacedSoFar(outputs, replaced));
+        return std::nullopt;
+    };
     if (result.writeError) {
-        fail(err, "cannot write " + settings.output + ": " + describeFon2Error(*result.writeError));
+        return failLate("cannot write " + settings.output + ": " + describeFon2Error(*result.writeError) +
+                        reasonSuffix(result.writeReason));
+    }
+    if (!outputsPrepared || (settings.writesFon2 && !result.written)) {
         return std::nullopt;
     }
-    if (!result.written) {
-        return std::nullopt;
+    replaced = settings.writesFon2 ? 1 : 0;
+    note(outputNote);
+    const bool folderFontPlaced = !settings.folderFont.any() || folderFont.commit(&error);
+    replaced += folderFont.committed();
+    if (!folderFontPlaced) {
+        return failLate(error);
     }
     AtomicFileError fileError{};
     if (settings.preview && !preview.commit(&fileError)) {
-        fail(err, replaceFailureMessage(*settings.preview, fileError));
-        return std::nullopt;
+        return failLate(replaceFailureMessage(*settings.preview, fileError, preview.reason()));
     }
+    note(previewNote);
     face = opened->faceDescription();
     return std::move(result.font);
 }
@@ -189,16 +264,24 @@ int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << "morvane-cli build: note: " << note << "\n";
     }
     BuildInputs inputs;
-    if (!loadInputs(*settings, inputs, err)) {
+    if (!loadCharacters(*settings, inputs.characters, err)) {
         return kExitFailure;
     }
     std::string face;
-    const auto font = buildAndWrite(*settings, inputs, face, err);
+    PreparedFolderFont folderFont;
+    const auto font = buildAndWrite(*settings, inputs, face, folderFont, err);
     if (!font) {
         return kExitFailure;
     }
-    out << settings->output << ": " << font->chars.size() << " characters, height " << font->glyphs.front().height
-        << ", " << fileSize(settings->output) << " bytes, " << face << "\n";
+    if (settings->writesFon2) {
+        out << settings->output << ": " << font->chars.size() << " characters, height " << font->glyphs.front().height
+            << ", " << fileSize(settings->output) << " bytes, " << face << "\n";
+    } else {
+        out << font->chars.size() << " characters, height " << font->glyphs.front().height << ", " << face << "\n";
+    }
+    for (const std::string& line : folderFont.summary()) {
+        out << line << "\n";
+    }
     return kExitOk;
 }
 

@@ -1,5 +1,7 @@
 #include "cli/build_settings.h"
 
+#include <filesystem>
+
 #include "glyphs/font_tables.h"
 #include "glyphs/glyph_font.h"
 
@@ -15,6 +17,18 @@ bool fail(std::string* error, std::string message) {
         *error = std::move(message);
     }
     return false;
+}
+
+// Whether two names are one file, also before either exists: the preview
+// would otherwise replace the font it shows.
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    if (a == b || std::filesystem::equivalent(a, b, ec)) {
+        return true;
+    }
+    const auto canonicalA = std::filesystem::weakly_canonical(a, ec);
+    const auto canonicalB = ec ? std::filesystem::path() : std::filesystem::weakly_canonical(b, ec);
+    return !ec && canonicalA == canonicalB;
 }
 
 std::string namesOf(const NameTable& table) {
@@ -132,7 +146,6 @@ bool readFiles(const ParsedOptions& options, BuildSettings& settings, std::strin
     if (const auto output = options.value("output")) {
         settings.output = *output;
     }
-    settings.faceCache = !options.has("no-face-cache");
     if (const auto fontFile = options.value("font-file")) {
         settings.font.fontFile = *fontFile;
     }
@@ -141,8 +154,21 @@ bool readFiles(const ParsedOptions& options, BuildSettings& settings, std::strin
             return fail(error, std::string("--") + name + " needs a value");
         }
     }
-    if (settings.preview && *settings.preview == settings.output) {
+    if (!readFolderFontTargets(options, settings.folderFont, settings.notes, error)) {
+        return false;
+    }
+    settings.writesFon2 = options.has("output") || !settings.folderFont.any();
+    if (settings.preview && sameFile(*settings.preview, settings.output)) {
         return fail(error, "--preview and --output name the same file");
+    }
+    if (const auto& dir = settings.folderFont.folder;
+        dir && ((settings.writesFon2 && *dir == settings.output) || (settings.preview && *dir == *settings.preview) ||
+                (settings.folderFont.pk3 && *dir == *settings.folderFont.pk3))) {
+        return fail(error, "--folder-font names the same path as --output, --preview or --pk3");
+    }
+    if (const auto& pk3 = settings.folderFont.pk3; pk3 && ((settings.writesFon2 && sameFile(*pk3, settings.output)) ||
+                                                           (settings.preview && sameFile(*pk3, *settings.preview)))) {
+        return fail(error, "--pk3 names the same file as --output or --preview");
     }
     return true;
 }
@@ -150,12 +176,16 @@ bool readFiles(const ParsedOptions& options, BuildSettings& settings, std::strin
 }  // namespace
 
 const std::vector<OptionRule>& buildOptionRules() {
-    static const std::vector<OptionRule> rules = {
-        {"face", true},    {"height", true}, {"weight", true},    {"italic", false},
-        {"charset", true}, {"kerning", true}, {"chars", true},    {"filters", true},
-        {"output", true},  {"preview", true}, {"codepage", true}, {"font-file", true},
-        {"no-face-cache", false}, {"help", false},
-    };
+    static const std::vector<OptionRule> rules = [] {
+        std::vector<OptionRule> all = {
+            {"face", true},    {"height", true}, {"weight", true},    {"italic", false},
+            {"charset", true}, {"kerning", true}, {"chars", true},    {"filters", true},
+            {"output", true},  {"preview", true}, {"codepage", true}, {"font-file", true},
+            {"help", false},
+        };
+        all.insert(all.end(), folderFontOptionRules().begin(), folderFontOptionRules().end());
+        return all;
+    }();
     return rules;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/command_options.h"
+#include "cli/folder_font_export.h"
 #include "glyphs/font_request.h"
 
 namespace morvane {
@@ -20,8 +21,9 @@ struct BuildSettings {
     std::optional<std::string> charsFile;    // none: chars.txt if it opens, else the built-in set
     std::optional<std::string> filtersFile;  // none: no chain
     std::string output = kDefaultOutput;
+    bool writesFon2 = true;                  // false with --folder-font or --pk3 and no --output
+    FolderFontTargets folderFont;
     std::optional<std::string> preview;
-    bool faceCache = true;                   // --no-face-cache: ask fontconfig every time
     std::vector<std::string> notes;          // warnings about what was given
 };
 

@@ -7,6 +7,25 @@
 namespace morvane {
 namespace {
 
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Appends to word what the quote at line[at] encloses; the index after the
+// closing quote, or nothing when the line ends first. Within "..." the pairs
+// \" and \\ stand for " and \ alone.
+std::optional<std::size_t> appendQuoted(const std::string& line, std::size_t at, std::string& word) {
+    const char quote = line[at];
+    for (std::size_t i = at + 1; i < line.size(); ++i) {
+        if (line[i] == quote) {
+            return i + 1;
+        }
+        const bool escape = quote == '"' && line[i] == '\\' && i + 1 < line.size() &&
+                            (line[i + 1] == '"' || line[i + 1] == '\\');
+        i += escape ? 1 : 0;
+        word.push_back(line[i]);
+    }
+    return std::nullopt;
+}
+
 const OptionRule* findRule(const std::vector<OptionRule>& rules, const std::string& name) {
     auto it = std::find_if(rules.begin(), rules.end(), [&](const OptionRule& s) { return name == s.name; });
     return it == rules.end() ? nullptr : &*it;
@@ -97,6 +116,33 @@ std::optional<WholeNumber> parseWholeNumber(const std::string& text) {
     }
     const Decimal32 decimal = parseDecimal32(text);
     return WholeNumber{decimal.value, decimal.outOfRange};
+}
+
+std::optional<std::vector<std::string>> splitOptionWords(const std::string& line, std::string* error) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (isBlank(line[i])) {
+            ++i;
+            continue;
+        }
+        std::string word;
+        while (i < line.size() && !isBlank(line[i])) {
+            if (line[i] != '\'' && line[i] != '"') {
+                word.push_back(line[i++]);
+                continue;
+            }
+            const auto after = appendQuoted(line, i, word);
+            if (!after) {
+                fail(error, std::string("the quote ") + line[i] + " at column " + std::to_string(i + 1) +
+                                " is not closed");
+                return std::nullopt;
+            }
+            i = *after;
+        }
+        words.push_back(std::move(word));
+    }
+    return words;
 }
 
 }  // namespace morvane

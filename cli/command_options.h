@@ -29,6 +29,12 @@ struct ParsedOptions {
 std::optional<ParsedOptions> parseOptions(const std::vector<std::string>& args, const std::vector<OptionRule>& rules,
                                           std::string* error);
 
+// The words of one line of options, split at blanks as a shell would: '...'
+// is taken as it is, and "..." too except that \" and \\ stand for " and \.
+// A backslash anywhere else is an ordinary character, so Windows paths need no
+// quoting. Nothing, with the reason in error, when a quote is not closed.
+std::optional<std::vector<std::string>> splitOptionWords(const std::string& line, std::string* error);
+
 // A whole decimal number: one optional sign and digits, nothing else. Beyond
 // the 32-bit range it gives the nearest bound, as strtol does, with outOfRange set.
 struct WholeNumber {

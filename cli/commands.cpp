@@ -1,13 +1,21 @@
 #include "cli/commands.h"
 
+#include "common/version.h"
+
 namespace morvane {
 
 std::string helpText() {
     return R"HELP(Usage:
   morvane-cli build [options]        make one font and write it as a FON2 file
+  morvane-cli batch FILE             make many fonts in one process: one build's
+                                     options a line
   morvane-cli inspect FILE [--png OUT.png]
                                      read a FON2 file and describe it
+  morvane-cli export FILE.fon2 --codepage N [--folder-font DIR]
+                     [--pk3 FILE.pk3 [--font-name NAME]]
+                                     write a FON2 file as a folder font
   morvane-cli --help                 this text
+  morvane-cli --version              the program's name and version
 
 Options are written "--name value" or "--name=value"; "--" ends them.
 
@@ -35,21 +43,28 @@ nearest bound, as the main window reads them.
                       named with --face)
   --codepage N        the code page ANSI_CHARSET and DEFAULT_CHARSET mean on
                       Linux (default 1252; Windows uses its own)
-  --no-face-cache     ask fontconfig for the face on every run; by default
-                      Linux keeps its answers in $XDG_CACHE_HOME/morvane (or
-                      ~/.cache/morvane) and uses one only while the fonts,
-                      fontconfig's configuration and the environment it reads
-                      are unchanged (Windows ignores it)
 build: files:
   --chars FILE        the characters, one byte each, drawn through the code
                       page of --charset (default: chars.txt in the working
                       folder when it opens, else the built-in 161 characters:
-                      ASCII and the Windows-1251 Cyrillic letters)
-  --filters FILE      a filter chain, see below (default: no filters)
+                      ASCII and the Windows-1251 Cyrillic letters); at most
+                      1 MiB
+  --filters FILE      a filter chain, see below (default: no filters); at most
+                      64 MiB
   --output FILE       the FON2 file (default dbigfont.fon2)
   --preview FILE.png  the glyph sheet as the program's preview draws it
-A failed build leaves no file behind; characters the face lacks are named in a
-warning (they come out as the face's missing-glyph box).
+  --folder-font DIR   the same glyphs as a folder font for GZDoom 4 and Raze
+                      (one PNG per character, named by its Unicode code point
+                      in the code page the build draws with, and font.inf)
+  --pk3 FILE.pk3      the folder font in a pk3 under fonts/NAME/ (and also
+                      fonts/bigupper/ for bigfont, which Doom's menus use)
+  --font-name NAME    NAME for --pk3: letters, digits, '_', '-' (default
+                      bigfont)
+With --folder-font or --pk3 the FON2 file is written only when --output is
+given. A failed build leaves no file behind and DIR as it was; characters the
+face lacks are named in a warning (they come out as the face's missing-glyph
+box). DIR keeps the files it holds that the export does not write, named in a
+warning: the engines read every image with a hex name as a glyph.
 
 Filter file: one filter a line, run in this order; "#" starts a comment.
   KIND [PARAMETERS] [when CONDITION ["TEXT"]]
@@ -64,25 +79,48 @@ Filter file: one filter a line, run in this order; "#" starts a comment.
   CONDITION                    always (default), never, char, dight,
                                upper char, lower char, odd dight, sign,
                                even dight, in "TEXT"
-  TEXT holds character codes as bytes: \xHH for any byte, \" and \\.
+  The file is UTF-8 text. Each character of TEXT stands for its byte in the
+  code page the font is drawn with (the one --charset and --codepage select),
+  so "Ж" under RUSSIAN_CHARSET is 0xC6; a character that code page lacks is
+  an error. \xHH gives any byte as it is, \" and \\ the quote and backslash.
+  Weights are read as the Border dialog reads them (1e-50 is 0).
 Example:
   Threshold low 2 high 28
   Border 0 0 0 0 0  0 -3 -3 -3 0  0 -3 -3 0  0 -3 -3 -3 0  0 0 0 0 0  when upper char
   Threshold low 10 when in "AEIOU\xC0\xC1"
 
+batch: each line of FILE holds the options of one build, written as on the
+command line ('...' and "..." quote; in "..." \" and \\ stand for " and \);
+blank lines and lines starting with "#" are skipped. Every line is built, each
+font written on its own; a failing line is named with its number and reason.
+Exit status 1 when any line failed, 2 when FILE is malformed (nothing built).
+Example:
+  # the mod's fonts
+  --face "DejaVu Sans" --height 28 --output big.fon2
+  --face "DejaVu Sans" --height 12 --filters small.txt --output small.fon2
+
 inspect: prints the header, the code range, the kerning, the widths of the
 codes present, a palette summary and the pixels' indices; a malformed or
-truncated file gives exit status 1.
+truncated file (a height of 0, a pixel index beyond the palette, a file or
+glyphs larger than the largest font build makes) gives exit status 1, and a
+height of 32768 or more or flag bits other than kerning give a warning.
   --png OUT.png       the glyph sheet as the program's preview draws it
+
+export: the folder font of an existing FON2 file. --codepage N says which
+code page its bytes are in (1251 for the program's Cyrillic fonts); bytes the
+code page leaves undefined are left out. --folder-font, --pk3 and --font-name
+as for build. Folder fonts need the Linux morvane-cli.
 
 Exit status: 0 done, 1 a file could not be read, built or written, 2 a wrong
 command line.
 )HELP";
 }
 
+std::string versionText() { return std::string("morvane-cli (") + MORVANE_NAME + ") " + MORVANE_VERSION; }
+
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
-        err << "morvane-cli: expected a command, build or inspect (see morvane-cli --help)\n";
+        err << "morvane-cli: expected a command, build, batch, inspect or export (see morvane-cli --help)\n";
         return kExitUsage;
     }
     const std::string& command = args.front();
@@ -91,13 +129,24 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         out << helpText();
         return kExitOk;
     }
+    if (command == "--version") {
+        out << versionText() << "\n";
+        return kExitOk;
+    }
     if (command == "build") {
         return runBuild(rest, out, err);
+    }
+    if (command == "batch") {
+        return runBatch(rest, out, err);
     }
     if (command == "inspect") {
         return runInspect(rest, out, err);
     }
-    err << "morvane-cli: unknown command \"" << command << "\"; expected build or inspect (see morvane-cli --help)\n";
+    if (command == "export") {
+        return runExport(rest, out, err);
+    }
+    err << "morvane-cli: unknown command \"" << command
+        << "\"; expected build, batch, inspect or export (see morvane-cli --help)\n";
     return kExitUsage;
 }
 

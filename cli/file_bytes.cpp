@@ -1,36 +1,25 @@
 #include "cli/file_bytes.h"
 
-#include <cstdio>
-
 namespace morvane {
+namespace {
 
-std::optional<std::string> readFileBytes(const std::string& fileName) {
-    std::FILE* file = std::fopen(fileName.c_str(), "rb");
-    if (file == nullptr) {
-        return std::nullopt;
-    }
-    std::string bytes;
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        bytes.append(buffer, got);
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        return std::nullopt;
-    }
-    return bytes;
-}
-
-std::string replaceFailureMessage(const std::string& fileName, AtomicFileError error) {
+std::string failureText(const std::string& fileName, AtomicFileError error) {
     switch (error) {
         case AtomicFileError::targetReadOnly: return "cannot write " + fileName + ": the existing file is read-only";
+        case AtomicFileError::targetIsFolder: return "cannot write " + fileName + ": it is a folder";
         case AtomicFileError::cannotCreate: return "cannot create a file beside " + fileName;
         case AtomicFileError::cannotWrite: return "cannot write " + fileName;
         case AtomicFileError::cannotReplace: return "cannot replace " + fileName;
     }
     return "cannot write " + fileName;
+}
+
+}  // namespace
+
+std::string reasonSuffix(const std::error_code& reason) { return reason ? ": " + reason.message() : ""; }
+
+std::string replaceFailureMessage(const std::string& fileName, AtomicFileError error, const std::error_code& reason) {
+    return failureText(fileName, error) + reasonSuffix(reason);
 }
 
 }  // namespace morvane

@@ -1,16 +1,19 @@
 #pragma once
 
-#include <optional>
 #include <string>
+#include <system_error>
 
 #include "common/atomic_file.h"
 
 namespace morvane {
 
-// The whole file, read in binary mode; nothing when it cannot be opened or read.
-std::optional<std::string> readFileBytes(const std::string& fileName);
+// What the command line says when replacing fileName failed, with the
+// system's reason when it gave one.
+std::string replaceFailureMessage(const std::string& fileName, AtomicFileError error,
+                                  const std::error_code& reason = {});
 
-// What the command line says when replacing fileName failed.
-std::string replaceFailureMessage(const std::string& fileName, AtomicFileError error);
+// The system's reason as the end of a message: ": No space left on device",
+// or nothing.
+std::string reasonSuffix(const std::error_code& reason);
 
 }  // namespace morvane

@@ -1,10 +1,12 @@
 #include "cli/filter_file.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cmath>
+#include <cstdio>
 #include <vector>
 
-#include "cli/file_bytes.h"
+#include "common/bounded_read.h"
+#include "common/weight_text.h"
 #include "filters/border_filter.h"
 #include "filters/threshold_filter.h"
 
@@ -23,18 +25,75 @@ int hexDigit(char c) {
     return -1;
 }
 
-// A quoted text from just after its opening quote; pos ends after the closing one.
-bool readQuoted(const std::string& line, std::size_t& pos, std::string& out, std::string& problem) {
+// One character of UTF-8 text from pos, which moves past it; nothing for a
+// malformed sequence (an overlong form, a surrogate, past U+10FFFF, cut short).
+std::optional<char32_t> readUtf8(const std::string& line, std::size_t& pos) {
+    const auto lead = static_cast<unsigned char>(line[pos]);
+    const int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    if (length == 0 || pos + static_cast<std::size_t>(length) > line.size()) {
+        return std::nullopt;
+    }
+    char32_t character = length == 1 ? lead : lead & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(line[pos + static_cast<std::size_t>(i)]);
+        if ((next & 0xC0) != 0x80) {
+            return std::nullopt;
+        }
+        character = (character << 6) | (next & 0x3F);
+    }
+    constexpr char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (character < kSmallest[length] || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF)) {
+        return std::nullopt;
+    }
+    pos += static_cast<std::size_t>(length);
+    return character;
+}
+
+std::string hexByte(unsigned value) {
+    const char* digits = "0123456789ABCDEF";
+    return {digits[(value >> 4) & 0xF], digits[value & 0xF]};
+}
+
+std::string characterName(char32_t character) {
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(character));
+    return text;
+}
+
+// A quoted text from just after its opening quote; pos ends after the closing
+// one. The text is UTF-8, each character becoming its byte in the code page;
+// an escape gives its byte as it is.
+bool readQuoted(const std::string& line, std::size_t& pos, const CodePageCharacters& codePage, std::string& out,
+                std::string& problem) {
     while (pos < line.size()) {
-        const char c = line[pos++];
+        const std::size_t start = pos;
+        const char c = line[pos];
         if (c == '"') {
+            ++pos;
             return true;
         }
         if (c != '\\') {
-            out += c;
+            const auto character = readUtf8(line, pos);
+            if (!character) {
+                problem = "a quoted text is not UTF-8 (byte 0x" + hexByte(static_cast<unsigned char>(c)) +
+                          " at column " + std::to_string(start + 1) + "); write a byte of its own as \\xHH";
+                return false;
+            }
+            const auto byte = byteForCharacter(codePage, *character);
+            if (!byte) {
+                // Made apart and moved in: mingw's GCC 12 warns falsely (-Wrestrict)
+                // when the string is assigned short literals here.
+                std::string message(1, '"');
+                message.append(line, start, pos - start).append("\" (").append(characterName(*character));
+                message.append(") is not in ").append(codePage.name);
+                message.append(", which the font is drawn with; write its byte as \\xHH");
+                problem = std::move(message);
+                return false;
+            }
+            out += static_cast<char>(*byte);
             continue;
         }
-        if (pos >= line.size()) {
+        if (++pos >= line.size()) {
             break;
         }
         const char e = line[pos++];
@@ -54,7 +113,8 @@ bool readQuoted(const std::string& line, std::size_t& pos, std::string& out, std
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
-bool tokenize(const std::string& line, std::vector<Token>& tokens, std::string& problem) {
+bool tokenize(const std::string& line, const CodePageCharacters& codePage, std::vector<Token>& tokens,
+              std::string& problem) {
     std::size_t pos = 0;
     while (pos < line.size()) {
         const char c = line[pos];
@@ -65,7 +125,7 @@ bool tokenize(const std::string& line, std::vector<Token>& tokens, std::string& 
         } else if (c == '"') {
             Token token{std::string(), true};
             ++pos;
-            if (!readQuoted(line, pos, token.text, problem)) {
+            if (!readQuoted(line, pos, codePage, token.text, problem)) {
                 return false;
             }
             tokens.push_back(std::move(token));
@@ -88,11 +148,21 @@ std::string conditionNames(const NameTable& conditionTable) {
     return names;
 }
 
-bool parseFloat(const std::string& text, float& value) {
+// A weight as the Border dialog reads its fields, so "1e-50" is 0 as a
+// float; but only from text that is wholly a decimal number: "2x" is a
+// typing mistake here, and "nan" or "inf" no weight.
+bool parseWeight(const std::string& text, float& value) {
     const char* begin = text.data() + (text.size() > 1 && text[0] == '+' ? 1 : 0);
     const char* end = text.data() + text.size();
-    const auto result = std::from_chars(begin, end, value);
-    return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
+    double number = 0.0;
+    const auto result = std::from_chars(begin, end, number, std::chars_format::general);
+    const bool decimal = std::any_of(begin, end, [](char c) { return c >= '0' && c <= '9'; }) &&
+                         std::none_of(begin, end, [](char c) { return c == 'n' || c == 'N' || c == 'i' || c == 'I'; });
+    if ((result.ec != std::errc() && result.ec != std::errc::result_out_of_range) || result.ptr != end || !decimal) {
+        return false;
+    }
+    value = weightFromText(text);
+    return true;
 }
 
 bool parseBorder(const std::vector<Token>& params, BorderFilter& filter, std::string& problem) {
@@ -111,7 +181,7 @@ bool parseBorder(const std::vector<Token>& params, BorderFilter& filter, std::st
                 continue;
             }
             const Token& token = params[next++];
-            if (token.quoted || !parseFloat(token.text, filter.kernel[r][c])) {
+            if (token.quoted || !parseWeight(token.text, filter.kernel[r][c])) {
                 problem = "weight " + std::to_string(next) + " of Border: \"" + token.text +
                           "\" is not a finite number";
                 return false;
@@ -205,7 +275,9 @@ bool parseFilterLine(const std::vector<Token>& tokens, FilterChain& chain, NameT
     }
     const std::vector<Token> params(tokens.begin() + 1, tokens.begin() + static_cast<std::ptrdiff_t>(when));
     addFilter(chain, *kind);
-    Filter* filter = chain.at(chain.count() - 1);
+    // The chain is a list: reaching the new filter by position would walk
+    // every filter before it, on every line.
+    Filter* filter = chain.filters.back().get();
     const bool paramsOk = *kind == 0 ? parseBorder(params, static_cast<BorderFilter&>(*filter), problem)
                                      : parseThreshold(params, static_cast<ThresholdFilter&>(*filter), problem);
     if (!paramsOk) {
@@ -220,14 +292,15 @@ bool parseFilterLine(const std::vector<Token>& tokens, FilterChain& chain, NameT
     if (!parseCondition(rest, conditionTable, condition, conditionText, problem)) {
         return false;
     }
-    setFilterCondition(chain, chain.count() - 1, condition, conditionText);
+    filter->conditionKind = condition;
+    filter->conditionText = std::move(conditionText);
     return true;
 }
 
 }  // namespace
 
 std::optional<FilterChain> parseFilterText(const std::string& text, const std::string& sourceName,
-                                           std::string* error) {
+                                           const CodePageCharacters& codePage, std::string* error) {
     NameTable kindTable = makeFilterKindTable();
     NameTable conditionTable = makeConditionTable();
     FilterChain chain = createFilterChain(kindTable, conditionTable);
@@ -243,7 +316,7 @@ std::optional<FilterChain> parseFilterText(const std::string& text, const std::s
         std::vector<Token> tokens;
         std::string problem;
         const std::string line = text.substr(start, end - start);
-        if (!tokenize(line, tokens, problem) ||
+        if (!tokenize(line, codePage, tokens, problem) ||
             (!tokens.empty() && !parseFilterLine(tokens, chain, kindTable, conditionTable, problem))) {
             if (error != nullptr) {
                 *error = sourceName + ":" + std::to_string(lineNumber) + ": " + problem;
@@ -255,15 +328,17 @@ std::optional<FilterChain> parseFilterText(const std::string& text, const std::s
     return chain;
 }
 
-std::optional<FilterChain> loadFilterFile(const std::string& fileName, std::string* error) {
-    const auto bytes = readFileBytes(fileName);
-    if (!bytes) {
+std::optional<FilterChain> loadFilterFile(const std::string& fileName, const CodePageCharacters& codePage,
+                                          std::string* error) {
+    const BoundedRead read = readFileUpTo(fileName, kMaxFilterFileBytes);
+    if (read.status != ReadStatus::ok) {
         if (error != nullptr) {
-            *error = "cannot read the filter file " + fileName;
+            *error = describeReadFailure(read.status, "the filter file " + fileName, kMaxFilterFileBytes,
+                                         "the most a filter file may hold");
         }
         return std::nullopt;
     }
-    return parseFilterText(*bytes, fileName, error);
+    return parseFilterText(read.bytes, fileName, codePage, error);
 }
 
 }  // namespace morvane

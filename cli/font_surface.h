@@ -5,6 +5,7 @@
 #include <string>
 
 #include "builder/build_limits.h"
+#include "cli/code_page_characters.h"
 #include "glyphs/font_request.h"
 #include "glyphs/text_surface.h"
 
@@ -21,12 +22,12 @@ public:
     // The cell sizes known without measuring characters; nothing where only
     // measuring every character tells.
     virtual std::optional<CellBounds> cellBounds() const { return std::nullopt; }
+    // What each byte draws: the code page of the character set the font was
+    // made with, which may not be the one asked for.
+    virtual CodePageCharacters codePage() const = 0;
 };
 
 // Nothing, with the reason in error, when no font can be made for the request.
-// With useFaceCache, the native build takes the installed face from the cache
-// of earlier runs' answers where it is current (Windows has no such cache).
-std::unique_ptr<FontSurface> openFontSurface(const FontRequest& request, std::string* error,
-                                             bool useFaceCache = false);
+std::unique_ptr<FontSurface> openFontSurface(const FontRequest& request, std::string* error);
 
 }  // namespace morvane

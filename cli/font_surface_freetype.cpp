@@ -1,6 +1,5 @@
 #include "cli/font_surface.h"
 #include "platform/freetype/code_page.h"
-#include "platform/freetype/face_match_cache.h"
 #include "platform/freetype/freetype_text_surface.h"
 
 namespace morvane {
@@ -18,45 +17,42 @@ public:
         return CellBounds{surface_->lineHeight(), surface_->widestAdvance()};
     }
 
+    CodePageCharacters codePage() const override {
+        CodePageCharacters characters;
+        characters.name = surface_->codePage() == 0 ? std::string("the symbol code page")
+                                                    : "code page " + std::to_string(surface_->codePage());
+        for (int byte = 0; byte < 256; ++byte) {
+            characters.characters[static_cast<std::size_t>(byte)] = surface_->characterOf(static_cast<std::uint8_t>(byte));
+        }
+        return characters;
+    }
+
 private:
     std::unique_ptr<FreeTypeTextSurface> surface_;
 };
 
-// An ANSI code page that the converter does not know would draw every byte
-// as a missing glyph; say so instead. Only asked where the character set
-// reads text in the ANSI code page: opening a converter is not free.
-bool knowsCodePage(std::uint32_t codePage) {
-    const CodePageTable& table = codePageTable(kAnsiCharset, codePage);
-    for (const auto& character : table.characters) {
-        if (character) {
+// A code page that the converter does not know draws every byte as a
+// missing glyph; say so instead.
+bool knowsCodePage(const FreeTypeTextSurface& surface) {
+    for (int byte = 0; byte < 256; ++byte) {
+        if (surface.characterOf(static_cast<std::uint8_t>(byte))) {
             return true;
         }
     }
     return false;
 }
 
-std::unique_ptr<FreeTypeTextSurface> openSurface(const FontRequest& request, std::string* error, bool useFaceCache) {
-    const auto cacheFile = useFaceCache && request.fontFile.empty() ? defaultFaceMatchCacheFile() : std::nullopt;
-    if (!cacheFile) {
-        return openFreeTypeSurface(request, error);
-    }
-    const auto location = matchFaceCached(request, *cacheFile, error);
-    return location ? openFreeTypeSurface(request, *location, error) : nullptr;
-}
-
 }  // namespace
 
-std::unique_ptr<FontSurface> openFontSurface(const FontRequest& request, std::string* error, bool useFaceCache) {
-    const bool readsAnsiCodePage = request.charset != kSymbolCharset &&
-                                   codePageForCharset(request.charset, request.ansiCodePage) == request.ansiCodePage;
-    if (readsAnsiCodePage && !knowsCodePage(request.ansiCodePage)) {
-        if (error != nullptr) {
-            *error = "code page " + std::to_string(request.ansiCodePage) + " is not known here";
-        }
+std::unique_ptr<FontSurface> openFontSurface(const FontRequest& request, std::string* error) {
+    auto surface = openFreeTypeSurface(request, error);
+    if (!surface) {
         return nullptr;
     }
-    auto surface = openSurface(request, error, useFaceCache);
-    if (!surface) {
+    if (!knowsCodePage(*surface)) {
+        if (error != nullptr) {
+            *error = "code page " + std::to_string(surface->codePage()) + " is not known here";
+        }
         return nullptr;
     }
     return std::make_unique<FreeTypeFontSurface>(std::move(surface));

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <set>
+#include <string>
 
 #include "cli/font_surface.h"
 #include "platform/gdi/gdi_font.h"
@@ -50,6 +51,7 @@ public:
     bool open(FontRequest request, std::string* error);
     TextSurface& surface() override { return *surface_; }
     std::string faceDescription() const override;
+    CodePageCharacters codePage() const override;
 
 private:
     bool addPrivateFont(const std::string& fileName, FontRequest& request, std::string* error);
@@ -117,9 +119,25 @@ std::string GdiFontSurface::faceDescription() const {
     return utf8FromWide(face) + (fontFile_.empty() ? std::string(" (GDI)") : " (" + fontFile_ + ")");
 }
 
+CodePageCharacters GdiFontSurface::codePage() const {
+    const UINT codePage = selectedFontCodePage(surface_->dc());
+    CodePageCharacters characters;
+    characters.name = codePage == CP_SYMBOL ? std::string("the symbol code page") : "code page " + std::to_string(codePage);
+    // CP_SYMBOL takes no flags: with any, the conversion fails.
+    const DWORD flags = codePage == CP_SYMBOL ? 0 : MB_ERR_INVALID_CHARS;
+    for (int byte = 0; byte < 256; ++byte) {
+        const char text = static_cast<char>(byte);
+        wchar_t wide = 0;
+        if (::MultiByteToWideChar(codePage, flags, &text, 1, &wide, 1) == 1) {
+            characters.characters[static_cast<std::size_t>(byte)] = static_cast<char32_t>(wide);
+        }
+    }
+    return characters;
+}
+
 }  // namespace
 
-std::unique_ptr<FontSurface> openFontSurface(const FontRequest& request, std::string* error, bool /*useFaceCache*/) {
+std::unique_ptr<FontSurface> openFontSurface(const FontRequest& request, std::string* error) {
     auto surface = std::make_unique<GdiFontSurface>();
     if (!surface->open(request, error)) {
         return nullptr;

@@ -1,10 +1,12 @@
 #include <cstdio>
 
+#include "builder/build_limits.h"
 #include "cli/command_options.h"
 #include "cli/commands.h"
 #include "cli/file_bytes.h"
 #include "cli/png_image.h"
 #include "cli/preview_image.h"
+#include "common/bounded_read.h"
 #include "fon2/fon2_reader.h"
 #include "fon2/game_palette.h"
 
@@ -103,6 +105,21 @@ void printPixels(const Fon2File& font, std::ostream& out) {
     out << "\n";
 }
 
+// Readable, but engines differ on these: Woof reads the height as signed
+// 16-bit and any non-zero flags byte as "kerning follows" (mn_font.c:MN_LoadFon2).
+void warnOfRiskyHeader(const Fon2File& font, const std::string& fileName, std::ostream& err) {
+    if (font.height >= 32768) {
+        err << "morvane-cli inspect: warning: " << fileName << ": height " << font.height
+            << " at offset 4 is 32768 or more; engines that read it as a signed 16-bit number take it as "
+            << static_cast<std::int32_t>(font.height) - 65536 << "\n";
+    }
+    if ((font.flags & ~1u) != 0) {
+        err << "morvane-cli inspect: warning: " << fileName << ": the flags byte " << hexByte(font.flags)
+            << " at offset 11 has bits other than bit 0 (kerning) set; some engines read any non-zero flags "
+               "byte as \"a kerning value follows\"\n";
+    }
+}
+
 GlyphFont asGlyphFont(const Fon2File& file) {
     GlyphFont font;
     font.kerning = file.kerning;
@@ -120,10 +137,15 @@ bool writePreview(const Fon2File& file, const std::string& pngName, std::ostream
         fail(err, error, kExitFailure);
         return false;
     }
+    const std::string note = brokenLinksNote(pngName);
     AtomicFileError fileError{};
-    if (!replaceFile(pngName, *png, &fileError)) {
-        fail(err, replaceFailureMessage(pngName, fileError), kExitFailure);
+    std::error_code reason;
+    if (!replaceFile(pngName, *png, &fileError, &reason)) {
+        fail(err, replaceFailureMessage(pngName, fileError, reason), kExitFailure);
         return false;
+    }
+    if (!note.empty()) {
+        err << "morvane-cli inspect: note: " << note << "\n";
     }
     return true;
 }
@@ -149,16 +171,22 @@ int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
                     kExitUsage);
     }
     const std::string& fileName = options->operands.front();
-    const auto bytes = readFileBytes(fileName);
-    if (!bytes) {
-        return fail(err, "cannot read " + fileName, kExitFailure);
+    // No font the builder may make is larger; a file beyond it is no font of ours.
+    const std::uint64_t maxFileBytes = largestFon2FileBytes(kGlyphByteBudget);
+    const BoundedRead read = readFileUpTo(fileName, maxFileBytes);
+    if (read.status != ReadStatus::ok) {
+        return fail(err, describeReadFailure(read.status, fileName, maxFileBytes,
+                                             "the size of the largest font the builder makes"),
+                    kExitFailure);
     }
-    const auto font = readFon2(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size(), &error);
+    const auto font = readFon2(reinterpret_cast<const std::uint8_t*>(read.bytes.data()), read.bytes.size(), &error,
+                               kGlyphByteBudget);
     if (!font) {
         return fail(err, fileName + ": not a readable FON2 file: " + error, kExitFailure);
     }
+    warnOfRiskyHeader(*font, fileName, err);
     out << "file: " << fileName << "\n";
-    printHeader(*font, bytes->size(), out);
+    printHeader(*font, read.bytes.size(), out);
     printWidths(*font, out);
     printPalette(*font, out);
     printPixels(*font, out);

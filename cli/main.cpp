@@ -1,3 +1,4 @@
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -5,6 +6,11 @@
 #include "cli/commands.h"
 
 int main(int argc, char** argv) {
+#ifdef SIGPIPE
+    // A FIFO or a pipe whose reader has gone is a failed write with its
+    // message, not the end of the process.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     const std::vector<std::string> args(argv + 1, argv + argc);
     return morvane::runCli(args, std::cout, std::cerr);
 }

@@ -53,7 +53,20 @@ std::vector<std::uint8_t> bgrRows(const ImageCanvas& image) {
     return bgr;
 }
 
-bool encodeFrame(IWICImagingFactory* factory, IStream* stream, const ImageCanvas& image) {
+std::vector<std::uint8_t> bgrRows(const PaletteCanvas& image) {
+    std::vector<std::uint8_t> bgr;
+    bgr.reserve(image.indices().size() * 3);
+    for (const std::uint8_t index : image.indices()) {
+        const ColorRef colour = image.colours()[index];
+        bgr.insert(bgr.end(), {static_cast<std::uint8_t>((colour >> 16) & 0xFF),
+                               static_cast<std::uint8_t>((colour >> 8) & 0xFF), static_cast<std::uint8_t>(colour & 0xFF)});
+    }
+    return bgr;
+}
+
+// The image as 24-bit BGR rows, which every WIC PNG encoder takes.
+template <typename Canvas>
+bool encodeFrame(IWICImagingFactory* factory, IStream* stream, const Canvas& image) {
     ComPtr<IWICBitmapEncoder> encoder;
     ComPtr<IWICBitmapFrameEncode> frame;
     ComPtr<IPropertyBag2> properties;
@@ -90,11 +103,8 @@ std::optional<std::vector<std::uint8_t>> streamBytes(IStream* stream) {
     return bytes;
 }
 
-}  // namespace
-
-bool pngSupported() { return true; }
-
-std::optional<std::vector<std::uint8_t>> encodePng(const ImageCanvas& image, std::string* error) {
+template <typename Canvas>
+std::optional<std::vector<std::uint8_t>> encodeWithWic(const Canvas& image, std::string* error) {
     ComScope com;
     ComPtr<IWICImagingFactory> factory;
     ComPtr<IStream> stream;
@@ -110,6 +120,25 @@ std::optional<std::vector<std::uint8_t>> encodePng(const ImageCanvas& image, std
         *error = "cannot encode the PNG image (Windows Imaging Component)";
     }
     return bytes;
+}
+
+}  // namespace
+
+bool pngSupported() { return true; }
+
+std::optional<std::vector<std::uint8_t>> encodePng(const ImageCanvas& image, std::string* error) {
+    return encodeWithWic(image, error);
+}
+
+// WIC writes its own choice of PNG; the palette only saves painting here.
+std::optional<std::vector<std::uint8_t>> encodePng(const PaletteCanvas& image, std::string* error) {
+    if (image.overflowed() || image.colours().empty()) {
+        if (error != nullptr) {
+            *error = "cannot encode the PNG image: more colours than a palette holds";
+        }
+        return std::nullopt;
+    }
+    return encodeWithWic(image, error);
 }
 
 }  // namespace morvane

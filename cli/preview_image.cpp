@@ -2,6 +2,7 @@
 
 #include "cli/png_image.h"
 #include "preview/glyph_preview.h"
+#include "preview/palette_canvas.h"
 
 namespace morvane {
 
@@ -14,6 +15,15 @@ std::optional<std::vector<std::uint8_t>> previewPng(const GlyphFont& font, std::
                      " pixels, too large to draw";
         }
         return std::nullopt;
+    }
+    // A palette image is a third of the bytes to paint and compress; only a
+    // font whose bytes give more than 256 greys needs RGB.
+    {
+        PaletteCanvas canvas(extent.right, extent.bottom);
+        paintGlyphPreview(canvas, font, 0, 0);
+        if (!canvas.overflowed()) {
+            return encodePng(canvas, error);
+        }
     }
     ImageCanvas canvas(extent.right, extent.bottom);
     paintGlyphPreview(canvas, font, 0, 0);

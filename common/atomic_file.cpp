@@ -1,98 +1,215 @@
 #include "common/atomic_file.h"
 
-#include <cstdio>
+#include <cerrno>
 #include <filesystem>
 #include <random>
-#include <system_error>
+
+#include "common/replace_steps.h"
 
 namespace morvane {
 namespace {
 
-bool fail(AtomicFileError* error, AtomicFileError reason) {
-    if (error != nullptr) {
-        *error = reason;
-    }
-    return false;
+namespace fs = std::filesystem;
+
+std::error_code lastSystemError() { return {errno != 0 ? errno : EIO, std::generic_category()}; }
+
+bool isReadOnly(const fs::file_status& status) {
+    return fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none;
 }
 
-bool isReadOnlyFile(const std::string& fileName) {
+bool isFree(const std::string& name) {
     std::error_code ec;
-    const auto status = std::filesystem::status(fileName, ec);
-    return !ec && std::filesystem::exists(status) &&
-           (status.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
+    return fs::symlink_status(name, ec).type() == fs::file_type::not_found;
+}
+
+std::size_t nameStart(const std::string& path) {
+#ifdef _WIN32
+    const std::size_t separator = path.find_last_of("/\\:");
+#else
+    const std::size_t separator = path.rfind('/');
+#endif
+    return separator == std::string::npos ? 0 : separator + 1;
 }
 
 // A name beside the target that no file has yet; empty when none was found.
 std::string freeTemporaryName(const std::string& target) {
     static std::mt19937 generator{std::random_device{}()};
     for (int attempt = 0; attempt < 16; ++attempt) {
-        std::string name = target + "." + std::to_string(generator() % 1000000000u) + ".tmp";
-        std::error_code ec;
-        if (!std::filesystem::exists(name, ec) && !ec) {
+        std::string name = temporaryNameFor(target, static_cast<std::uint32_t>(generator() % 1000000000u));
+        if (isFree(name)) {
             return name;
         }
     }
     return {};
 }
 
-bool writeWhole(std::FILE* file, std::span<const std::uint8_t> bytes) {
+// Writes, flushes and closes; the first failure's reason in reason.
+bool writeWhole(std::FILE* file, std::span<const std::uint8_t> bytes, std::error_code& reason) {
     // The bytes are all in memory: one write, not one per buffer of 4 KiB.
     std::setvbuf(file, nullptr, _IONBF, 0);
-    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool flushed = std::fflush(file) == 0;
-    const bool closed = std::fclose(file) == 0;
-    return written && flushed && closed;
+    errno = 0;
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (!ok) {
+        reason = lastSystemError();
+    }
+    errno = 0;
+    if (std::fflush(file) != 0 && ok) {
+        ok = false;
+        reason = lastSystemError();
+    }
+    errno = 0;
+    if (std::fclose(file) != 0 && ok) {
+        ok = false;
+        reason = lastSystemError();
+    }
+    return ok;
 }
 
 }  // namespace
 
+std::string temporaryNameFor(const std::string& target, std::uint32_t number) {
+    std::string suffix(1, '.');
+    suffix += std::to_string(number);
+    suffix += ".tmp";
+    const std::size_t start = nameStart(target);
+    std::size_t keep = target.size() - start;
+    if (keep + suffix.size() > kMaxFileNameBytes) {
+        keep = kMaxFileNameBytes - suffix.size();
+        // Never cut a UTF-8 character in two.
+        while (keep > 0 && (static_cast<unsigned char>(target[start + keep]) & 0xC0) == 0x80) {
+            --keep;
+        }
+    }
+    std::string name = target.substr(0, start + keep);
+    name += suffix;
+    return name;
+}
+
+std::string brokenLinksNote(const std::string& fileName) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fileName, ec)) {
+        return {};
+    }
+    const std::uintmax_t links = fs::hard_link_count(fileName, ec);
+    if (ec || links < 2) {
+        return {};
+    }
+    const std::uintmax_t others = links - 1;
+    return fileName + " had " + std::to_string(links) + " hard links; it is now a file of its own, and the " +
+           (others == 1 ? std::string("other name keeps") : std::to_string(others) + " other names keep") +
+           " the old contents";
+}
+
 AtomicFile::~AtomicFile() { discard(); }
+
+bool AtomicFile::fail(AtomicFileError* error, AtomicFileError what, std::error_code reason) {
+    reason_ = reason;
+    if (error != nullptr) {
+        *error = what;
+    }
+    return false;
+}
 
 bool AtomicFile::prepare(const std::string& target, std::span<const std::uint8_t> bytes, AtomicFileError* error) {
     discard();
+    reason_.clear();
+    std::error_code ec;
+    const fs::file_status seen = fs::status(target, ec);
+    if (ec && seen.type() != fs::file_type::not_found) {
+        return fail(error, AtomicFileError::cannotCreate, ec);  // a loop of links, a folder not ours to search
+    }
+    if (fs::is_directory(seen)) {
+        return fail(error, AtomicFileError::targetIsFolder);
+    }
+    // A device, a FIFO or a terminal is written into, through the name as
+    // given: a link such as /proc/self/fd/1 names no path to follow.
+    if (fs::exists(seen) && !fs::is_regular_file(seen)) {
+        errno = 0;
+        writeThrough_ = std::fopen(target.c_str(), "wb");
+        if (writeThrough_ == nullptr) {
+            return fail(error, AtomicFileError::cannotWrite, lastSystemError());
+        }
+        target_ = target;
+        pending_.assign(bytes.begin(), bytes.end());
+        return true;
+    }
     // A rename would go past a read-only mark; honour it instead.
-    if (isReadOnlyFile(target)) {
+    if (isReadOnly(seen)) {
         return fail(error, AtomicFileError::targetReadOnly);
     }
-    const std::string temporary = freeTemporaryName(target);
-    std::FILE* file = temporary.empty() ? nullptr : std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) {
+    const std::string replaced = finalTarget(target);
+    const std::string temporary = freeTemporaryName(replaced);
+    if (temporary.empty()) {
         return fail(error, AtomicFileError::cannotCreate);
     }
-    temporary_ = temporary;
-    if (!writeWhole(file, bytes)) {
-        discard();
-        return fail(error, AtomicFileError::cannotWrite);
+    errno = 0;
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr) {
+        return fail(error, AtomicFileError::cannotCreate, lastSystemError());
     }
-    target_ = target;
+    temporary_ = temporary;
+    if (fs::is_regular_file(seen)) {
+        // While the temporary is still empty: a file of mode 0600 is never
+        // readable by others, not even for a moment. The owner first, as
+        // giving a file away clears its set-id bits.
+        copyOwnerWherePermitted(replaced, temporary_);
+        fs::permissions(temporary_, seen.permissions(), fs::perm_options::replace, ec);
+    }
+    std::error_code writeReason;
+    if (!writeWhole(file, bytes, writeReason)) {
+        discard();
+        return fail(error, AtomicFileError::cannotWrite, writeReason);
+    }
+    target_ = replaced;
     return true;
 }
 
+bool AtomicFile::commitWriteThrough(AtomicFileError* error) {
+    std::FILE* file = writeThrough_;
+    writeThrough_ = nullptr;
+    const std::vector<std::uint8_t> bytes = std::move(pending_);
+    pending_.clear();
+    std::error_code writeReason;
+    return writeWhole(file, bytes, writeReason) || fail(error, AtomicFileError::cannotWrite, writeReason);
+}
+
 bool AtomicFile::commit(AtomicFileError* error) {
+    if (writeThrough_ != nullptr) {
+        return commitWriteThrough(error);
+    }
     if (temporary_.empty()) {
         return fail(error, AtomicFileError::cannotWrite);
     }
-    std::error_code ec;
-    std::filesystem::rename(temporary_, target_, ec);
-    if (ec) {
+    const std::error_code renamed = renameOver(temporary_, target_);
+    if (renamed) {
         discard();
-        return fail(error, AtomicFileError::cannotReplace);
+        return fail(error, AtomicFileError::cannotReplace, renamed);
     }
     temporary_.clear();
     return true;
 }
 
 void AtomicFile::discard() {
+    if (writeThrough_ != nullptr) {
+        std::fclose(writeThrough_);
+        writeThrough_ = nullptr;
+    }
+    pending_.clear();
     if (!temporary_.empty()) {
         std::error_code ignored;
-        std::filesystem::remove(temporary_, ignored);
+        fs::remove(temporary_, ignored);
         temporary_.clear();
     }
 }
 
-bool replaceFile(const std::string& target, std::span<const std::uint8_t> bytes, AtomicFileError* error) {
+bool replaceFile(const std::string& target, std::span<const std::uint8_t> bytes, AtomicFileError* error,
+                 std::error_code* reason) {
     AtomicFile file;
-    return file.prepare(target, bytes, error) && file.commit(error);
+    const bool replaced = file.prepare(target, bytes, error) && file.commit(error);
+    if (!replaced && reason != nullptr) {
+        *reason = file.reason();
+    }
+    return replaced;
 }
 
 }  // namespace morvane

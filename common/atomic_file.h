@@ -1,23 +1,36 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace morvane {
 
 enum class AtomicFileError {
     targetReadOnly,  // the existing file is read-only and is left alone
+    targetIsFolder,  // a folder stands at the target's name
     cannotCreate,    // no temporary file could be made beside the target
-    cannotWrite,     // writing, flushing or closing the temporary failed
+    cannotWrite,     // writing, flushing or closing failed
     cannotReplace,   // the temporary could not be renamed over the target
 };
 
-// A file replaced whole or not at all. prepare() writes the bytes to a new
-// temporary file beside the target and closes it; commit() renames it over the
-// target. Until commit() succeeds the target is as it was, and a temporary
-// that is not committed (a failed step, discard(), the destructor) is removed.
-// Two outputs that must appear together are both prepared, then committed.
+// A file replaced whole or not at all, the way a careful editor saves:
+// prepare() writes the bytes to a new temporary file in the target's folder
+// and closes it; commit() renames it over the target. Until commit()
+// succeeds the target is as it was, and a temporary that is not committed (a
+// failed step, discard(), the destructor) is removed. Two outputs that must
+// appear together are both prepared, then committed.
+//
+// A symbolic link is followed and its final target replaced, in that
+// target's folder; a replaced file keeps its permissions and, where the
+// process may, its owner. A file of several hard links is replaced at the
+// one name: the other names keep the old contents. A target that is not a
+// regular file (a device, a FIFO, a terminal) cannot be replaced: prepare()
+// opens it, so that a refusal comes before anything is changed, and
+// commit() writes straight into it.
 class AtomicFile {
 public:
     AtomicFile() = default;
@@ -29,12 +42,37 @@ public:
     bool commit(AtomicFileError* error = nullptr);
     void discard();
 
+    // What the system said when the last step failed (no space left, ...);
+    // empty when it said nothing.
+    std::error_code reason() const { return reason_; }
+
 private:
-    std::string target_;
-    std::string temporary_;
+    bool fail(AtomicFileError* error, AtomicFileError what, std::error_code reason = {});
+    bool commitWriteThrough(AtomicFileError* error);
+
+    std::string target_;       // the file that gets the bytes: a link's final target
+    std::string temporary_;    // beside target_; empty while nothing is prepared
+    std::FILE* writeThrough_ = nullptr;     // a target that is written into, open
+    std::vector<std::uint8_t> pending_;     // the bytes for it
+    std::error_code reason_;
 };
 
-// prepare() and commit() in one step.
-bool replaceFile(const std::string& target, std::span<const std::uint8_t> bytes, AtomicFileError* error = nullptr);
+// prepare() and commit() in one step; reason, when given, gets what the
+// system said of a failure.
+bool replaceFile(const std::string& target, std::span<const std::uint8_t> bytes, AtomicFileError* error = nullptr,
+                 std::error_code* reason = nullptr);
+
+// The longest name a temporary may have: NAME_MAX on Linux's file systems,
+// and the limit of NTFS and FAT's long names (255 UTF-16 units).
+inline constexpr std::size_t kMaxFileNameBytes = 255;
+
+// The name of a new temporary for target, in target's folder, with the given
+// number in it; the target's own name is shortened so that the whole stays
+// within kMaxFileNameBytes.
+std::string temporaryNameFor(const std::string& target, std::uint32_t number);
+
+// What the command line says of a file of several hard links before it is
+// replaced ("NAME had 3 hard links; ..."); empty for any other file.
+std::string brokenLinksNote(const std::string& fileName);
 
 }  // namespace morvane

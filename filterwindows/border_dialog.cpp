@@ -1,13 +1,17 @@
+#include "common/weight_text.h"
 #include "filterwindows/border_dialog_state.h"
 #include "filterwindows/border_preview.h"
 #include "filterwindows/tool_window.h"
-#include "filterwindows/weight_text.h"
 #include "platform/gdi/window_text.h"
 
 namespace morvane {
 namespace {
 
 constexpr wchar_t kBorderDialogClass[] = L"FilterBorderDialog";
+
+// Tab moves along the fields row by row, then to the two buttons.
+constexpr DWORD kFieldStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
+constexpr DWORD kButtonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
 
 bool isCentre(int r, int c) { return r == 2 && c == 2; }
 
@@ -26,15 +30,14 @@ void createBorderDialog() {
             }
             // Scrolling sideways: a weight longer than the field is typed whole,
             // not cut where the field's width ends.
-            s.weightEdits[r][c] = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"0.0",
-                                                    WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 25 + 50 * c,
+            s.weightEdits[r][c] = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"0.0", kFieldStyle, 25 + 50 * c,
                                                     25 + 32 * r, 50, 24, window, nullptr, s.instance, nullptr);
         }
     }
-    s.drawButton = ::CreateWindowExW(0, L"BUTTON", L"Нарисовать", WS_CHILD | WS_VISIBLE, 25, 368, 250, 24, window,
-                                     nullptr, nullptr, nullptr);
-    s.okButton = ::CreateWindowExW(0, L"BUTTON", L"ОК", WS_CHILD | WS_VISIBLE, 25, 400, 250, 24, window, nullptr,
-                                   nullptr, nullptr);
+    s.drawButton = ::CreateWindowExW(0, L"BUTTON", L"Нарисовать", kButtonStyle, 25, 368, 250, 24, window, nullptr,
+                                     nullptr, nullptr);
+    s.okButton = ::CreateWindowExW(0, L"BUTTON", L"ОК", kButtonStyle, 25, 400, 250, 24, window, nullptr, nullptr,
+                                   nullptr);
 }
 
 void readWeights() {

@@ -14,10 +14,22 @@ constexpr wchar_t kFiltersDialogClass[] = L"FiltersClassDialog";
 constexpr int kTextBuffer = 64;
 constexpr int kConditionTypingLimit = 256;
 
+// Every control is a tab stop.
 HWND createChild(const wchar_t* className, const wchar_t* text, DWORD exStyle, DWORD style, int x, int y,
                  int width, int height, HWND parent, HINSTANCE instance = nullptr) {
-    return ::CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
-                             nullptr, instance, nullptr);
+    return ::CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, x, y, width, height,
+                             parent, nullptr, instance, nullptr);
+}
+
+// Tab follows the sibling order, which is creation order; the condition row
+// was created last but stands under the list, so it moves up to follow it
+// there, and Tab runs top to bottom.
+void orderTabStops(const FiltersDialogState& s) {
+    HWND previous = s.filterList;
+    for (HWND control : {s.conditionCombo, s.conditionEdit, s.changeConditionButton}) {
+        ::SetWindowPos(control, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+        previous = control;
+    }
 }
 
 void addComboNames(HWND combo, const NameTable& table) {
@@ -181,6 +193,7 @@ void createFiltersDialog() {
     addComboNames(s.kindCombo, *s.filterKindTable);
     addComboNames(s.conditionCombo, *s.conditionTable);
     ::SendMessageW(s.conditionEdit, EM_LIMITTEXT, kConditionTypingLimit, 0);
+    orderTabStops(s);
 }
 
 }  // namespace

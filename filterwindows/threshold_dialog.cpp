@@ -49,8 +49,8 @@ void createThresholdDialog() {
     cutPointer(s.highPointer, highShape);
     ::ShowWindow(s.lowPointer, SW_SHOWNORMAL);
     ::ShowWindow(s.highPointer, SW_SHOWNORMAL);
-    s.okButton = ::CreateWindowExW(0, L"BUTTON", L"ОК", WS_CHILD | WS_VISIBLE, 25, 60, 250, 24, window, nullptr,
-                                   nullptr, nullptr);
+    s.okButton = ::CreateWindowExW(0, L"BUTTON", L"ОК", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 25, 60, 250, 24, window,
+                                   nullptr, nullptr, nullptr);
 }
 
 void paintBar(HDC dc, const ThresholdFilter& filter) {

@@ -1,7 +1,9 @@
 #include "fon2/fon2_reader.h"
 
-#include <cstdio>
 #include <cstring>
+
+#include "common/bounded_read.h"
+#include "fon2/game_palette.h"
 
 namespace morvane {
 namespace {
@@ -38,8 +40,20 @@ std::optional<Fon2File> failWith(std::string* error, const std::string& message)
     return std::nullopt;
 }
 
+// A pixel names a palette entry; engines that look it up in a table of the
+// file's entries read past that table when it names one beyond them.
+bool indexFits(std::uint8_t index, std::uint8_t paletteSize, std::size_t offset, std::string& problem) {
+    if (index <= paletteSize) {
+        return true;
+    }
+    problem = "pixel index " + std::to_string(index) + " is beyond the palette's " +
+              std::to_string(paletteSize + 1u) + " entries at offset " + std::to_string(offset);
+    return false;
+}
+
 // PackBits into exactly out.size() bytes; packets may cross rows but not the glyph.
-bool decodeGlyphData(ByteReader& in, std::vector<std::uint8_t>& out, std::string& problem) {
+bool decodeGlyphData(ByteReader& in, std::uint8_t paletteSize, std::vector<std::uint8_t>& out,
+                     std::string& problem) {
     std::size_t filled = 0;
     while (filled < out.size()) {
         if (!in.has(1)) {
@@ -57,7 +71,14 @@ bool decodeGlyphData(ByteReader& in, std::vector<std::uint8_t>& out, std::string
                 problem = "glyph data ends early";
                 return false;
             }
-            std::memcpy(out.data() + filled, in.take(count), count);
+            const std::size_t at = in.offset();
+            const std::uint8_t* literal = in.take(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                if (!indexFits(literal[i], paletteSize, at + i, problem)) {
+                    return false;
+                }
+            }
+            std::memcpy(out.data() + filled, literal, count);
             filled += count;
         } else if (control > 0x80) {
             const std::size_t count = 257u - control;
@@ -69,7 +90,12 @@ bool decodeGlyphData(ByteReader& in, std::vector<std::uint8_t>& out, std::string
                 problem = "glyph data ends early";
                 return false;
             }
-            std::memset(out.data() + filled, in.u8(), count);
+            const std::size_t at = in.offset();
+            const std::uint8_t index = in.u8();
+            if (!indexFits(index, paletteSize, at, problem)) {
+                return false;
+            }
+            std::memset(out.data() + filled, index, count);
             filled += count;
         }
         // 0x80 is PackBits' no-op; this program never writes it.
@@ -86,7 +112,8 @@ std::uint16_t Fon2File::widthOf(std::uint8_t code) const {
     return constantWidth != 0 ? widths.front() : widths[code - firstCode];
 }
 
-std::optional<Fon2File> readFon2(const std::uint8_t* data, std::size_t size, std::string* error) {
+std::optional<Fon2File> readFon2(const std::uint8_t* data, std::size_t size, std::string* error,
+                                 std::uint64_t maxGlyphBytes) {
     ByteReader in(data, size);
     Fon2File font;
     if (!in.has(4) || std::memcmp(in.take(4), "FON2", 4) != 0) {
@@ -102,6 +129,9 @@ std::optional<Fon2File> readFon2(const std::uint8_t* data, std::size_t size, std
     font.shadingType = in.u8();
     font.paletteSize = in.u8();
     font.flags = in.u8();
+    if (font.height == 0) {
+        return failWith(error, "the height is 0 at offset 4 (a font needs at least one row)");
+    }
     if (font.lastCode < font.firstCode) {
         return failWith(error, "last character code is below the first");
     }
@@ -126,6 +156,15 @@ std::optional<Fon2File> readFon2(const std::uint8_t* data, std::size_t size, std
     const std::uint8_t* palette = in.take(paletteBytes);
     font.palette.assign(palette, palette + paletteBytes);
 
+    std::uint64_t glyphBytes = 0;
+    for (unsigned code = font.firstCode; code <= font.lastCode; ++code) {
+        glyphBytes += std::uint64_t{font.widthOf(static_cast<std::uint8_t>(code))} * font.height;
+    }
+    if (glyphBytes > maxGlyphBytes) {
+        return failWith(error, "the glyphs would need " + byteCountText(glyphBytes) + ", more than the limit of " +
+                                   byteCountText(maxGlyphBytes));
+    }
+
     for (unsigned code = font.firstCode; code <= font.lastCode; ++code) {
         const std::uint16_t width = font.widthOf(static_cast<std::uint8_t>(code));
         if (width == 0) {
@@ -142,7 +181,7 @@ std::optional<Fon2File> readFon2(const std::uint8_t* data, std::size_t size, std
         }
         glyph.pixels.resize(pixelCount);
         std::string problem;
-        if (!decodeGlyphData(in, glyph.pixels, problem)) {
+        if (!decodeGlyphData(in, font.paletteSize, glyph.pixels, problem)) {
             return failWith(error, problem + " (code " + std::to_string(code) + ")");
         }
         font.glyphs.push_back(std::move(glyph));
@@ -153,27 +192,26 @@ std::optional<Fon2File> readFon2(const std::uint8_t* data, std::size_t size, std
     return font;
 }
 
-std::optional<Fon2File> readFon2(const std::vector<std::uint8_t>& bytes, std::string* error) {
-    return readFon2(bytes.data(), bytes.size(), error);
+std::optional<Fon2File> readFon2(const std::vector<std::uint8_t>& bytes, std::string* error,
+                                 std::uint64_t maxGlyphBytes) {
+    return readFon2(bytes.data(), bytes.size(), error, maxGlyphBytes);
 }
 
-std::optional<Fon2File> readFon2File(const std::string& fileName, std::string* error) {
-    std::FILE* file = std::fopen(fileName.c_str(), "rb");
-    if (file == nullptr) {
-        return failWith(error, "cannot open " + fileName);
+std::uint64_t largestFon2FileBytes(std::uint64_t glyphPixels) {
+    constexpr std::uint64_t kLongestHead = 4 + 2 + 6 + 2 + 2 * 256 + kGamePaletteBytes;
+    return kLongestHead + 2 * glyphPixels;
+}
+
+std::optional<Fon2File> readFon2File(const std::string& fileName, std::string* error, std::uint64_t maxGlyphBytes) {
+    const std::uint64_t maxFileBytes =
+        maxGlyphBytes == kNoGlyphByteLimit ? UINT64_MAX : largestFon2FileBytes(maxGlyphBytes);
+    const BoundedRead read = readFileUpTo(fileName, maxFileBytes);
+    if (read.status != ReadStatus::ok) {
+        return failWith(error, describeReadFailure(read.status, fileName, maxFileBytes,
+                                                   "the size of the largest font allowed"));
     }
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    }
-    const bool readError = std::ferror(file) != 0;
-    std::fclose(file);
-    if (readError) {
-        return failWith(error, "cannot read " + fileName);
-    }
-    return readFon2(bytes, error);
+    return readFon2(reinterpret_cast<const std::uint8_t*>(read.bytes.data()), read.bytes.size(), error,
+                    maxGlyphBytes);
 }
 
 }  // namespace morvane

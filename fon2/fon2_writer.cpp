@@ -54,6 +54,7 @@ Fon2Error fon2ErrorFor(AtomicFileError error) {
         case AtomicFileError::cannotCreate: return Fon2Error::cannotCreate;
         case AtomicFileError::cannotWrite: return Fon2Error::cannotWrite;
         case AtomicFileError::cannotReplace: return Fon2Error::cannotReplace;
+        case AtomicFileError::targetIsFolder: return Fon2Error::targetIsFolder;
     }
     return Fon2Error::cannotWrite;
 }
@@ -80,6 +81,7 @@ const char* describeFon2Error(Fon2Error error) {
         case Fon2Error::cannotWrite: return "cannot write the file";
         case Fon2Error::targetReadOnly: return "the existing file is read-only";
         case Fon2Error::cannotReplace: return "cannot replace the existing file";
+        case Fon2Error::targetIsFolder: return "a folder stands at its name";
     }
     return "unknown error";
 }
@@ -110,7 +112,10 @@ std::optional<Fon2Error> fon2Problem(const GlyphFont& font) {
         if (glyph.width > kMaxDimension) {
             return Fon2Error::widthTooLarge;
         }
-        if (glyph.pixels.size() != static_cast<std::size_t>(glyph.height) * static_cast<std::size_t>(glyph.width)) {
+        const std::int32_t rows = glyph.heldRows();
+        const std::int32_t columns = glyph.heldColumns();
+        if (rows < 0 || columns < 0 || rows > glyph.height || columns > glyph.width ||
+            glyph.pixels.size() != static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns)) {
             return Fon2Error::glyphCountMismatch;
         }
     }
@@ -118,9 +123,12 @@ std::optional<Fon2Error> fon2Problem(const GlyphFont& font) {
 }
 
 std::vector<std::uint8_t> fon2Bytes(const GlyphFont& font) {
+    // The held pixels, and two bytes per 128 pixels of every row beyond them
+    // (a row of zeros is a repeat packet per 128).
     std::size_t pixelCount = 0;
     for (const Glyph& glyph : font.glyphs) {
-        pixelCount += glyph.pixels.size();
+        const std::size_t repeats = (static_cast<std::size_t>(glyph.width) + 127) / 128;
+        pixelCount += glyph.pixels.size() + static_cast<std::size_t>(glyph.height - glyph.heldRows()) * 2 * repeats;
     }
     std::vector<std::uint8_t> out;
     // Room for the head and for packets a little longer than the pixels, so
@@ -135,12 +143,12 @@ std::vector<std::uint8_t> fon2Bytes(const GlyphFont& font) {
     return out;
 }
 
-bool writeFon2(const GlyphFont& font, const std::string& fileName, Fon2Error* error) {
+bool writeFon2(const GlyphFont& font, const std::string& fileName, Fon2Error* error, std::error_code* reason) {
     if (auto problem = fon2Problem(font)) {
         return fail(error, *problem);
     }
     AtomicFileError fileError{};
-    if (!replaceFile(fileName, fon2Bytes(font), &fileError)) {
+    if (!replaceFile(fileName, fon2Bytes(font), &fileError, reason)) {
         return fail(error, fon2ErrorFor(fileError));
     }
     return true;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "glyphs/glyph_font.h"
@@ -21,6 +22,7 @@ enum class Fon2Error {
     cannotWrite,
     targetReadOnly,     // the existing file is read-only and is left alone
     cannotReplace,
+    targetIsFolder,     // a folder stands at the file's name
 };
 
 // A short English description, for logs and the command line.
@@ -32,10 +34,12 @@ std::optional<Fon2Error> fon2Problem(const GlyphFont& font);
 // The whole file in memory. The font must be one that fon2Problem accepts.
 std::vector<std::uint8_t> fon2Bytes(const GlyphFont& font);
 
-// Writes the font to fileName through a temporary file in the same directory
-// that replaces the target only once it is complete, so a failed write leaves
-// any previous file as it was. Returns false (and the reason) when nothing was
+// Writes the font to fileName as an AtomicFile replaces a file (a complete
+// temporary, then a rename; a device or FIFO is written into), so a failed
+// write leaves any previous file as it was. Returns false (the error, and in
+// reason what the system said, when it said something) when nothing was
 // written.
-bool writeFon2(const GlyphFont& font, const std::string& fileName, Fon2Error* error = nullptr);
+bool writeFon2(const GlyphFont& font, const std::string& fileName, Fon2Error* error = nullptr,
+               std::error_code* reason = nullptr);
 
 }  // namespace morvane

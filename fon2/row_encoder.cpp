@@ -190,26 +190,54 @@ void encodeGlyph(const Glyph& glyph, std::vector<std::uint8_t>& out) {
     }
     const auto width = static_cast<std::size_t>(glyph.width);
     const auto height = static_cast<std::size_t>(glyph.height);
-    if (glyph.pixels.size() / width < height) {
+    const auto rows = static_cast<std::size_t>(std::clamp(glyph.heldRows(), 0, glyph.height));
+    const auto columns = static_cast<std::size_t>(std::clamp(glyph.heldColumns(), 0, glyph.width));
+    if (glyph.pixels.size() < rows * columns || glyph.heldRows() > glyph.height ||
+        glyph.heldColumns() > glyph.width) {
         return;  // fewer pixels than its size says: not a glyph FON2 takes
     }
     const std::uint8_t* pixels = glyph.pixels.data();
     // The packets are made in room that stays allocated, and only what they
     // take is appended: making the worst case's room in `out` itself would
-    // clear (and fault in) four times the memory.
+    // clear (and fault in) four times the memory. A held row narrower than
+    // the glyph is completed with its zeros in `line` first, so its packets
+    // are those of the whole row.
     static std::vector<std::uint8_t> room;
-    const std::size_t needed = height * roomForRow(width) + RowPackets::kBlock;
+    static std::vector<std::uint8_t> line;
+    const std::size_t needed = rows * roomForRow(width) + RowPackets::kBlock;
     if (room.size() < needed) {
         room.resize(needed);
     }
+    if (columns < width) {
+        line.assign(width, 0);
+    }
     std::uint8_t* end = room.data();
-    for (std::size_t r = 0; r < height; ++r) {
-        end = encodeRowAt(pixels + r * width, width, end, pixels + glyph.pixels.size());
+    for (std::size_t r = 0; r < rows; ++r) {
+        const std::uint8_t* row = pixels + r * columns;
+        if (columns < width) {
+            std::copy_n(row, columns, line.data());
+            end = encodeRowAt(line.data(), width, end, line.data() + width);
+        } else {
+            end = encodeRowAt(row, width, end, pixels + rows * columns);
+        }
     }
     out.insert(out.end(), room.data(), end);
+    if (rows < height) {
+        // Every row below the held ones is all zeros: its packets are made once.
+        line.assign(width, 0);
+        std::vector<std::uint8_t> zeroRow;
+        encodeRow(line.data(), width, zeroRow);
+        out.reserve(out.size() + (height - rows) * zeroRow.size());
+        for (std::size_t r = rows; r < height; ++r) {
+            out.insert(out.end(), zeroRow.begin(), zeroRow.end());
+        }
+    }
     constexpr std::size_t kRoomKept = 1 << 20;  // a huge glyph's room is not kept
     if (room.size() > kRoomKept) {
         room = {};
+    }
+    if (line.size() > kRoomKept) {
+        line = {};
     }
 }
 

@@ -1,8 +1,8 @@
 #include "glyphs/character_set.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
+
+#include "common/bounded_read.h"
 
 namespace morvane {
 
@@ -23,18 +23,8 @@ const std::string& defaultCharacterSet() {
 }
 
 std::string loadCharacterSet(const std::string& fileName) {
-    std::FILE* file = std::fopen(fileName.c_str(), "rb");
-    if (file == nullptr) {
-        return defaultCharacterSet();
-    }
-    std::string characters;
-    std::array<char, 4096> buffer;
-    std::size_t got = 0;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
-        characters.append(buffer.data(), got);
-    }
-    std::fclose(file);
-    return characters;
+    BoundedRead read = readFileUpTo(fileName, kMaxCharsFileBytes);
+    return read.status == ReadStatus::ok ? std::move(read.bytes) : defaultCharacterSet();
 }
 
 std::string sortCharacters(std::string characters) {

@@ -20,8 +20,8 @@ void drawGlyph(const Glyph& glyph, PreviewCanvas& canvas, std::int32_t x, std::i
     if (glyph.height <= 0 || glyph.width <= 0) {
         return;
     }
-    std::vector<std::uint8_t> greys(glyph.pixels.size());
-    std::transform(glyph.pixels.begin(), glyph.pixels.end(), greys.begin(), previewGrey);
+    std::vector<std::uint8_t> greys = wholePixels(glyph);
+    std::transform(greys.begin(), greys.end(), greys.begin(), previewGrey);
     canvas.drawGreys(x, y, glyph.width, glyph.height, greys.data());
 }
 
@@ -123,10 +123,14 @@ void ImageCanvas::put(std::int32_t x, std::int32_t y, ColorRef color) {
 }
 
 void ImageCanvas::fillBlack(const Rect& rect) {
+    const std::int32_t left = std::max(rect.left, 0);
+    const std::int32_t right = std::min(rect.right, width_);
+    if (left >= right) {
+        return;
+    }
     for (std::int32_t y = std::max(rect.top, 0); y < std::min(rect.bottom, height_); ++y) {
-        for (std::int32_t x = std::max(rect.left, 0); x < std::min(rect.right, width_); ++x) {
-            put(x, y, 0);
-        }
+        const auto row = rgb_.begin() + (static_cast<std::ptrdiff_t>(y) * width_ + left) * 3;
+        std::fill(row, row + static_cast<std::ptrdiff_t>(right - left) * 3, std::uint8_t{0});
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +38,35 @@ std::uint32_t fixedCodePage(std::uint32_t charset) {
     }
 }
 
+// The character sets by their bit of a code-page range, as TranslateCharsetInfo
+// lists them; the bits between are reserved and give DEFAULT_CHARSET.
+constexpr std::uint32_t kVietnameseCharset = 163;
+constexpr std::uint32_t kHebrewCharset = 177;
+constexpr std::uint32_t kArabicCharset = 178;
+constexpr std::uint32_t kThaiCharset = 222;
+constexpr std::uint32_t kJohabCharset = 130;
+constexpr std::uint32_t kCharsetOfRangeBit[32] = {
+    kAnsiCharset,    kEastEuropeCharset, kRussianCharset,  kGreekCharset,    kTurkishCharset, kHebrewCharset,
+    kArabicCharset,  kBalticCharset,     kVietnameseCharset, kDefaultCharset,  kDefaultCharset, kDefaultCharset,
+    kDefaultCharset, kDefaultCharset,    kDefaultCharset,  kDefaultCharset,  kThaiCharset,    kShiftJisCharset,
+    kGb2312Charset,  kHangulCharset,     kChineseBig5Charset, kJohabCharset, kDefaultCharset, kDefaultCharset,
+    kDefaultCharset, kDefaultCharset,    kDefaultCharset,  kDefaultCharset,  kDefaultCharset, kDefaultCharset,
+    kDefaultCharset, kSymbolCharset};
+
+// The set whose fixed code page is the ANSI code page; nothing for a code
+// page no set has (1252 is ANSI_CHARSET's).
+std::optional<std::uint32_t> charsetOfCodePage(std::uint32_t ansiCodePage) {
+    if (ansiCodePage == 1252) {
+        return kAnsiCharset;
+    }
+    for (std::uint32_t charset : kCharsetOfRangeBit) {
+        if (charset != kDefaultCharset && charset != kSymbolCharset && fixedCodePage(charset) == ansiCodePage) {
+            return charset;
+        }
+    }
+    return std::nullopt;
+}
+
 std::string iconvName(std::uint32_t codePage) {
     if (codePage == kMacRomanCodePage) {
         return "MACINTOSH";
@@ -47,8 +75,8 @@ std::string iconvName(std::uint32_t codePage) {
 }
 
 // One character from one byte through an open converter; a lead byte alone is
-// an incomplete sequence and gives nothing.
-std::optional<char32_t> convertByte(iconv_t converter, std::uint8_t byte) {
+// an incomplete sequence and gives nothing, and sets leadByte.
+std::optional<char32_t> convertByte(iconv_t converter, std::uint8_t byte, bool& leadByte) {
     ::iconv(converter, nullptr, nullptr, nullptr, nullptr);
     char in = static_cast<char>(byte);
     unsigned char out[16] = {};
@@ -57,6 +85,7 @@ std::optional<char32_t> convertByte(iconv_t converter, std::uint8_t byte) {
     std::size_t inLeft = 1;
     std::size_t outLeft = sizeof out;
     if (::iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0) {
+        leadByte = errno == EINVAL;
         return std::nullopt;
     }
     // Code pages such as 1258 hold a base letter back until they know whether
@@ -82,6 +111,34 @@ std::uint32_t codePageForCharset(std::uint32_t charset, std::uint32_t ansiCodePa
     return codePage != 0 ? codePage : ansiCodePage;
 }
 
+std::uint32_t codePageRangeBit(std::uint32_t charset) {
+    if (charset == kDefaultCharset) {
+        return 0;
+    }
+    for (std::uint32_t bit = 0; bit < 32; ++bit) {
+        if (kCharsetOfRangeBit[bit] == charset) {
+            return std::uint32_t{1} << bit;
+        }
+    }
+    return 0;
+}
+
+std::uint32_t charsetForFace(std::uint32_t charset, std::uint32_t codePageRange, std::uint32_t ansiCodePage) {
+    const std::uint32_t wanted = codePageRangeBit(charset);
+    if ((wanted & codePageRange) != 0) {
+        return charset;
+    }
+    if (const auto ansi = charsetOfCodePage(ansiCodePage); ansi && (codePageRangeBit(*ansi) & codePageRange) != 0) {
+        return *ansi;
+    }
+    for (std::uint32_t bit = 0; bit < 32; ++bit) {
+        if ((codePageRange >> bit & 1u) != 0) {
+            return kCharsetOfRangeBit[bit];
+        }
+    }
+    return kDefaultCharset;
+}
+
 namespace {
 
 CodePageTable convertedTable(std::uint32_t codePage) {
@@ -89,6 +146,7 @@ CodePageTable convertedTable(std::uint32_t codePage) {
     if (codePage == kSymbolCodePage) {
         for (int byte = 0; byte < 256; ++byte) {
             table.characters[byte] = symbolCharacter(static_cast<std::uint8_t>(byte));
+            table.drawn[byte] = table.characters[byte];
         }
         return table;
     }
@@ -96,8 +154,13 @@ CodePageTable convertedTable(std::uint32_t codePage) {
     if (converter == reinterpret_cast<iconv_t>(-1)) {
         return table;
     }
+    // Windows converts a lead byte without its trail byte to the code page's
+    // default character: the katakana middle dot for Japanese, else '?'.
+    const char32_t defaultCharacter = codePage == 932 ? U'\u30FB' : U'?';
     for (int byte = 0; byte < 256; ++byte) {
-        table.characters[byte] = convertByte(converter, static_cast<std::uint8_t>(byte));
+        bool leadByte = false;
+        table.characters[byte] = convertByte(converter, static_cast<std::uint8_t>(byte), leadByte);
+        table.drawn[byte] = leadByte ? std::optional<char32_t>(defaultCharacter) : table.characters[byte];
     }
     ::iconv_close(converter);
     return table;
@@ -107,9 +170,7 @@ CodePageTable convertedTable(std::uint32_t codePage) {
 // costs more than a whole small build; so each code page is converted once a
 // process, and only the ones asked for.
 const CodePageTable& tableForCodePage(std::uint32_t codePage) {
-    static std::mutex mutex;
     static std::vector<std::pair<std::uint32_t, std::unique_ptr<const CodePageTable>>> tables;
-    const std::lock_guard<std::mutex> lock(mutex);
     for (const auto& [known, table] : tables) {
         if (known == codePage) {
             return *table;

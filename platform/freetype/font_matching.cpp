@@ -4,12 +4,28 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
-#include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/freetype/code_page.h"
+#include "platform/freetype/face_code_pages.h"
 
 namespace morvane {
 namespace {
+
+// The families tried when the named one is not installed.
+enum class DefaultFamily { sans, serif, fixed };
+
+// Everything of a request that the matched face depends on.
+struct FaceQuery {
+    std::string faceName;
+    bool bold = false;
+    bool italic = false;
+    // The character set's bit of a face's code-page range; 0: any face.
+    std::uint32_t codePageBit = 0;
+    DefaultFamily defaultFamily = DefaultFamily::sans;
+};
 
 // The families GDI falls back to under Wine, in its order: the Windows face
 // first, then the free faces of the same design, then fontconfig's generic name.
@@ -44,104 +60,17 @@ bool isGenericFamily(const char* family) {
     return name == "serif" || name == "sans-serif" || name == "monospace";
 }
 
-// A language whose letters a face must have to serve the character set, for
-// the sets GDI insists on; nothing for the Western and catch-all sets.
-const char* charsetLanguage(std::uint32_t charset) {
-    switch (charset) {
-    case kShiftJisCharset: return "ja";
-    case kHangulCharset: return "ko";
-    case 130: return "ko";  // JOHAB_CHARSET
-    case kGb2312Charset: return "zh-cn";
-    case kChineseBig5Charset: return "zh-tw";
-    case kGreekCharset: return "el";
-    case kTurkishCharset: return "tr";
-    case 163: return "vi";  // VIETNAMESE_CHARSET
-    case 177: return "he";  // HEBREW_CHARSET
-    case 178: return "ar";  // ARABIC_CHARSET
-    case kBalticCharset: return "lt";
-    case kRussianCharset: return "ru";
-    case 222: return "th";  // THAI_CHARSET
-    case kEastEuropeCharset: return "pl";
-    default: return nullptr;
-    }
-}
-
-// One configuration of our own, released at exit, so that fontconfig's
-// process-wide default is never created (it is never freed either).
-struct LoadedConfiguration {
-    struct Release {
-        void operator()(FcConfig* config) const { ::FcConfigDestroy(config); }
-    };
-    std::unique_ptr<FcConfig, Release> config;
-    bool loaded = false;
-    EnvironmentValues environment;
-    std::int64_t loadedAtNs = 0;
-    std::uint64_t loads = 0;
+// One configuration of our own, loaded on the first match and kept for the
+// process (a batch matches many requests against it), released at exit, so
+// that fontconfig's process-wide default is never created (it is never freed
+// either).
+struct ConfigRelease {
+    void operator()(FcConfig* config) const { ::FcConfigDestroy(config); }
 };
 
-LoadedConfiguration& loadedConfiguration() {
-    static LoadedConfiguration state;
-    return state;
-}
-
 FcConfig* fontConfig() {
-    LoadedConfiguration& state = loadedConfiguration();
-    if (!state.loaded) {
-        state.environment = fontconfigEnvironment();
-        state.loadedAtNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                               std::chrono::system_clock::now().time_since_epoch())
-                               .count();
-        state.config.reset(::FcInitLoadConfigAndFonts());
-        state.loaded = true;
-        ++state.loads;
-    }
-    return state.config.get();
-}
-
-void addAll(std::vector<std::string>& paths, FcStrList* list, bool withFolders) {
-    if (list == nullptr) {
-        return;
-    }
-    while (FcChar8* entry = ::FcStrListNext(list)) {
-        const std::string path = reinterpret_cast<const char*>(entry);
-        paths.push_back(path);
-        const std::size_t slash = path.find_last_of('/');
-        if (withFolders && slash != std::string::npos) {
-            paths.push_back(slash == 0 ? "/" : path.substr(0, slash));
-        }
-    }
-    ::FcStrListDone(list);
-}
-
-const std::optional<std::string>& valueOf(const EnvironmentValues& environment, const char* name) {
-    static const std::optional<std::string> unset;
-    for (const auto& [key, value] : environment) {
-        if (key == name) {
-            return value;
-        }
-    }
-    return unset;
-}
-
-// The places fontconfig reads the user's configuration from when they
-// exist: creating one changes the configuration. Both configuration homes
-// are watched, whichever of them fontconfig takes.
-void addUserConfigurationPaths(std::vector<std::string>& paths, const EnvironmentValues& environment) {
-    const auto& home = valueOf(environment, "HOME");
-    std::vector<std::string> configHomes;
-    if (const auto& xdgConfig = valueOf(environment, "XDG_CONFIG_HOME")) {
-        configHomes.push_back(*xdgConfig);
-    }
-    if (home) {
-        configHomes.push_back(*home + "/.config");
-        paths.push_back(*home + "/.fonts.conf");
-        paths.push_back(*home + "/.fonts.conf.d");
-    }
-    for (const std::string& configHome : configHomes) {
-        for (const char* tail : {"/fontconfig", "/fontconfig/fonts.conf", "/fontconfig/conf.d"}) {
-            paths.push_back(configHome + tail);
-        }
-    }
+    static const std::unique_ptr<FcConfig, ConfigRelease> config(::FcInitLoadConfigAndFonts());
+    return config.get();
 }
 
 struct PatternRelease {
@@ -149,16 +78,13 @@ struct PatternRelease {
 };
 using PatternPointer = std::unique_ptr<FcPattern, PatternRelease>;
 
-PatternPointer requestPattern(const char* family, const char* language, const FaceQuery& query) {
+PatternPointer requestPattern(const char* family, const FaceQuery& query) {
     PatternPointer pattern(::FcPatternCreate());
     if (!pattern) {
         return pattern;
     }
     if (family != nullptr) {
         ::FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    }
-    if (language != nullptr) {
-        ::FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>(language));
     }
     ::FcPatternAddInteger(pattern.get(), FC_WEIGHT, query.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     ::FcPatternAddInteger(pattern.get(), FC_SLANT, query.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
@@ -192,13 +118,6 @@ const char* firstFamily(FcPattern* match) {
                                                                               : nullptr;
 }
 
-bool coversLanguage(FcPattern* match, const char* language) {
-    FcLangSet* languages = nullptr;
-    return language == nullptr ||
-           (::FcPatternGetLangSet(match, FC_LANG, 0, &languages) == FcResultMatch &&
-            ::FcLangSetHasLang(languages, reinterpret_cast<const FcChar8*>(language)) == FcLangEqual);
-}
-
 std::optional<FaceLocation> locationOf(FcPattern* match, const char* family) {
     FcChar8* file = nullptr;
     if (family == nullptr || ::FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch) {
@@ -212,7 +131,7 @@ std::optional<FaceLocation> locationOf(FcPattern* match, const char* family) {
 // The face fontconfig prefers for one family at the request's weight and
 // slant; with exactFamily, only a face that carries that family name.
 std::optional<FaceLocation> matchFamily(const char* family, const FaceQuery& query, bool exactFamily) {
-    const PatternPointer match = bestMatch(requestPattern(family, nullptr, query));
+    const PatternPointer match = bestMatch(requestPattern(family, query));
     if (!match) {
         return std::nullopt;
     }
@@ -220,19 +139,38 @@ std::optional<FaceLocation> matchFamily(const char* family, const FaceQuery& que
     if (chosen == nullptr && !exactFamily) {
         chosen = firstFamily(match.get());
     }
-    const char* language = query.language.empty() ? nullptr : query.language.c_str();
-    if (chosen != nullptr && !coversLanguage(match.get(), language)) {
-        // GDI leaves a face without the character set's letters for one that
-        // has them, whatever its name.
-        const PatternPointer other = bestMatch(requestPattern(nullptr, language, query));
-        if (other && coversLanguage(other.get(), language)) {
-            return locationOf(other.get(), firstFamily(other.get()));
-        }
-    }
     return locationOf(match.get(), chosen);
 }
 
-}  // namespace
+bool claimsCharset(const std::optional<FaceLocation>& location, const FaceQuery& query) {
+    return location &&
+           (query.codePageBit == 0 || (fileCodePageRange(location->file, location->index) & query.codePageBit) != 0);
+}
+
+// Every installed scalable family, in the order fontconfig lists them.
+std::vector<std::string> installedFamilies() {
+    std::vector<std::string> families;
+    PatternPointer pattern(::FcPatternCreate());
+    if (!pattern) {
+        return families;
+    }
+    ::FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    FcObjectSet* objects = ::FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fonts = objects != nullptr ? ::FcFontList(fontConfig(), pattern.get(), objects) : nullptr;
+    for (int i = 0; fonts != nullptr && i < fonts->nfont; ++i) {
+        if (const char* family = firstFamily(fonts->fonts[i]);
+            family != nullptr && std::find(families.begin(), families.end(), family) == families.end()) {
+            families.emplace_back(family);
+        }
+    }
+    if (fonts != nullptr) {
+        ::FcFontSetDestroy(fonts);
+    }
+    if (objects != nullptr) {
+        ::FcObjectSetDestroy(objects);
+    }
+    return families;
+}
 
 FaceQuery faceQueryFor(const FontRequest& request) {
     FaceQuery query;
@@ -240,17 +178,12 @@ FaceQuery faceQueryFor(const FontRequest& request) {
     // GDI only tells bold from not bold, and italic from upright.
     query.bold = request.weight > kBoldWeightAbove;
     query.italic = request.italic != 0;
-    const char* language = charsetLanguage(request.charset);
-    query.language = language != nullptr ? language : "";
+    query.codePageBit = codePageRangeBit(request.charset);
     query.defaultFamily = defaultFamilyFor(request.pitchAndFamily);
     return query;
 }
 
-std::optional<FaceLocation> matchFace(const FontRequest& request, std::string* error) {
-    return matchFace(faceQueryFor(request), error);
-}
-
-std::optional<FaceLocation> matchFace(const FaceQuery& query, std::string* error) {
+std::optional<FaceLocation> matchQuery(const FaceQuery& query, std::string* error) {
     if (fontConfig() == nullptr) {
         if (error != nullptr) {
             *error = "fontconfig could not be initialised";
@@ -258,12 +191,25 @@ std::optional<FaceLocation> matchFace(const FaceQuery& query, std::string* error
         return std::nullopt;
     }
     if (!query.faceName.empty()) {
-        if (auto named = matchFamily(query.faceName.c_str(), query, true)) {
+        if (auto named = matchFamily(query.faceName.c_str(), query, true); claimsCharset(named, query)) {
             return named;
         }
     }
-    // A face name that is not installed counts as none: the pitch and family
-    // bits decide, as GDI does.
+    // A face name that is not installed, or whose face lacks the character
+    // set, counts as none: the pitch and family bits decide, as GDI does.
+    for (const char* family : defaultFamilies(query.defaultFamily)) {
+        if (auto fallback = matchFamily(family, query, !isGenericFamily(family)); claimsCharset(fallback, query)) {
+            return fallback;
+        }
+    }
+    if (query.codePageBit != 0) {
+        for (const std::string& family : installedFamilies()) {
+            if (auto other = matchFamily(family.c_str(), query, true); claimsCharset(other, query)) {
+                return other;
+            }
+        }
+    }
+    // No face claims the character set: the first default family there is.
     for (const char* family : defaultFamilies(query.defaultFamily)) {
         if (auto fallback = matchFamily(family, query, !isGenericFamily(family))) {
             return fallback;
@@ -275,43 +221,10 @@ std::optional<FaceLocation> matchFace(const FaceQuery& query, std::string* error
     return std::nullopt;
 }
 
-EnvironmentValues fontconfigEnvironment() {
-    static constexpr std::array<const char*, 12> kNames{
-        "FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "FC_LANG",         "LC_ALL",        "LC_CTYPE",
-        "LANG",            "HOME",            "XDG_CONFIG_HOME",    "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CACHE_HOME"};
-    EnvironmentValues values;
-    values.reserve(kNames.size());
-    for (const char* name : kNames) {
-        const char* value = std::getenv(name);
-        values.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
-    }
-    return values;
-}
+}  // namespace
 
-std::optional<FontConfigurationSources> fontConfigurationSources() {
-    FcConfig* config = fontConfig();
-    if (config == nullptr) {
-        return std::nullopt;
-    }
-    const LoadedConfiguration& state = loadedConfiguration();
-    FontConfigurationSources sources;
-    sources.environment = state.environment;
-    sources.loadedAtNs = state.loadedAtNs;
-    addAll(sources.paths, ::FcConfigGetConfigFiles(config), true);
-    addAll(sources.paths, ::FcConfigGetConfigDirs(config), false);
-    addAll(sources.paths, ::FcConfigGetFontDirs(config), false);
-    addUserConfigurationPaths(sources.paths, state.environment);
-    std::sort(sources.paths.begin(), sources.paths.end());
-    sources.paths.erase(std::unique(sources.paths.begin(), sources.paths.end()), sources.paths.end());
-    return sources;
+std::optional<FaceLocation> matchFace(const FontRequest& request, std::string* error) {
+    return matchQuery(faceQueryFor(request), error);
 }
-
-void reloadFontConfiguration() {
-    LoadedConfiguration& state = loadedConfiguration();
-    state.config.reset();
-    state.loaded = false;
-}
-
-std::uint64_t fontConfigurationLoads() { return loadedConfiguration().loads; }
 
 }  // namespace morvane

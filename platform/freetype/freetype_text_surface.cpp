@@ -10,6 +10,7 @@
 #include FT_GASP_H
 
 #include "platform/freetype/code_page.h"
+#include "platform/freetype/face_code_pages.h"
 #include "platform/freetype/font_matching.h"
 #include "platform/freetype/gdi_metrics.h"
 #include "platform/freetype/glyph_raster.h"
@@ -68,7 +69,10 @@ struct FreeTypeTextSurface::Face {
     GdiMetrics metrics;
     bool italic = false;
     std::array<FT_UInt, 256> glyphs{};
-    std::array<bool, 256> mapped{};
+    std::array<std::optional<char32_t>, 256> characters{};
+    std::array<bool, 256> drawn{};  // the byte alone draws a character
+    std::uint32_t charset = 0;
+    std::uint32_t codePage = 0;
     std::array<std::int32_t, 256> advances{};
     std::array<bool, 256> measured{};
     // The byte whose glyph the face's slot holds as measuring loaded it, or
@@ -140,7 +144,7 @@ void FreeTypeTextSurface::fillBlack(const Rect& rect) {
 }
 
 bool FreeTypeTextSurface::hasCharacter(std::uint8_t ch) const {
-    return face_->mapped[ch] && face_->glyphs[ch] != kMissingGlyph;
+    return face_->drawn[ch] && face_->glyphs[ch] != kMissingGlyph;
 }
 
 ColorRef FreeTypeTextSurface::pixel(std::int32_t x, std::int32_t y) const {
@@ -166,6 +170,9 @@ void FreeTypeTextSurface::readRow(std::int32_t y, std::int32_t left, std::int32_
     std::fill_n(out, right - to, kInvalidColor);
 }
 
+std::optional<char32_t> FreeTypeTextSurface::characterOf(std::uint8_t ch) const { return face_->characters[ch]; }
+std::uint32_t FreeTypeTextSurface::charset() const { return face_->charset; }
+std::uint32_t FreeTypeTextSurface::codePage() const { return face_->codePage; }
 const std::string& FreeTypeTextSurface::fontFile() const { return face_->file; }
 const std::string& FreeTypeTextSurface::familyName() const { return face_->family; }
 std::int32_t FreeTypeTextSurface::lineHeight() const { return face_->metrics.height; }
@@ -227,12 +234,19 @@ std::unique_ptr<FreeTypeTextSurface> openFreeTypeSurface(const FontRequest& requ
         return nullptr;
     }
     face->metrics = gdiMetrics(ftFace, face->style.syntheticBold);
+    const FixedPitchWidths fixedPitch = fixedPitchWidths(ftFace);
+    face->style.halfWidth = fixedPitch.halfWidth;
+    face->style.fullWidth = fixedPitch.fullWidth;
     face->style.monochrome = drawsMonochrome(ftFace, face->style.pixelsPerEm, request.quality);
 
-    const CodePageTable& table = codePageTable(request.charset, request.ansiCodePage);
+    // A face that lacks the asked set is drawn with one it has, as GDI does.
+    face->charset = charsetForFace(request.charset, faceCodePageRange(ftFace), request.ansiCodePage);
+    face->codePage = codePageForCharset(face->charset, request.ansiCodePage);
+    const CodePageTable& table = codePageTable(face->charset, request.ansiCodePage);
     for (int byte = 0; byte < 256; ++byte) {
-        face->mapped[byte] = table.characters[byte].has_value();
-        face->glyphs[byte] = glyphForCharacter(ftFace, table.characters[byte]);
+        face->characters[byte] = table.characters[byte];
+        face->drawn[byte] = table.drawn[byte].has_value();
+        face->glyphs[byte] = glyphForCharacter(ftFace, table.drawn[byte]);
     }
     return std::make_unique<FreeTypeTextSurface>(std::move(face));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "glyphs/font_request.h"
@@ -11,7 +13,7 @@ namespace morvane {
 
 // A text surface that draws like GDI under Wine, over FreeType: the face that
 // fontconfig picks for the request (or the request's font file), its bytes read
-// through the code page of the request's character set, GDI's cell metrics and
+// through the code page of the character set the face is made with, GDI's cell metrics and
 // advances, grey ink scaled by coverage on black.
 class FreeTypeTextSurface final : public TextSurface {
 public:
@@ -30,6 +32,13 @@ public:
     ColorRef pixel(std::int32_t x, std::int32_t y) const override;
     void readRow(std::int32_t y, std::int32_t left, std::int32_t right, ColorRef* out) const override;
 
+    // The character a byte draws, in the code page the surface reads bytes
+    // in (0: the symbol mapping); nothing for a byte the code page lacks.
+    std::optional<char32_t> characterOf(std::uint8_t ch) const;
+    // The character set the font is made with: the asked one when the face
+    // claims it, else one it has, as GetTextCharsetInfo reports it.
+    std::uint32_t charset() const;
+    std::uint32_t codePage() const;
     const std::string& fontFile() const;
     const std::string& familyName() const;
     std::int32_t lineHeight() const;

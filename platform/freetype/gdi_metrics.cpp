@@ -47,6 +47,18 @@ std::int32_t roundedPixels(std::int64_t units, FT_Fixed pixelsPerUnit) {
     return static_cast<std::int32_t>(::FT_MulFix(static_cast<FT_Long>(units), pixelsPerUnit));
 }
 
+FT_Fixed pixelsPerUnitOf(FT_Face face) {
+    return static_cast<FT_Fixed>(mulDiv(face->size->metrics.y_ppem, std::int64_t{1} << 16, face->units_per_EM));
+}
+
+// tmAveCharWidth's source in font units: the OS/2 table's average, half the
+// widest advance without one.
+std::int64_t averageWidthUnits(FT_Face face) {
+    const auto* os2 = static_cast<const TT_OS2*>(::FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    std::int64_t averageUnits = os2 != nullptr && os2->version != 0xFFFFu ? os2->xAvgCharWidth : 0;
+    return averageUnits > 0 ? averageUnits : face->max_advance_width / 2;
+}
+
 }  // namespace
 
 std::uint32_t pixelsPerEmForHeight(FT_Face face, std::int32_t height) {
@@ -69,24 +81,27 @@ std::uint32_t pixelsPerEmForHeight(FT_Face face, std::int32_t height) {
 
 GdiMetrics gdiMetrics(FT_Face face, bool syntheticBold) {
     GdiMetrics metrics;
-    const auto pixelsPerUnit =
-        static_cast<FT_Fixed>(mulDiv(face->size->metrics.y_ppem, std::int64_t{1} << 16, face->units_per_EM));
+    const FT_Fixed pixelsPerUnit = pixelsPerUnitOf(face);
     const VerticalUnits units = verticalUnits(face);
     metrics.ascent = roundedPixels(units.ascent, pixelsPerUnit);
     metrics.descent = roundedPixels(units.descent, pixelsPerUnit);
     metrics.height = metrics.ascent + metrics.descent;
 
-    const auto* os2 = static_cast<const TT_OS2*>(::FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-    std::int64_t averageUnits = os2 != nullptr && os2->version != 0xFFFFu ? os2->xAvgCharWidth : 0;
-    if (averageUnits <= 0) {
-        averageUnits = face->max_advance_width / 2;
-    }
-    metrics.aveCharWidth = std::max(1, roundedPixels(averageUnits, pixelsPerUnit));
+    metrics.aveCharWidth = std::max(1, roundedPixels(averageWidthUnits(face), pixelsPerUnit));
     // The emboldened strokes widen every advance by a pixel; GDI counts it in the average too.
     if (syntheticBold) {
         metrics.aveCharWidth += 1;
     }
     return metrics;
+}
+
+FixedPitchWidths fixedPitchWidths(FT_Face face) {
+    if (!FT_IS_FIXED_WIDTH(face)) {
+        return {};
+    }
+    const FT_Fixed pixelsPerUnit = pixelsPerUnitOf(face);
+    const std::int64_t averageUnits = averageWidthUnits(face);
+    return FixedPitchWidths{roundedPixels(averageUnits, pixelsPerUnit), roundedPixels(2 * averageUnits, pixelsPerUnit)};
 }
 
 }  // namespace morvane

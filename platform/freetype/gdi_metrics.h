@@ -28,4 +28,13 @@ struct GdiMetrics {
 
 GdiMetrics gdiMetrics(FT_Face face, bool syntheticBold);
 
+// What a monospaced face's characters advance at its current size, for
+// GlyphStyle: the average width scaled to whole pixels and twice the average
+// scaled; both 0 for a proportional face.
+struct FixedPitchWidths {
+    std::int32_t halfWidth = 0;
+    std::int32_t fullWidth = 0;
+};
+FixedPitchWidths fixedPitchWidths(FT_Face face);
+
 }  // namespace morvane

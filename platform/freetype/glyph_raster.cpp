@@ -183,6 +183,11 @@ std::int32_t glyphAdvance(FT_Face face, FT_UInt glyphIndex, const GlyphStyle& st
         return 0;
     }
     FT_Pos advance = face->glyph->metrics.horiAdvance;
+    // A monospaced face's full-width character advances two half widths, so
+    // that it lines up with two half-width ones (freetype.c, get_advance_metric).
+    if (style.halfWidth > 0 && (advance + 63) >> 6 == style.fullWidth) {
+        advance = FT_Pos{2} * style.halfWidth * 64;
+    }
     if (style.syntheticBold) {
         advance += 64;
     }

@@ -44,6 +44,10 @@ struct GlyphStyle {
     bool syntheticItalic = false;
     bool monochrome = false;
     std::uint32_t pixelsPerEm = 0;
+    // A monospaced face's average width in whole pixels, and twice the
+    // average scaled, a full-width character's advance; both 0 otherwise.
+    std::int32_t halfWidth = 0;
+    std::int32_t fullWidth = 0;
 };
 
 // The advance width GDI gives the glyph, in whole pixels; 0 when the glyph

@@ -41,6 +41,18 @@ std::string utf8FromWide(const std::wstring& wide) {
     return text;
 }
 
+UINT selectedFontCodePage(HDC dc) {
+    const int charset = ::GetTextCharsetInfo(dc, nullptr, 0);
+    CHARSETINFO info{};
+    if (::TranslateCharsetInfo(reinterpret_cast<DWORD*>(static_cast<UINT_PTR>(charset)), &info, TCI_SRCCHARSET) &&
+        info.ciACP != CP_ACP) {
+        return info.ciACP;
+    }
+    // The character sets without a translation: the OEM one reads the OEM
+    // code page, the rest the ANSI one.
+    return charset == OEM_CHARSET ? ::GetOEMCP() : ::GetACP();
+}
+
 HFONT createFontFromRequest(const FontRequest& request) {
     const std::wstring face = faceNameUtf16(request.faceName);
     return ::CreateFontW(request.height, request.width, request.escapement, request.orientation, request.weight,

@@ -44,28 +44,62 @@ bool parseNumber(const std::string& text, Number& value) {
     return result.ec == std::errc{} && result.ptr == text.data() + text.size();
 }
 
-// "face:height:weight:italic", the form surface_metrics takes on its command line.
-inline std::string requestArgument(const FontRequest& request) {
-    return request.faceName + ":" + std::to_string(request.height) + ":" + std::to_string(request.weight) + ":" +
-           std::to_string(request.italic);
+// Every byte but 0: what a font of one code page can hold.
+inline const std::string& everyByte() {
+    static const std::string bytes = [] {
+        std::string all;
+        for (int byte = 1; byte < 256; ++byte) {
+            all += static_cast<char>(byte);
+        }
+        return all;
+    }();
+    return bytes;
 }
 
-inline std::optional<FontRequest> parseRequestArgument(const std::string& argument) {
+// One font and the characters it is measured and built with.
+struct AgreementCase {
+    FontRequest request;
+    bool everyByte = false;  // all 255 bytes; otherwise the default set
+
+    const std::string& characters() const { return everyByte ? agreement::everyByte() : defaultCharacterSet(); }
+};
+
+inline std::vector<AgreementCase> agreementCases(const std::vector<FontRequest>& requests) {
+    std::vector<AgreementCase> cases;
+    for (const FontRequest& request : requests) {
+        cases.push_back(AgreementCase{request, false});
+    }
+    return cases;
+}
+
+// "face:height:weight:italic:charset:pitchAndFamily:quality:bytes|default",
+// the form surface_metrics takes on its command line.
+inline std::string requestArgument(const AgreementCase& font) {
+    const FontRequest& request = font.request;
+    return request.faceName + ":" + std::to_string(request.height) + ":" + std::to_string(request.weight) + ":" +
+           std::to_string(request.italic) + ":" + std::to_string(request.charset) + ":" +
+           std::to_string(request.pitchAndFamily) + ":" + std::to_string(request.quality) + ":" +
+           (font.everyByte ? "bytes" : "default");
+}
+
+inline std::optional<AgreementCase> parseRequestArgument(const std::string& argument) {
     std::vector<std::string> fields;
     std::stringstream in(argument);
     for (std::string field; std::getline(in, field, ':');) {
         fields.push_back(field);
     }
-    if (fields.size() != 4 || fields[0].empty()) {
+    if (fields.size() != 8 || fields[0].empty() || (fields[7] != "bytes" && fields[7] != "default")) {
         return std::nullopt;
     }
-    FontRequest request = agreementRequests().front();
+    AgreementCase font{agreementRequests().front(), fields[7] == "bytes"};
+    FontRequest& request = font.request;
     request.faceName = fields[0];
     if (!parseNumber(fields[1], request.height) || !parseNumber(fields[2], request.weight) ||
-        !parseNumber(fields[3], request.italic)) {
+        !parseNumber(fields[3], request.italic) || !parseNumber(fields[4], request.charset) ||
+        !parseNumber(fields[5], request.pitchAndFamily) || !parseNumber(fields[6], request.quality)) {
         return std::nullopt;
     }
-    return request;
+    return font;
 }
 
 // What one surface reports for one request: the line height, the two metrics
@@ -73,6 +107,8 @@ inline std::optional<FontRequest> parseRequestArgument(const std::string& argume
 struct SurfaceFigures {
     std::string request;  // requestArgument
     std::string face;     // the face the surface actually uses
+    std::uint32_t charset = 0;   // the character set the font was made with
+    std::uint32_t codePage = 0;  // what its bytes are read in (42: symbol)
     std::int32_t lineHeight = 0;
     std::int32_t aveCharWidth = 0;
     std::int32_t italic = 0;
@@ -99,34 +135,45 @@ inline std::uint32_t glyphHash(const Glyph& glyph) {
     return hash;
 }
 
-// The line height is what the space measures; the builder gives every glyph
-// that one height.
-inline SurfaceFigures measureSurface(TextSurface& surface, const FontRequest& request, const std::string& face) {
+// What the surface made of the request, beside its metrics.
+struct SurfaceFont {
+    std::string face;
+    std::uint32_t charset = 0;
+    std::uint32_t codePage = 0;
+};
+
+// The line height is what the first character measures; the builder gives
+// every glyph that one height.
+inline SurfaceFigures measureSurface(TextSurface& surface, const AgreementCase& font, const SurfaceFont& made) {
     SurfaceFigures figures;
-    figures.request = requestArgument(request);
-    figures.face = face;
+    figures.request = requestArgument(font);
+    figures.face = made.face;
+    figures.charset = made.charset;
+    figures.codePage = made.codePage;
     const SurfaceMetrics metrics = surface.metrics();
     figures.aveCharWidth = metrics.tmAveCharWidth;
     figures.italic = metrics.tmItalic;
-    for (char ch : defaultCharacterSet()) {
+    for (char ch : font.characters()) {
         const Rect cell = surface.measureCharacter(static_cast<std::uint8_t>(ch));
         if (figures.widths.empty()) {
             figures.lineHeight = cell.bottom;
         }
         figures.widths.push_back(cell.right);
     }
-    if (const auto font = buildFont(surface, nullptr, defaultCharacterSet(), 0)) {
-        for (const Glyph& glyph : font->glyphs) {
+    if (const auto built = buildFont(surface, nullptr, font.characters(), 0)) {
+        for (const Glyph& glyph : built->glyphs) {
             figures.glyphHashes.push_back(glyphHash(glyph));
         }
     }
     return figures;
 }
 
-// One line, tab-separated: request, face, line height, tmAveCharWidth,
-// tmItalic, the widths separated by spaces, the glyph hashes likewise.
+// One line, tab-separated: request, face, character set, code page, line
+// height, tmAveCharWidth, tmItalic, the widths separated by spaces, the glyph
+// hashes likewise.
 inline std::string formatFigures(const SurfaceFigures& figures) {
-    std::string line = figures.request + "\t" + figures.face + "\t" + std::to_string(figures.lineHeight) + "\t" +
+    std::string line = figures.request + "\t" + figures.face + "\t" + std::to_string(figures.charset) + "\t" +
+                       std::to_string(figures.codePage) + "\t" + std::to_string(figures.lineHeight) + "\t" +
                        std::to_string(figures.aveCharWidth) + "\t" + std::to_string(figures.italic) + "\t";
     for (std::size_t i = 0; i < figures.widths.size(); ++i) {
         if (i != 0) {
@@ -153,24 +200,25 @@ inline std::optional<SurfaceFigures> parseFigures(std::string line) {
     for (std::string field; std::getline(in, field, '\t');) {
         fields.push_back(field);
     }
-    if (fields.size() == 6) {
+    if (fields.size() == 8) {
         fields.emplace_back();  // no glyphs were built
     }
-    if (fields.size() != 7) {
+    if (fields.size() != 9) {
         return std::nullopt;
     }
     SurfaceFigures figures;
     figures.request = fields[0];
     figures.face = fields[1];
-    if (!parseNumber(fields[2], figures.lineHeight) || !parseNumber(fields[3], figures.aveCharWidth) ||
-        !parseNumber(fields[4], figures.italic)) {
+    if (!parseNumber(fields[2], figures.charset) || !parseNumber(fields[3], figures.codePage) ||
+        !parseNumber(fields[4], figures.lineHeight) || !parseNumber(fields[5], figures.aveCharWidth) ||
+        !parseNumber(fields[6], figures.italic)) {
         return std::nullopt;
     }
-    std::stringstream widths(fields[5]);
+    std::stringstream widths(fields[7]);
     for (std::int32_t width = 0; widths >> width;) {
         figures.widths.push_back(width);
     }
-    std::stringstream hashes(fields[6]);
+    std::stringstream hashes(fields[8]);
     for (std::uint32_t hash = 0; hashes >> hash;) {
         figures.glyphHashes.push_back(hash);
     }

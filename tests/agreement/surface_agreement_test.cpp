@@ -6,24 +6,29 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <vector>
 #include <string>
 
 #include "glyphs/character_set.h"
+#include "glyphs/font_tables.h"
 #include "platform/freetype/freetype_text_surface.h"
 #include "tests/agreement/agreement_requests.h"
 
 namespace morvane {
 namespace {
 
+using agreement::AgreementCase;
 using agreement::SurfaceFigures;
 
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
-// Everything surface_metrics.exe prints, by request; empty when it fails.
-std::map<std::string, SurfaceFigures> wineFigures(std::string* failure) {
+// Everything surface_metrics.exe prints for the fonts, by request; empty
+// when it fails.
+std::map<std::string, SurfaceFigures> wineFigures(const std::vector<AgreementCase>& fonts, std::string* failure) {
     std::string command = quoted(MORVANE_WINE_RUN) + " " + quoted(MORVANE_SURFACE_METRICS_EXE);
-    for (const FontRequest& request : agreement::agreementRequests()) {
-        command += " " + quoted(agreement::requestArgument(request));
+    for (const AgreementCase& font : fonts) {
+        command += " " + quoted(agreement::requestArgument(font));
     }
     command += " 2>/dev/null";
     std::map<std::string, SurfaceFigures> figures;
@@ -50,6 +55,19 @@ std::map<std::string, SurfaceFigures> wineFigures(std::string* failure) {
     return figures;
 }
 
+// What the FreeType surface measures and builds for the font.
+std::optional<SurfaceFigures> nativeFigures(const AgreementCase& font, std::string* error) {
+    const auto surface = openFreeTypeSurface(font.request, error);
+    if (!surface) {
+        return std::nullopt;
+    }
+    // GDI's CP_SYMBOL is 42; the surface says 0 for the symbol mapping.
+    const std::uint32_t codePage = surface->codePage() == 0 ? 42 : surface->codePage();
+    return agreement::measureSurface(*surface, font, {surface->familyName(), surface->charset(), codePage});
+}
+
+bool haveWindowsBuild() { return std::filesystem::exists(MORVANE_SURFACE_METRICS_EXE); }
+
 std::string characterName(std::uint8_t code) {
     char text[16];
     if (code >= 0x21 && code <= 0x7E) {
@@ -61,12 +79,13 @@ std::string characterName(std::uint8_t code) {
 }
 
 TEST(SurfaceAgreement, FreeTypeMeasuresAsGdiUnderWine) {
-    if (!std::filesystem::exists(MORVANE_SURFACE_METRICS_EXE)) {
+    if (!haveWindowsBuild()) {
         GTEST_SKIP() << "no Windows build: " << MORVANE_SURFACE_METRICS_EXE
                      << " is missing; build the win64 tree (or set MORVANE_WIN64_BUILD_DIR) to compare";
     }
+    const auto fonts = agreement::agreementCases(agreement::agreementRequests());
     std::string failure;
-    const auto wine = wineFigures(&failure);
+    const auto wine = wineFigures(fonts, &failure);
     ASSERT_TRUE(failure.empty()) << failure;
     const std::string& characters = defaultCharacterSet();
     std::printf("%-26s %9s %9s %7s %7s %s\n", "request", "line n/w", "ave n/w", "widths", "glyphs",
@@ -74,8 +93,9 @@ TEST(SurfaceAgreement, FreeTypeMeasuresAsGdiUnderWine) {
     int totalEqual = 0;
     int totalCount = 0;
     int totalSameGlyphs = 0;
-    for (const FontRequest& request : agreement::agreementRequests()) {
-        const std::string key = agreement::requestArgument(request);
+    for (const AgreementCase& font : fonts) {
+        const FontRequest& request = font.request;
+        const std::string key = agreement::requestArgument(font);
         SCOPED_TRACE(key);
         const auto found = wine.find(key);
         ASSERT_NE(found, wine.end()) << "surface_metrics printed nothing for it";
@@ -83,9 +103,9 @@ TEST(SurfaceAgreement, FreeTypeMeasuresAsGdiUnderWine) {
         ASSERT_EQ(gdi.face, request.faceName) << "Wine picked another face";
         ASSERT_EQ(gdi.widths.size(), characters.size());
         std::string error;
-        const auto surface = openFreeTypeSurface(request, &error);
-        ASSERT_NE(surface, nullptr) << error;
-        const SurfaceFigures native = agreement::measureSurface(*surface, request, request.faceName);
+        const auto measured = nativeFigures(font, &error);
+        ASSERT_TRUE(measured) << error;
+        const SurfaceFigures& native = *measured;
 
         EXPECT_EQ(native.lineHeight, gdi.lineHeight);
         EXPECT_EQ(native.italic != 0, gdi.italic != 0);
@@ -124,6 +144,93 @@ TEST(SurfaceAgreement, FreeTypeMeasuresAsGdiUnderWine) {
     const double share = totalCount == 0 ? 0.0 : 100.0 / totalCount;
     std::printf("widths equal overall: %d of %d (%.2f %%); glyphs identical pixel for pixel: %d of %d (%.2f %%)\n",
                 totalEqual, totalCount, totalEqual * share, totalSameGlyphs, totalCount, totalSameGlyphs * share);
+}
+
+// The heights of the code-page table: the smallest, either sign, the sizes
+// where hinting changes most from pixel to pixel, and large ones.
+const std::int32_t kCodePageHeights[] = {-1, 1, 7, 12, 13, 14, 15, 16, 17, 24, 48, 100};
+
+// Every entry of the code-page list with a sans, a serif and a monospace
+// face, as the Create button asks for them, all 255 bytes each.
+std::vector<AgreementCase> codePageCases() {
+    std::vector<AgreementCase> cases;
+    for (const char* face : {"DejaVu Sans", "Liberation Serif", "Liberation Mono"}) {
+        for (const auto& [name, charset] : makeCharsetTable().listing()) {
+            for (std::int32_t height : kCodePageHeights) {
+                FontRequest request = createActionRequest();
+                request.faceName = face;
+                request.height = height;
+                request.charset = static_cast<std::uint32_t>(charset);
+                cases.push_back(AgreementCase{request, true});
+            }
+        }
+    }
+    return cases;
+}
+
+std::string charsetName(std::uint32_t charset) {
+    for (const auto& [name, value] : makeCharsetTable().listing()) {
+        if (static_cast<std::uint32_t>(value) == charset) {
+            return name;
+        }
+    }
+    return std::to_string(charset);
+}
+
+// Which face and code page a font is drawn with, its line height and the
+// width of every byte must be GDI's; the pixels of at least 99.9 % of the
+// glyphs too. Prints one line a font, and the fonts whose glyphs differ.
+TEST(SurfaceAgreement, EveryCodePageOfTheListDrawsAsGdiUnderWine) {
+    if (!haveWindowsBuild()) {
+        GTEST_SKIP() << "no Windows build: " << MORVANE_SURFACE_METRICS_EXE << " is missing";
+    }
+    const auto fonts = codePageCases();
+    std::string failure;
+    const auto wine = wineFigures(fonts, &failure);
+    ASSERT_TRUE(failure.empty()) << failure;
+    std::printf("%-44s %-18s %-9s %9s %7s %s\n", "font", "face n/w", "cp n/w", "line n/w", "glyphs",
+                "differing glyphs");
+    int glyphs = 0;
+    int sameGlyphs = 0;
+    for (const AgreementCase& font : fonts) {
+        const std::string key = agreement::requestArgument(font);
+        SCOPED_TRACE(key);
+        const auto found = wine.find(key);
+        ASSERT_NE(found, wine.end()) << "surface_metrics printed nothing for it";
+        const SurfaceFigures& gdi = found->second;
+        std::string error;
+        const auto measured = nativeFigures(font, &error);
+        ASSERT_TRUE(measured) << error;
+        const SurfaceFigures& native = *measured;
+        EXPECT_EQ(native.face, gdi.face);
+        EXPECT_EQ(charsetName(native.charset), charsetName(gdi.charset));
+        EXPECT_EQ(native.codePage, gdi.codePage);
+        EXPECT_EQ(native.lineHeight, gdi.lineHeight);
+        ASSERT_EQ(native.widths.size(), gdi.widths.size());
+        const std::string& bytes = font.characters();
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            EXPECT_EQ(native.glyphWidth(i), gdi.glyphWidth(i)) << characterName(static_cast<std::uint8_t>(bytes[i]));
+        }
+        int same = 0;
+        std::string differing;
+        for (std::size_t i = 0; i < native.glyphHashes.size() && i < gdi.glyphHashes.size(); ++i) {
+            if (native.glyphHashes[i] == gdi.glyphHashes[i]) {
+                ++same;
+            } else {
+                differing += " " + characterName(static_cast<std::uint8_t>(bytes[i]));
+            }
+        }
+        glyphs += static_cast<int>(bytes.size());
+        sameGlyphs += same;
+        const std::string name = font.request.faceName + " " + charsetName(font.request.charset) + " " +
+                                 std::to_string(font.request.height);
+        std::printf("%-44s %-18s %4u/%-4u %4d/%-4d %3d/%3zu%s\n", name.c_str(),
+                    (native.face == gdi.face ? native.face : native.face + "/" + gdi.face).c_str(), native.codePage,
+                    gdi.codePage, native.lineHeight, gdi.lineHeight, same, bytes.size(), differing.c_str());
+    }
+    const double percent = glyphs == 0 ? 0.0 : 100.0 * sameGlyphs / glyphs;
+    std::printf("glyphs identical pixel for pixel: %d of %d (%.3f %%)\n", sameGlyphs, glyphs, percent);
+    EXPECT_GE(sameGlyphs * 1000, glyphs * 999) << sameGlyphs << " of " << glyphs << " glyphs identical";
 }
 
 }  // namespace

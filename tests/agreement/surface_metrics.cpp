@@ -24,48 +24,52 @@ std::string utf8(const wchar_t* text) {
     return out;
 }
 
-bool printFigures(HDC screen, const FontRequest& request) {
-    HFONT font = createFontFromRequest(request);
-    if (font == nullptr) {
+bool printFigures(HDC screen, const agreement::AgreementCase& font) {
+    HFONT handle = createFontFromRequest(font.request);
+    if (handle == nullptr) {
         return false;
     }
     bool printed = false;
     {
-        GdiTextSurface surface(screen, font);
+        GdiTextSurface surface(screen, handle);
         if (surface.valid()) {
             wchar_t face[LF_FACESIZE] = {};
             ::GetTextFaceW(surface.dc(), LF_FACESIZE, face);
-            std::printf("%s\n", agreement::formatFigures(agreement::measureSurface(surface, request, utf8(face))).c_str());
+            const agreement::SurfaceFont made{utf8(face),
+                                              static_cast<std::uint32_t>(::GetTextCharsetInfo(surface.dc(), nullptr, 0)),
+                                              selectedFontCodePage(surface.dc())};
+            std::printf("%s\n", agreement::formatFigures(agreement::measureSurface(surface, font, made)).c_str());
             printed = true;
         }
     }
-    ::DeleteObject(font);
+    ::DeleteObject(handle);
     return printed;
 }
 
 }  // namespace
 }  // namespace morvane
 
-// Arguments: requests as "face:height:weight:italic"; none: the agreement table.
+// Arguments: fonts as agreement::requestArgument writes them; none: the
+// agreement table.
 int main(int argc, char** argv) {
-    std::vector<morvane::FontRequest> requests;
+    std::vector<morvane::agreement::AgreementCase> fonts;
     for (int i = 1; i < argc; ++i) {
-        const auto request = morvane::agreement::parseRequestArgument(argv[i]);
-        if (!request) {
-            std::fprintf(stderr, "surface_metrics: not face:height:weight:italic: %s\n", argv[i]);
+        const auto font = morvane::agreement::parseRequestArgument(argv[i]);
+        if (!font) {
+            std::fprintf(stderr, "surface_metrics: not a font argument: %s\n", argv[i]);
             return 2;
         }
-        requests.push_back(*request);
+        fonts.push_back(*font);
     }
-    if (requests.empty()) {
-        requests = morvane::agreement::agreementRequests();
+    if (fonts.empty()) {
+        fonts = morvane::agreement::agreementCases(morvane::agreement::agreementRequests());
     }
     HDC screen = ::GetDC(nullptr);
     int status = 0;
-    for (const morvane::FontRequest& request : requests) {
-        if (!morvane::printFigures(screen, request)) {
+    for (const morvane::agreement::AgreementCase& font : fonts) {
+        if (!morvane::printFigures(screen, font)) {
             std::fprintf(stderr, "surface_metrics: no surface for %s\n",
-                         morvane::agreement::requestArgument(request).c_str());
+                         morvane::agreement::requestArgument(font).c_str());
             status = 1;
         }
     }

@@ -163,7 +163,7 @@ TEST_F(MainWindowTest, WindowAndEightControlsAreCreatedAsLaidOut) {
         SCOPED_TRACE(::testing::Message() << "control " << i << " at y " << row.y);
         EXPECT_EQ(c.windowClass, row.windowClass);
         EXPECT_EQ(c.exStyle, row.exStyle);
-        EXPECT_EQ(c.style, row.style);  // created hidden
+        EXPECT_EQ(c.style, row.style | WS_TABSTOP);  // created hidden, every one a tab stop
         EXPECT_EQ(c.hasText, row.text != nullptr);
         if (row.text != nullptr) {
             EXPECT_EQ(c.text, row.text);

@@ -4,6 +4,7 @@
 
 #include "builder/build_limits.h"
 #include "app/create_action.h"
+#include "app/failure_messages.h"
 #include "app/startup.h"
 #include "fon2/fon2_reader.h"
 #include "main_window_fixture.h"
@@ -39,7 +40,7 @@ TEST_F(MendedFaultTest, FailedBuildsAndWritesAreReportedAndKeepTheOldFile) {
          L"нельзя заменить"},
         {"empty character set", [] { applicationState().characterSet.clear(); }, L"нет ни одного пригодного"},
         {"only 0 bytes", [] { applicationState().characterSet = std::string(3, '\0'); }, L"нет ни одного пригодного"},
-        {"a height FON2 cannot hold", [] { setText(window().heightField, "65535"); }, L"вмещает не больше 65535"},
+        {"a height FON2 cannot hold", [] { setText(window().heightField, "65535"); }, L"больше 65535"},
         {"a height that would need gigabytes", [] { setText(window().heightField, "30000"); }, L"МБ памяти"},
     };
     for (const FaultCase& c : cases) {
@@ -68,6 +69,36 @@ TEST_F(MendedFaultTest, FailedBuildsAndWritesAreReportedAndKeepTheOldFile) {
     EXPECT_TRUE(std::filesystem::is_empty("."));
 }
 
+// What the system said of a failed write is in the message, in words.
+TEST(WriteFailureMessage, NamesTheSystemsReason) {
+    const struct {
+        std::error_code reason;
+        const wchar_t* said;  // nullptr: no reason in brackets
+    } cases[] = {
+        {std::make_error_code(std::errc::no_space_on_device), L"ошибка при записи файла (на диске нет места)."},
+        {std::make_error_code(std::errc::file_too_large), L"(файл слишком велик)."},
+        {std::make_error_code(std::errc::permission_denied), L"(нет прав на запись)."},
+        {std::make_error_code(std::errc::read_only_file_system), L"(диск доступен только для чтения)."},
+        {{}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason.message());
+        const std::wstring message = writeFailureMessage(Fon2Error::cannotWrite, c.reason);
+        EXPECT_TRUE(mentions(message, L"Прежний файл не изменён.")) << ::testing::PrintToString(message);
+        if (c.said != nullptr) {
+            EXPECT_TRUE(mentions(message, c.said)) << ::testing::PrintToString(message);
+        } else {
+            EXPECT_FALSE(mentions(message, L"(")) << ::testing::PrintToString(message);
+        }
+    }
+    // Any other reason in the system's own words, without the line end
+    // FormatMessage puts after them.
+    const std::wstring held = writeFailureMessage(Fon2Error::cannotReplace, {ERROR_SHARING_VIOLATION, std::system_category()});
+    EXPECT_TRUE(mentions(held, L"прежний файл нельзя заменить (")) << ::testing::PrintToString(held);
+    EXPECT_TRUE(mentions(held, L"). Прежний файл не изменён.")) << ::testing::PrintToString(held);
+    EXPECT_FALSE(mentions(held, L"\r") || mentions(held, L"\n") || mentions(held, L".)"));
+}
+
 // A folder where nothing can be created, even by root: under Wine on Linux,
 // /proc (drive Z: is the Unix root). Elsewhere the case is skipped.
 TEST_F(MendedFaultTest, AFolderThatCannotBeWrittenIsReported) {
@@ -87,19 +118,45 @@ TEST_F(MendedFaultTest, AFolderThatCannotBeWrittenIsReported) {
     EXPECT_TRUE(mentions(reports().front(), L"нельзя создать файл")) << ::testing::PrintToString(reports().front());
 }
 
-// Whatever GDI makes of the largest height, the program survives it: either a
-// font FON2 can hold is written, or the build is refused and said so.
-TEST_F(MendedFaultTest, TheLargestHeightNeitherCrashesNorExhaustsMemory) {
-    writeBytes("dbigfont.fon2", kOldFile);
-    setText(window().heightField, "2147483647");
-    clickCreate();
-    if (reports().empty()) {
-        const auto file = readFon2File("dbigfont.fon2");
-        ASSERT_TRUE(file.has_value());
-        EXPECT_EQ(file->glyphs.size(), 161u);
-        ::testing::Test::RecordProperty("height_written", file->height);
-    } else {
+// GDI answers heights from about 80000 on with a font two pixels high; the
+// program refuses every height FON2 cannot hold before asking for a font,
+// with the command line's reason, and keeps the old file.
+TEST_F(MendedFaultTest, HugeHeightsAreRefusedBeforeGdiIsAsked) {
+    const struct {
+        const char* text;
+        const wchar_t* height;  // as the message names it
+    } cases[] = {
+        {"65535", L"высота 65535:"},
+        {"-65535", L"высота -65535:"},
+        {"70000", L"высота 70000:"},
+        {"80000", L"высота 80000:"},
+        {"100000", L"высота 100000:"},
+        {"-100000", L"высота -100000:"},
+        {"2147483647", L"высота 2147483647:"},
+        {"-2147483648", L"высота -2147483648:"},
+        {"1234567890123456789012345678901234567890", L"высота 2147483647:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        writeBytes("dbigfont.fon2", kOldFile);
+        reports().clear();
+        setText(window().heightField, c.text);
+        clickCreate();
+        ASSERT_EQ(reports().size(), 1u);
+        EXPECT_TRUE(mentions(reports().front(), c.height)) << ::testing::PrintToString(reports().front());
+        EXPECT_TRUE(mentions(reports().front(), L"больше 65535 точек, формат FON2 её не вмещает"));
+        EXPECT_TRUE(mentions(reports().front(), L"Файл «dbigfont.fon2» не изменён"));
         EXPECT_EQ(readBytes("dbigfont.fon2"), std::vector<std::uint8_t>(kOldFile.begin(), kOldFile.end()));
+        EXPECT_FALSE(applicationState().currentGlyphFont.has_value());
+    }
+    // The largest heights allowed still reach GDI and its measure.
+    for (const char* text : {"-65534", "65534"}) {
+        SCOPED_TRACE(text);
+        reports().clear();
+        setText(window().heightField, text);
+        clickCreate();
+        ASSERT_EQ(reports().size(), 1u);
+        EXPECT_FALSE(mentions(reports().front(), L"высота 6553")) << ::testing::PrintToString(reports().front());
     }
 }
 

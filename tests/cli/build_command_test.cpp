@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -198,32 +199,6 @@ TEST(BuildCommand, FontFileIsUsedDirectly) {
     EXPECT_EQ(readBack("dbigfont.fon2").glyphs.size(), 161u);
 }
 
-// The face cache changes where the face's name is looked up, never the font;
-// a cache that cannot be written costs time, not the build.
-TEST(BuildCommand, TheFaceCacheNeverChangesTheFont) {
-    WorkingFolder folder;
-    const std::vector<std::string> build = with(kBaseline, {"--weight", "700"});
-    const CliRun uncached = runCli(with(build, {"--no-face-cache", "--output", "uncached.fon2"}));
-    ASSERT_EQ(uncached.status, kExitOk) << uncached.err;
-    const CliRun first = runCli(with(build, {"--output", "first.fon2"}));
-    const CliRun second = runCli(with(build, {"--output", "second.fon2"}));
-    ASSERT_EQ(first.status, kExitOk) << first.err;
-    ASSERT_EQ(second.status, kExitOk) << second.err;
-    EXPECT_EQ(readBytes("first.fon2"), readBytes("uncached.fon2"));
-    EXPECT_EQ(readBytes("second.fon2"), readBytes("uncached.fon2"));
-#ifndef _WIN32
-    // A file where the cache's folder would go: nothing can be written.
-    writeText("not-a-folder", "x");
-    const std::string cacheHome = std::getenv("XDG_CACHE_HOME");
-    ::setenv("XDG_CACHE_HOME", (folder.path() / "not-a-folder").c_str(), 1);
-    const CliRun unwritable = runCli(with(build, {"--output", "unwritable.fon2"}));
-    ::setenv("XDG_CACHE_HOME", cacheHome.c_str(), 1);
-    ASSERT_EQ(unwritable.status, kExitOk) << unwritable.err;
-    EXPECT_EQ(unwritable.err, "");
-    EXPECT_EQ(readBytes("unwritable.fon2"), readBytes("uncached.fon2"));
-#endif
-}
-
 TEST(BuildCommand, AFilterFileChangesExactlyTheSelectedGlyphs) {
     WorkingFolder folder;
     ASSERT_EQ(runCli(kBaseline).status, kExitOk);
@@ -258,6 +233,35 @@ TEST(BuildCommand, AFilterFileChangesExactlyTheSelectedGlyphs) {
         }
         EXPECT_EQ(filtered.glyphs[i].pixels, expected.pixels) << "code " << int{before.code};
     }
+}
+
+// The filter file is UTF-8: "Ж" is the byte that draws Ж in the build's code
+// page (0xC6 in 1251), not the two bytes an editor saved.
+TEST(BuildCommand, AFilterFileNamesCharactersOfTheBuildsCodePage) {
+    WorkingFolder folder;
+    writeText("filters.txt", "Threshold low 31 when in \"Жё\"\n");
+    const std::vector<std::string> russian = with(kBaseline, {"--charset", "RUSSIAN_CHARSET"});
+    ASSERT_EQ(runCli(russian).status, kExitOk);
+    const Fon2File plain = readBack("dbigfont.fon2");
+    const CliRun run = runCli(with(russian, {"--filters", "filters.txt"}));
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    const Fon2File filtered = readBack("dbigfont.fon2");
+    ASSERT_EQ(filtered.glyphs.size(), plain.glyphs.size());
+    for (std::size_t i = 0; i < plain.glyphs.size(); ++i) {
+        const bool erased = plain.glyphs[i].code == 0xC6 || plain.glyphs[i].code == 0xB8;
+        EXPECT_EQ(filtered.glyphs[i].pixels == plain.glyphs[i].pixels, !erased) << int{plain.glyphs[i].code};
+        if (erased) {
+            EXPECT_TRUE(std::all_of(filtered.glyphs[i].pixels.begin(), filtered.glyphs[i].pixels.end(),
+                                    [](std::uint8_t v) { return v == 0; }));
+        }
+    }
+
+    // Under ANSI_CHARSET the same text names a character that code page lacks.
+    const CliRun ansi = runCli(with(kBaseline, {"--filters", "filters.txt", "--output", "ansi.fon2"}));
+    EXPECT_EQ(ansi.status, kExitFailure);
+    EXPECT_EQ(ansi.err, "morvane-cli build: filters.txt:1: \"Ж\" (U+0416) is not in code page 1252, which the font is "
+                        "drawn with; write its byte as \\xHH\n");
+    EXPECT_FALSE(std::filesystem::exists("ansi.fon2"));
 }
 
 struct ErrorCase {

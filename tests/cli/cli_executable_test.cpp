@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_test_support.h"
+#include "common/version.h"
 
 namespace morvane {
 namespace {
@@ -67,62 +68,32 @@ TEST(CliExecutable, BuildsInspectsAndFails) {
 constexpr const char* kLoadTrace = "FC_DEBUG=1024";
 constexpr const char* kLoadLine = "Loading config file";
 
-TEST(CliExecutable, ALaterBuildTakesTheFaceFromTheCacheWithoutLoadingFontconfig) {
+// A batch loads fontconfig's configuration once for all its fonts, as one
+// build does.
+TEST(CliExecutable, ABatchLoadsFontconfigOnce) {
     WorkingFolder folder;
-    const std::string environment = std::string(kLoadTrace) + " XDG_CACHE_HOME='" + folder.path().string() + "/cache'";
-    const std::string build = "build --face 'DejaVu Serif' --weight 700 --charset RUSSIAN_CHARSET --output ";
-
-    const ProgramRun uncached = runProgram(build + "a.fon2 --no-face-cache", environment);
-    ASSERT_EQ(uncached.status, 0) << uncached.err;
-    EXPECT_NE(uncached.out.find(kLoadLine), std::string::npos) << uncached.out;
-    EXPECT_FALSE(std::filesystem::exists("cache")) << "--no-face-cache wrote a cache";
-    const ProgramRun fromFile = runProgram(
-        "build --font-file /usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf --output f.fon2", environment);
-    ASSERT_EQ(fromFile.status, 0) << fromFile.err;
-    EXPECT_FALSE(std::filesystem::exists("cache")) << "a build from a font file used the cache";
-
-    const ProgramRun first = runProgram(build + "b.fon2", environment);
-    ASSERT_EQ(first.status, 0) << first.err;
-    EXPECT_NE(first.out.find(kLoadLine), std::string::npos) << first.out;
-    EXPECT_TRUE(std::filesystem::is_regular_file("cache/morvane/face-matches"));
-
-    const ProgramRun second = runProgram(build + "c.fon2", environment);
-    ASSERT_EQ(second.status, 0) << second.err;
-    EXPECT_EQ(second.out.find(kLoadLine), std::string::npos) << second.out;
-    EXPECT_NE(second.out.find("DejaVu Serif (/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf)"),
-              std::string::npos)
-        << second.out;
-    EXPECT_EQ(testing::readBytes("a.fon2"), testing::readBytes("b.fon2"));
-    EXPECT_EQ(testing::readBytes("a.fon2"), testing::readBytes("c.fon2"));
-}
-
-TEST(CliExecutable, BuildsStartedTogetherAllGetTheFaceAndLeaveAGoodCache) {
-    WorkingFolder folder;
-    const std::string environment = "XDG_CACHE_HOME='" + folder.path().string() + "/cache'";
-    std::string together = "(";
-    for (int i = 0; i < 4; ++i) {
-        together += environment + " '" + MORVANE_CLI_PATH + "' build --face 'Liberation Serif' --output " +
-                    std::to_string(i) + ".fon2 >/dev/null 2>&1 & ";
+    const ProgramRun one = runProgram("build --face 'DejaVu Serif' --output one.fon2", kLoadTrace);
+    ASSERT_EQ(one.status, 0) << one.err;
+    {
+        std::ofstream batch("fonts.txt");
+        batch << "--face 'DejaVu Serif' --output a.fon2\n"
+                 "--face 'DejaVu Sans' --height 30 --output b.fon2\n"
+                 "--face 'Liberation Serif' --italic --output c.fon2\n";
     }
-    ASSERT_EQ(std::system((together + "wait)").c_str()), 0);
-    const ProgramRun alone = runProgram("build --face 'Liberation Serif' --output alone.fon2 --no-face-cache");
-    ASSERT_EQ(alone.status, 0) << alone.err;
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(testing::readBytes(std::to_string(i) + ".fon2"), testing::readBytes("alone.fon2")) << i;
-    }
-    const ProgramRun after = runProgram("build --face 'Liberation Serif' --output after.fon2",
-                                        environment + " " + kLoadTrace);
-    ASSERT_EQ(after.status, 0) << after.err;
-    EXPECT_EQ(after.out.find(kLoadLine), std::string::npos) << after.out;
-    EXPECT_EQ(testing::readBytes("after.fon2"), testing::readBytes("alone.fon2"));
-    const std::vector<std::string> cacheFolder = [] {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator("cache/morvane")) {
-            names.push_back(entry.path().filename().string());
+    const ProgramRun batch = runProgram("batch fonts.txt", kLoadTrace);
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    const auto loads = [](const std::string& out) {
+        std::size_t count = 0;
+        for (std::size_t at = out.find(kLoadLine); at != std::string::npos; at = out.find(kLoadLine, at + 1)) {
+            ++count;
         }
-        return names;
-    }();
-    EXPECT_EQ(cacheFolder, std::vector<std::string>{"face-matches"}) << "a temporary file was left behind";
+        return count;
+    };
+    EXPECT_GT(loads(one.out), 0u) << one.out;
+    EXPECT_EQ(loads(batch.out), loads(one.out)) << batch.out;
+    EXPECT_EQ(testing::readBytes("a.fon2"), testing::readBytes("one.fon2"));
+    EXPECT_TRUE(std::filesystem::is_regular_file("b.fon2"));
+    EXPECT_TRUE(std::filesystem::is_regular_file("c.fon2"));
 }
 
 TEST(CliExecutable, HelpGoesToStandardOutput) {
@@ -131,6 +102,30 @@ TEST(CliExecutable, HelpGoesToStandardOutput) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage:\n", 0), 0u);
     EXPECT_EQ(help.err, "");
+}
+
+TEST(CliExecutable, VersionNamesTheProgramAndItsVersion) {
+    WorkingFolder folder;
+    const ProgramRun version = runProgram("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "morvane-cli (Morvane) " MORVANE_VERSION "\n");
+    EXPECT_EQ(version.err, "");
+    // The About box shows the same: "Morvane, версия 1.0".
+    EXPECT_STREQ(MORVANE_VERSION, "1.0");
+}
+
+// libzip is linked as a shared library: the program must still start and
+// write an archive.
+TEST(CliExecutable, ExportsAFolderFontAndAPk3) {
+    WorkingFolder folder;
+    ASSERT_EQ(runProgram("build --face 'DejaVu Sans' --charset RUSSIAN_CHARSET --output ru.fon2").status, 0);
+    const ProgramRun run = runProgram("export ru.fon2 --codepage 1251 --folder-font cyrbig --pk3 cyrbig.pk3");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "cyrbig: 161 glyphs and font.inf\n"
+              "cyrbig.pk3: fonts/bigfont/ and fonts/bigupper/, 161 glyphs and font.inf each\n");
+    EXPECT_TRUE(std::filesystem::exists("cyrbig/0410.png"));
+    EXPECT_GT(std::filesystem::file_size("cyrbig.pk3"), 161u * 2 * 800);  // PLTE alone is 768 bytes a picture
 }
 
 }  // namespace

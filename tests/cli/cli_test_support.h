@@ -3,15 +3,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#ifndef _WIN32
-#include <unistd.h>
-
-#include <cstdlib>
-#endif
 
 #include <gtest/gtest.h>
 
@@ -19,28 +14,6 @@
 #include "fon2/fon2_reader.h"
 
 namespace morvane::testing {
-
-#ifndef _WIN32
-// Builds keep fontconfig's answers in $XDG_CACHE_HOME: every test program
-// gets a folder of its own there, never the user's cache.
-class PrivateFaceCache final : public ::testing::Environment {
-public:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() / ("morvane-cli-cache-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        ::setenv("XDG_CACHE_HOME", folder_.c_str(), 1);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-
-private:
-    std::filesystem::path folder_;
-};
-inline ::testing::Environment* const kPrivateFaceCache = ::testing::AddGlobalTestEnvironment(new PrivateFaceCache);
-#endif
 
 // A fresh folder of the test's own that is also the working folder while the
 // test runs, so that "chars.txt" and "dbigfont.fon2" mean files in it.
@@ -54,7 +27,8 @@ public:
                 c = '_';
             }
         }
-        path_ = std::filesystem::temp_directory_path() / name;
+        // A random part: the same test of another tree may run at the same time.
+        path_ = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(std::random_device{}()));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
         previous_ = std::filesystem::current_path();

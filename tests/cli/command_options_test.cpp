@@ -44,6 +44,54 @@ TEST(ParseOptions, RefusesWhatDoesNotFit) {
     }
 }
 
+// A batch file's line, split as a shell would split it.
+TEST(SplitOptionWords, QuotesJoinAndOnlyDoubleQuotesEscape) {
+    const struct {
+        const char* line;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"", {}},
+        {" \t ", {}},
+        {"  --height\t30  --italic ", {"--height", "30", "--italic"}},
+        {"--face \"DejaVu Sans\"", {"--face", "DejaVu Sans"}},
+        {"--face 'DejaVu Sans'", {"--face", "DejaVu Sans"}},
+        {"--face=\"DejaVu Sans\"", {"--face=DejaVu Sans"}},
+        {"Liberation' 'Sans", {"Liberation Sans"}},
+        {"'' x", {"", "x"}},
+        {R"("say \"hi\"")", {"say \"hi\""}},
+        {R"("a\\b")", {R"(a\b)"}},
+        {R"("C:\fonts\x.ttf")", {R"(C:\fonts\x.ttf)"}},
+        {R"(C:\fonts\x.ttf)", {R"(C:\fonts\x.ttf)"}},
+        {R"('it\')", {R"(it\)"}},
+        {R"("it's")", {"it's"}},
+        {R"('say "hi"')", {"say \"hi\""}},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto words = splitOptionWords(c.line, &error);
+        ASSERT_TRUE(words) << c.line << ": " << error;
+        EXPECT_EQ(*words, c.words) << c.line;
+    }
+}
+
+TEST(SplitOptionWords, NamesTheQuoteThatIsNotClosed) {
+    const struct {
+        const char* line;
+        const char* error;
+    } cases[] = {
+        {"--face 'open", "the quote ' at column 8 is not closed"},
+        {"a \"b", "the quote \" at column 3 is not closed"},
+        {R"("end\")", "the quote \" at column 1 is not closed"},
+        {R"(x "a\\" 'b)", "the quote ' at column 9 is not closed"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(splitOptionWords(c.line, &error)) << c.line;
+        EXPECT_EQ(error, c.error) << c.line;
+    }
+    EXPECT_FALSE(splitOptionWords("'", nullptr));
+}
+
 TEST(ParseWholeNumber, StrtolValuesForWholeNumbersOnly) {
     EXPECT_EQ(parseWholeNumber("24")->value, 24);
     EXPECT_EQ(parseWholeNumber("+7")->value, 7);
@@ -142,11 +190,6 @@ TEST(BuildSettings, FontFileAndCodePageReachTheRequest) {
     EXPECT_EQ(settings->font.fontFile, "/fonts/x.ttf");
     EXPECT_EQ(settings->font.ansiCodePage, 1251u);
     EXPECT_EQ(settings->font.weight, 900);  // still the start-up font
-    EXPECT_TRUE(settings->faceCache);
-    const auto uncached = settingsOf({"--no-face-cache"});
-    ASSERT_TRUE(uncached);
-    EXPECT_FALSE(uncached->faceCache);
-    EXPECT_EQ(uncached->font.weight, 900);
 }
 
 TEST(BuildSettings, ValuesOutOfRangeOrNotNumbersAreNamed) {

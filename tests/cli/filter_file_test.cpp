@@ -1,11 +1,38 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "cli/filter_file.h"
+#include "cli/font_surface.h"
 #include "filters/border_filter.h"
 #include "filters/threshold_filter.h"
 
 namespace morvane {
 namespace {
+
+// The code page a build with this character set draws with, as the platform's
+// own font surface reports it (1252 for ANSI_CHARSET on Linux and under Wine).
+CodePageCharacters drawnCodePage(std::uint32_t charset) {
+    FontRequest request;
+    request.faceName = "DejaVu Sans";
+    request.height = 12;
+    request.charset = charset;
+    std::string error;
+    const auto opened = openFontSurface(request, &error);
+    EXPECT_NE(opened, nullptr) << error;
+    return opened != nullptr ? opened->codePage() : CodePageCharacters{};
+}
+
+const CodePageCharacters& ansi() {
+    static const CodePageCharacters codePage = drawnCodePage(kAnsiCharset);
+    return codePage;
+}
+
+const CodePageCharacters& russian() {
+    static const CodePageCharacters codePage = drawnCodePage(kRussianCharset);
+    return codePage;
+}
 
 TEST(FilterFile, ReadsBothKindsTheirParametersAndConditions) {
     const std::string text =
@@ -17,7 +44,7 @@ TEST(FilterFile, ReadsBothKindsTheirParametersAndConditions) {
         "Border\n"
         "Threshold when odd dight\n";
     std::string error;
-    const auto chain = parseFilterText(text, "f.txt", &error);
+    const auto chain = parseFilterText(text, "f.txt", ansi(), &error);
     ASSERT_TRUE(chain) << error;
     ASSERT_EQ(chain->count(), 5);
 
@@ -51,7 +78,7 @@ TEST(FilterFile, ReadsBothKindsTheirParametersAndConditions) {
 TEST(FilterFile, AByteOrderMarkAndPlusSignsAreTaken) {
     std::string error;
     const auto chain = parseFilterText("\xEF\xBB\xBF" "Border +1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 +.5\n",
-                                       "f.txt", &error);
+                                       "f.txt", ansi(), &error);
     ASSERT_TRUE(chain) << error;
     const auto* border = dynamic_cast<const BorderFilter*>(chain->at(0));
     ASSERT_NE(border, nullptr);
@@ -60,7 +87,7 @@ TEST(FilterFile, AByteOrderMarkAndPlusSignsAreTaken) {
 }
 
 TEST(FilterFile, AnEmptyOrCommentOnlyTextIsAnEmptyChain) {
-    const auto chain = parseFilterText("# nothing yet\n\n   \n", "f.txt", nullptr);
+    const auto chain = parseFilterText("# nothing yet\n\n   \n", "f.txt", ansi(), nullptr);
     ASSERT_TRUE(chain);
     EXPECT_EQ(chain->count(), 0);
 }
@@ -91,8 +118,126 @@ TEST(FilterFile, ALineThatDoesNotParseIsNamedWithWhatWasExpected) {
     };
     for (const auto& c : cases) {
         std::string error;
-        EXPECT_FALSE(parseFilterText(c.text, "f.txt", &error)) << c.text;
+        EXPECT_FALSE(parseFilterText(c.text, "f.txt", ansi(), &error)) << c.text;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+}
+
+// A long generated chain is ordinary input: every line is read once, and
+// the filters keep the parameters and conditions of their own lines.
+TEST(FilterFile, A200000LineFileIsReadWhole) {
+    const struct {
+        const char* line;
+        std::int32_t condition;
+        const char* conditionText;
+    } kinds[] = {
+        {"Border 1 0 0 0 0  0 -3 -3 -3 0  0 -3 -3 0  0 -3 -3 -3 0  0 0 0 0 0.5 when upper char\n", conditionUpperChar, ""},
+        {"Threshold low 2 high 28 when in \"aeiou\\xC0\"  # vowels\n", conditionIn, "aeiou\xC0"},
+        {"Threshold\n", conditionAlways, ""},
+    };
+    constexpr std::size_t kLines = 200000;
+    std::string text;
+    for (std::size_t i = 0; i < kLines; ++i) {
+        text += kinds[i % 3].line;
+    }
+    std::string error;
+    const auto chain = parseFilterText(text, "long.txt", ansi(), &error);
+    ASSERT_TRUE(chain.has_value()) << error;
+    ASSERT_EQ(chain->count(), static_cast<std::int32_t>(kLines));
+    std::size_t i = 0;
+    for (const auto& filter : chain->filters) {
+        const auto& kind = kinds[i++ % 3];
+        ASSERT_EQ(filter->conditionKind, kind.condition) << i;
+        ASSERT_EQ(filter->conditionText, kind.conditionText) << i;
+    }
+    const auto* border = dynamic_cast<const BorderFilter*>(chain->filters.front().get());
+    ASSERT_NE(border, nullptr);
+    EXPECT_EQ(border->kernel[0][0], 1.0f);
+    EXPECT_EQ(border->kernel[4][4], 0.5f);
+    static_assert((kLines - 1) % 3 == 1, "the last line is a Threshold with levels");
+    const auto* threshold = dynamic_cast<const ThresholdFilter*>(chain->filters.back().get());
+    ASSERT_NE(threshold, nullptr);
+    EXPECT_EQ(threshold->low, 2);
+    EXPECT_EQ(threshold->high, 28);
+}
+
+// The text of "in" is UTF-8: each character stands for its byte in the code
+// page the font is drawn with; an escape is a byte as it is.
+TEST(FilterFile, TheTextOfInBecomesTheBytesOfTheDrawnCodePage) {
+    const struct {
+        const char* text;
+        const CodePageCharacters& codePage;
+        const char* bytes;  // nullptr: an error starting with `error`
+        const char* error;
+    } cases[] = {
+        {"Threshold when in \"aeiou AZ~\"\n", ansi(), "aeiou AZ~", nullptr},
+        {"Threshold when in \"aeiou\"\n", russian(), "aeiou", nullptr},
+        {"Threshold when in \"Жж\"\n", russian(), "\xC6\xE6", nullptr},
+        {"Threshold when in \"ЁАЯёая\"\n", russian(), "\xA8\xC0\xDF\xB8\xE0\xFF", nullptr},
+        {"Threshold when in \"é€\"\n", ansi(), "\xE9\x80", nullptr},
+        {"Threshold when in \"\\xC6\\x01\\xff\"\n", ansi(), "\xC6\x01\xFF", nullptr},
+        {"Threshold when in \"Ж\\xC6\"\n", russian(), "\xC6\xC6", nullptr},
+        {"\nThreshold when in \"aЖ\"\n", ansi(), nullptr,
+         "f.txt:2: \"Ж\" (U+0416) is not in code page 1252, which the font is drawn with; write its byte as \\xHH"},
+        {"Threshold when in \"é\"\n", russian(), nullptr,
+         "f.txt:1: \"é\" (U+00E9) is not in code page 1251, which the font is drawn with"},
+        {"Threshold when in \"😀\"\n", russian(), nullptr, "f.txt:1: \"😀\" (U+1F600) is not in code page 1251"},
+        // Raw Windows-1251 bytes, as an editor that is not UTF-8 would save them.
+        {"Threshold when in \"a\xC6\xE6\"\n", russian(), nullptr,
+         "f.txt:1: a quoted text is not UTF-8 (byte 0xC6 at column 21); write a byte of its own as \\xHH"},
+        {"Threshold when in \"\xD0\"\n", russian(), nullptr, "f.txt:1: a quoted text is not UTF-8 (byte 0xD0 at column 20)"},
+        {"Threshold when in \"\xC0\xAF\"\n", ansi(), nullptr, "f.txt:1: a quoted text is not UTF-8 (byte 0xC0"},
+        {"Threshold when in \"\xED\xA0\x80\"\n", ansi(), nullptr, "f.txt:1: a quoted text is not UTF-8 (byte 0xED"},
+        {"Threshold when in \"\xF4\x90\x80\x80\"\n", ansi(), nullptr, "f.txt:1: a quoted text is not UTF-8 (byte 0xF4"},
+        {"Threshold when in \"\x80\"\n", ansi(), nullptr, "f.txt:1: a quoted text is not UTF-8 (byte 0x80"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        const auto chain = parseFilterText(c.text, "f.txt", c.codePage, &error);
+        if (c.bytes == nullptr) {
+            EXPECT_FALSE(chain);
+            EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+            continue;
+        }
+        ASSERT_TRUE(chain) << error;
+        ASSERT_EQ(chain->count(), 1);
+        EXPECT_EQ(chain->at(0)->conditionKind, conditionIn);
+        EXPECT_EQ(chain->at(0)->conditionText, c.bytes);
+    }
+}
+
+// Weights are read as the Border dialog reads its fields: atof, then a float.
+TEST(FilterFile, WeightsAreReadAsTheBorderDialogReadsThem) {
+    const struct {
+        const char* weight;
+        float value;
+    } cases[] = {
+        {"1e-50", 0.0f},
+        {"-1e-50", -0.0f},
+        {"1e-400", 0.0f},
+        {"0.1", 0.1f},
+        {"+2.5e1", 25.0f},
+        {"3.4028235e38", std::numeric_limits<float>::max()},
+        {"1e39", std::numeric_limits<float>::infinity()},
+        {"-1e400", -std::numeric_limits<float>::infinity()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.weight);
+        const std::string text = std::string("Border ") + c.weight + " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+        std::string error;
+        const auto chain = parseFilterText(text, "f.txt", ansi(), &error);
+        ASSERT_TRUE(chain) << error;
+        const float read = static_cast<const BorderFilter*>(chain->at(0))->kernel[0][0];
+        EXPECT_EQ(read, c.value);
+        EXPECT_EQ(std::signbit(read), std::signbit(c.value));
+    }
+    for (const char* wrong : {"inf", "-nan", "1e", "0x10", "2x", "."}) {
+        SCOPED_TRACE(wrong);
+        const std::string text = std::string("Border ") + wrong + " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+        std::string error;
+        EXPECT_FALSE(parseFilterText(text, "f.txt", ansi(), &error));
+        EXPECT_EQ(error, std::string("f.txt:1: weight 1 of Border: \"") + wrong + "\" is not a finite number");
     }
 }
 

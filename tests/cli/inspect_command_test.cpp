@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "cli_test_support.h"
@@ -96,6 +98,86 @@ TEST(InspectCommand, ReadsAGlyphMadeOnlyOfTheLongestRepeats) {
     EXPECT_NE(run.out.find("pixels: 256, 256 inked\n"), std::string::npos) << run.out;
 }
 
+struct HeaderCase {
+    const char* name;
+    std::function<std::string()> bytes;
+    int status;
+    std::string message;  // on standard error; for a warning, the file is described all the same
+};
+
+std::string withHeight(std::string bytes, std::uint16_t height, const std::string& glyphData) {
+    bytes[4] = static_cast<char>(height & 0xFF);
+    bytes[5] = static_cast<char>(height >> 8);
+    return bytes.substr(0, 12 + 2 + 768) + glyphData;
+}
+
+// Glyph data of `pixels` shaded pixels in repeats of 128 (and a last literal).
+std::string repeatedPixels(std::size_t pixels) {
+    std::string data;
+    for (; pixels >= 128; pixels -= 128) {
+        data += "\x81P";
+    }
+    for (; pixels > 0; --pixels) {
+        data += "\x00P";
+    }
+    return data;
+}
+
+// Malformed headers are errors with their offset; risky but readable ones
+// give a warning and are described.
+TEST(InspectCommand, MalformedAndRiskyHeaders) {
+    WorkingFolder folder;
+    const std::string hand = handMadeFont("\x01" "P\x6F");
+    const std::size_t dataStart = 12 + 2 + 3 * 3;
+    const HeaderCase cases[] = {
+        {"height 0", [&] { return withHeight(hand, 0, ""); }, kExitFailure,
+         "not a readable FON2 file: the height is 0 at offset 4"},
+        {"an index beyond a palette of 3",
+         [&] {
+             std::string b = hand.substr(0, 14) + std::string(9, '\x10') + "\x01\x02\x6F";
+             b[10] = 2;
+             return b;
+         },
+         kExitFailure,
+         "not a readable FON2 file: pixel index 111 is beyond the palette's 3 entries at offset " +
+             std::to_string(dataStart + 2) + " (code 65)"},
+        {"height 40000", [&] { return withHeight(hand, 40000, repeatedPixels(2 * 40000)); }, kExitOk,
+         "warning: bad.fon2: height 40000 at offset 4 is 32768 or more; engines that read it as a signed 16-bit "
+         "number take it as -25536"},
+        {"height 32768", [&] { return withHeight(hand, 32768, repeatedPixels(2 * 32768)); }, kExitOk,
+         "height 32768 at offset 4 is 32768 or more"},
+        {"flags 0x02",
+         [&] {
+             std::string b = hand;
+             b[11] = 2;
+             return b;
+         },
+         kExitOk, "warning: bad.fon2: the flags byte 0x02 at offset 11 has bits other than bit 0 (kerning) set"},
+        {"flags 0x81 and a kerning",
+         [&] {
+             std::string b = hand.substr(0, 12) + "\xFE\xFF" + hand.substr(12);
+             b[11] = '\x81';
+             return b;
+         },
+         kExitOk, "the flags byte 0x81 at offset 11 has bits other than bit 0"},
+    };
+    for (const HeaderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText("bad.fon2", c.bytes());
+        const CliRun run = runCli({"inspect", "bad.fon2"});
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.err.find("morvane-cli inspect: "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        if (c.status == kExitOk) {
+            EXPECT_NE(run.out.find("codes: 0x41..0x41 (1 codes, 1 with glyphs)\n"), std::string::npos) << run.out;
+        } else {
+            EXPECT_EQ(run.out, "");
+        }
+    }
+    writeText("good.fon2", hand);
+    EXPECT_EQ(runCli({"inspect", "good.fon2"}).err, "");
+}
+
 TEST(InspectCommand, CommandLineErrors) {
     WorkingFolder folder;
     const struct {
@@ -122,7 +204,7 @@ TEST(HelpText, ListsEveryOptionAndTheFilterFormat) {
     const CliRun run = runCli({"--help"});
     EXPECT_EQ(run.status, kExitOk);
     for (const char* option : {"--face", "--height", "--weight", "--italic", "--charset", "--kerning", "--chars",
-                               "--filters", "--output", "--preview", "--codepage", "--font-file", "--no-face-cache",
+                               "--filters", "--output", "--preview", "--codepage", "--font-file", "batch",
                                "--png", "Border", "Threshold", "when", "odd dight", "\\xHH", "Exit status"}) {
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     }

@@ -7,7 +7,7 @@
 #include "filter_windows_fixture.h"
 #include "filters/border_filter.h"
 #include "filterwindows/border_preview.h"
-#include "filterwindows/weight_text.h"
+#include "common/weight_text.h"
 
 namespace morvane::test {
 namespace {

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -54,18 +55,21 @@ TEST_F(FiltersDialogTest, ControlsAreCreatedInOrderWithTheirPlacesAndTexts) {
         {s.addButton, L"Button", 25, 56, 125, 24, L"Добавить"},
         {s.deleteButton, L"Button", 150, 56, 125, 24, L"Удалить"},
         {s.filterList, L"ListBox", 25, 88, 250, 0, L""},
-        {s.upButton, L"Button", 25, 272, 125, 24, L"Вверх"},
-        {s.downButton, L"Button", 150, 272, 125, 24, L"Вниз"},
-        {s.okButton, L"Button", 25, 304, 250, 24, L"ОК"},
         {s.conditionCombo, L"ComboBox", 25, 208, 100, 0, L"always"},
         {s.conditionEdit, L"Edit", 125, 208, 150, 24, L""},
         {s.changeConditionButton, L"Button", 25, 240, 250, 24, L"Изменить условие"},
+        {s.upButton, L"Button", 25, 272, 125, 24, L"Вверх"},
+        {s.downButton, L"Button", 150, 272, 125, 24, L"Вниз"},
+        {s.okButton, L"Button", 25, 304, 250, 24, L"ОК"},
     };
     HWND expectedNext = ::GetWindow(s.window, GW_CHILD);
     for (const Expected& control : controls) {
         SCOPED_TRACE(testing::Message() << "control at " << control.x << "," << control.y);
-        // Z order of children is creation order.
+        // Z order of children is creation order, but for the condition row,
+        // created last and moved up under the list, so that Tab runs top to
+        // bottom.
         EXPECT_EQ(control.window, expectedNext);
+        EXPECT_TRUE(::GetWindowLongW(control.window, GWL_STYLE) & WS_TABSTOP);
         expectedNext = ::GetWindow(control.window, GW_HWNDNEXT);
         EXPECT_EQ(::GetParent(control.window), s.window);
         EXPECT_EQ(::GetDlgCtrlID(control.window), 0);
@@ -208,6 +212,42 @@ TEST_F(FiltersDialogTest, ChangingTheConditionStoresTheFirst63TypedBytes) {
     click(dialog().upButton);
     EXPECT_EQ(chain().at(0), changed);
     EXPECT_EQ(chain().at(0)->conditionText, typed.substr(0, 63));
+}
+
+// Typed letters reach the condition in the ANSI code page. Under code page
+// 1251, that of the program's users and of its built-in character set,
+// "Жяabc" is the bytes C6 FF 61 62 63 and the condition picks Ж and я. The
+// ctest run "filterwindows_tests_russian_locale" starts Wine in the Russian
+// locale, as ./run.sh does, and asks for 1251 in MORVANE_EXPECT_ANSI_CODE_PAGE.
+TEST_F(FiltersDialogTest, CyrillicTypedUnderCodePage1251SelectsTheCyrillicGlyphs) {
+    if (const char* expected = std::getenv("MORVANE_EXPECT_ANSI_CODE_PAGE")) {
+        ASSERT_EQ(::GetACP(), static_cast<UINT>(std::atoi(expected))) << "Wine did not take the locale's code page";
+    }
+    if (::GetACP() != 1251) {
+        GTEST_SKIP() << "the ANSI code page is " << ::GetACP() << ", not 1251";
+    }
+    addFilterOfKind("Border");
+    addFilterOfKind("Border");
+    clickListLine(dialog().filterList, 0);
+    pickComboEntry(dialog().conditionCombo, "in");
+    ::SendMessageW(dialog().conditionEdit, EM_SETSEL, 0, -1);
+    for (const wchar_t typed : std::wstring(L"\u0416\u044Fabc")) {  // Жяabc, as a keyboard sends them
+        ::SendMessageW(dialog().conditionEdit, WM_CHAR, typed, 1);
+    }
+    click(dialog().changeConditionButton);
+
+    const Filter* changed = chain().at(0);
+    EXPECT_EQ(changed->conditionText, "\xC6\xFF" "abc");
+    for (const std::uint8_t code : {0xC6, 0xFF, 0x61, 0x63}) {
+        EXPECT_TRUE(changed->matchesCondition(code)) << static_cast<int>(code);
+    }
+    for (const std::uint8_t code : {0x3F, 0xC7, 0xE6, 0xDF}) {  // ?, З, ж, Я
+        EXPECT_FALSE(changed->matchesCondition(code)) << static_cast<int>(code);
+    }
+    // Shown again as typed when the line is selected anew.
+    clickListLine(dialog().filterList, 1);
+    clickListLine(dialog().filterList, 0);
+    EXPECT_EQ(wideTextOf(dialog().conditionEdit), L"\u0416\u044Fabc");
 }
 
 TEST_F(FiltersDialogTest, TypingStopsAt256Characters) {

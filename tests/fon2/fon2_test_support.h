@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,7 +16,8 @@ public:
     TempDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         path_ = std::filesystem::temp_directory_path() /
-                ("morvane-" + std::string(info->test_suite_name()) + "-" + info->name());
+                ("morvane-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+                 std::to_string(std::random_device{}()));  // the same test of another tree may run meanwhile
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }

@@ -226,5 +226,55 @@ TEST(EncodeGlyph, EncodesEveryRowOnItsOwn) {
     EXPECT_EQ(out, (Bytes{0xFE, 5, 0xFE, 5}));
 }
 
+// The top-left rows x columns of a whole glyph as a held glyph: the rest of
+// the whole glyph must be zeros.
+Glyph heldPart(const Glyph& whole, std::int32_t rows, std::int32_t columns) {
+    Glyph held{whole.height, whole.width, whole.code, {}, rows, columns};
+    for (std::int32_t y = 0; y < rows; ++y) {
+        const auto from = whole.pixels.begin() + static_cast<std::ptrdiff_t>(y) * whole.width;
+        held.pixels.insert(held.pixels.end(), from, from + columns);
+    }
+    return held;
+}
+
+TEST(EncodeGlyph, AHeldGlyphGivesThePacketsOfItsWholePixels) {
+    // Held rows whose last bytes are runs and literals that the zeros after
+    // them join or end, across the 128-byte packet limit too.
+    struct Case {
+        const char* what;
+        std::int32_t width;
+        std::int32_t height;
+        std::int32_t heldRows;
+        std::int32_t heldColumns;
+        Bytes heldRow;  // repeated to fill each held row
+    };
+    const Case cases[] = {
+        {"ends in zeros that run on", 300, 5, 3, 100, concat({alternating(97, 90, 91), repeat(0, 3)})},
+        {"ends in a literal", 300, 4, 4, 100, alternating(100, 83, 0)},
+        {"a literal of 127 then a zero", 140, 2, 1, 128, concat({alternating(127, 83, 90), Bytes{0}})},
+        {"ends in a run of ink", 129, 3, 2, 100, repeat(111, 100)},
+        {"ends in one zero", 101, 3, 3, 100, concat({repeat(85, 99), Bytes{0}})},
+        {"no held columns", 50, 3, 3, 0, {}},
+        {"no held rows", 50, 3, 0, 50, {}},
+        {"zero rows below, 1 past a packet", 257, 4, 1, 257, alternating(257, 95, 96)},
+    };
+    for (const Case& c : cases) {
+        Glyph whole{c.height, c.width, 'a', Bytes(static_cast<std::size_t>(c.width * c.height), 0)};
+        for (std::int32_t y = 0; y < c.heldRows; ++y) {
+            for (std::int32_t x = 0; x < c.heldColumns; ++x) {
+                whole.pixels[static_cast<std::size_t>(y * c.width + x)] =
+                    c.heldRow[static_cast<std::size_t>(x) % c.heldRow.size()];
+            }
+        }
+        const Glyph held = heldPart(whole, c.heldRows, c.heldColumns);
+        ASSERT_EQ(wholePixels(held), whole.pixels) << c.what;
+        Bytes fromHeld;
+        Bytes fromWhole;
+        encodeGlyph(held, fromHeld);
+        encodeGlyph(whole, fromWhole);
+        EXPECT_EQ(fromHeld, fromWhole) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace morvane

@@ -65,5 +65,74 @@ TEST(CharacterForByte, SingleByteCodePagesKeepAscii) {
     }
 }
 
+// A lead byte alone is no character, but DrawTextA draws the code page's
+// default character for it.
+TEST(CharacterForByte, LeadBytesAloneDrawTheDefaultCharacter) {
+    struct Case {
+        std::uint32_t charset;
+        std::uint8_t byte;
+        char32_t drawn;
+    };
+    const Case cases[] = {{kShiftJisCharset, 0x81, U'\u30FB'}, {kShiftJisCharset, 0xFC, U'\u30FB'},
+                          {kHangulCharset, 0xB0, U'?'},        {kGb2312Charset, 0x81, U'?'},
+                          {kChineseBig5Charset, 0xA4, U'?'}};
+    for (const Case& c : cases) {
+        const CodePageTable& table = codePageTable(c.charset, 1252);
+        EXPECT_EQ(table.characters[c.byte], std::nullopt) << c.charset;
+        EXPECT_EQ(table.drawn[c.byte], c.drawn) << c.charset;
+    }
+    const CodePageTable& japanese = codePageTable(kShiftJisCharset, 1252);
+    EXPECT_EQ(japanese.drawn[0xB1], U'\uFF71');
+    EXPECT_EQ(codePageTable(kAnsiCharset, 1252).drawn[0x81], std::nullopt);
+}
+
+constexpr std::uint32_t kLatin1 = 1u << 0;
+constexpr std::uint32_t kLatin2 = 1u << 1;
+constexpr std::uint32_t kCyrillic = 1u << 2;
+constexpr std::uint32_t kJapanese = 1u << 17;
+constexpr std::uint32_t kSymbol = 1u << 31;
+
+struct FaceCharsetCase {
+    const char* what;
+    std::uint32_t charset;
+    std::uint32_t codePageRange;
+    std::uint32_t ansiCodePage;
+    std::uint32_t expected;
+};
+
+const FaceCharsetCase kFaceCharsetCases[] = {
+    {"a set the face claims", kRussianCharset, kLatin1 | kCyrillic, 1252, kRussianCharset},
+    {"OEM has no bit: the ANSI code page's set", kOemCharset, kLatin1 | kCyrillic, 1252, kAnsiCharset},
+    {"MAC has no bit either", kMacCharset, kLatin1 | kCyrillic, 1252, kAnsiCharset},
+    {"DEFAULT is taken as no bit", kDefaultCharset, kLatin1 | kCyrillic, 1252, kAnsiCharset},
+    {"the ANSI code page 1251 gives Russian", kOemCharset, kLatin1 | kCyrillic, 1251, kRussianCharset},
+    {"symbol on a face without it", kSymbolCharset, kLatin1 | kLatin2, 1252, kAnsiCharset},
+    {"symbol on a symbol face", kSymbolCharset, kSymbol, 1252, kSymbolCharset},
+    {"Japanese on a Latin face", kShiftJisCharset, kLatin1, 1252, kAnsiCharset},
+    {"Japanese on a Japanese face", kShiftJisCharset, kLatin1 | kJapanese, 1252, kShiftJisCharset},
+    {"without the ANSI set: the lowest bit", kGreekCharset, kLatin2 | kCyrillic, 1252, kEastEuropeCharset},
+    {"a symbol-only face asked for ANSI", kAnsiCharset, kSymbol, 1252, kSymbolCharset},
+    {"a reserved bit gives DEFAULT", kAnsiCharset, 1u << 10, 1252, kDefaultCharset},
+    {"no range at all", kRussianCharset, 0, 1252, kDefaultCharset},
+    {"an ANSI code page no set has", kOemCharset, kCyrillic | kLatin1, 437, kAnsiCharset},
+};
+
+TEST(CharsetForFace, AsGdiSettlesIt) {
+    for (const FaceCharsetCase& c : kFaceCharsetCases) {
+        EXPECT_EQ(charsetForFace(c.charset, c.codePageRange, c.ansiCodePage), c.expected) << c.what;
+    }
+}
+
+TEST(CodePageRangeBit, TheTranslatedSetsHaveOneBitTheOthersNone) {
+    EXPECT_EQ(codePageRangeBit(kAnsiCharset), kLatin1);
+    EXPECT_EQ(codePageRangeBit(kRussianCharset), kCyrillic);
+    EXPECT_EQ(codePageRangeBit(kShiftJisCharset), kJapanese);
+    EXPECT_EQ(codePageRangeBit(kSymbolCharset), kSymbol);
+    EXPECT_EQ(codePageRangeBit(kHangulCharset), 1u << 19);
+    for (std::uint32_t charset : {kDefaultCharset, kOemCharset, kMacCharset, 100u}) {
+        EXPECT_EQ(codePageRangeBit(charset), 0u) << charset;
+    }
+}
+
 }  // namespace
 }  // namespace morvane

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/freetype/code_page.h"
+#include "platform/freetype/face_code_pages.h"
 #include "tests/fon2/fon2_test_support.h"
 #include "tests/freetype/freetype_test_support.h"
 
@@ -83,6 +85,63 @@ TEST(FaceMatching, UnknownFaceFallsBackByFamilyBits) {
     ASSERT_NE(sans, nullptr);
     EXPECT_EQ(serif->familyName(), "Liberation Serif");
     EXPECT_EQ(sans->familyName(), "Liberation Sans");
+}
+
+// A face that lacks the asked character set is left for the first default
+// family of the pitch and family bits that claims it, then for any face that
+// does; where none does, for the first default family whatever it claims,
+// and the font is made with a set that face has.
+TEST(FaceMatching, FaceWithoutTheCharacterSetIsLeftForAnother) {
+    struct Case {
+        const char* face;
+        std::uint32_t charset;
+        std::uint32_t pitchAndFamily;
+        const char* defaultFamily;
+    };
+    const Case cases[] = {
+        {"DejaVu Sans", kSymbolCharset, 0, "Liberation Sans"},
+        {"Liberation Serif", kSymbolCharset, kFamilySwiss, "Liberation Sans"},
+        {"DejaVu Sans", kSymbolCharset, kFamilyRoman, "Liberation Serif"},
+        {"DejaVu Sans", kSymbolCharset, kFixedPitch, "Liberation Mono"},
+        {"Liberation Mono", kHangulCharset, 0, "Liberation Sans"},
+        {"DejaVu Sans", kShiftJisCharset, kFamilyRoman, "Liberation Serif"},
+    };
+    for (const Case& c : cases) {
+        FontRequest request = faceRequest(c.face, 24);
+        request.charset = c.charset;
+        request.pitchAndFamily = c.pitchAndFamily;
+        const auto surface = mustOpen(request);
+        ASSERT_NE(surface, nullptr);
+        SCOPED_TRACE(std::string(c.face) + " charset " + std::to_string(c.charset));
+        EXPECT_NE(surface->familyName(), c.face);
+        const bool claims = (fileCodePageRange(surface->fontFile(), 0) & codePageRangeBit(c.charset)) != 0;
+        if (claims) {
+            EXPECT_EQ(surface->charset(), c.charset) << surface->familyName() << " claims the set";
+        } else {
+            EXPECT_EQ(surface->familyName(), c.defaultFamily);
+            EXPECT_EQ(surface->charset(), kAnsiCharset);
+            EXPECT_EQ(surface->codePage(), 1252u);
+        }
+    }
+}
+
+// OEM_CHARSET and MAC_CHARSET have no code page a face can claim: the face
+// asked for is kept, and its bytes are read in the ANSI code page.
+TEST(FaceMatching, UntranslatedCharacterSetsKeepTheFaceAndReadTheAnsiCodePage) {
+    for (std::uint32_t charset : {kOemCharset, kMacCharset, kDefaultCharset}) {
+        for (std::uint32_t ansiCodePage : {1252u, 1251u}) {
+            FontRequest request = faceRequest("Liberation Serif", 20);
+            request.charset = charset;
+            request.ansiCodePage = ansiCodePage;
+            const auto surface = mustOpen(request);
+            ASSERT_NE(surface, nullptr);
+            SCOPED_TRACE("charset " + std::to_string(charset) + ", code page " + std::to_string(ansiCodePage));
+            EXPECT_EQ(surface->familyName(), "Liberation Serif");
+            EXPECT_EQ(surface->charset(), ansiCodePage == 1251 ? kRussianCharset : kAnsiCharset);
+            EXPECT_EQ(surface->codePage(), ansiCodePage);
+            EXPECT_EQ(surface->characterOf(0xC0), ansiCodePage == 1251 ? U'\u0410' : U'\u00C0');
+        }
+    }
 }
 
 TEST(FaceMatching, FontFileIsUsedAsItIs) {

@@ -201,6 +201,28 @@ TEST(FreeTypeSurface, SyntheticBoldWidensEveryAdvanceByAPixel) {
     EXPECT_GT(drawnInk(*bold, 'H').total, drawnInk(*regular, 'H').total * 5 / 4);
 }
 
+// A monospaced face's character that advances twice the face's average width,
+// scaled, is a full-width one and gets two half widths: at a pixel per em
+// every character of these faces rounds up to one, and so advances two.
+TEST(FreeTypeSurface, MonospacedFullWidthAdvanceIsTwoHalfWidths) {
+    struct Case {
+        const char* face;
+        std::int32_t height;
+        std::uint8_t ch;
+        std::int32_t advance;
+    };
+    const Case cases[] = {
+        {"Liberation Mono", 1, 'W', 2},      {"Liberation Mono", -1, 'i', 2}, {"DejaVu Sans Mono", 1, 'm', 2},
+        {"DejaVu Sans Mono", -1, '.', 2},    {"Liberation Mono", 13, 'W', 7}, {"DejaVu Sans Mono", -2, 'W', 1},
+        {"DejaVu Sans", 1, 'W', 1},  // proportional: no rule
+    };
+    for (const Case& c : cases) {
+        const auto surface = mustOpen(faceRequest(c.face, c.height));
+        ASSERT_NE(surface, nullptr);
+        EXPECT_EQ(surface->measureCharacter(c.ch).right, c.advance) << c.face << " " << c.height << " " << c.ch;
+    }
+}
+
 // Where the ink of one row sits, from the left.
 double inkCentre(const TextSurface& surface, std::int32_t y) {
     double weighted = 0;

@@ -128,9 +128,10 @@ TEST(SurfaceBuild, RowsBeyondTheSurfaceOfATallFontAreEmpty) {
     for (const Glyph& glyph : font->glyphs) {
         ASSERT_EQ(glyph.height, 121);
         std::int32_t inkedAbove = 0;
+        const std::vector<std::uint8_t> pixels = wholePixels(glyph);
         for (std::int32_t row = 0; row < glyph.height; ++row) {
             for (std::int32_t column = 0; column < glyph.width; ++column) {
-                const std::uint8_t value = glyph.pixels[static_cast<std::size_t>(row * glyph.width + column)];
+                const std::uint8_t value = pixels[static_cast<std::size_t>(row * glyph.width + column)];
                 if (row >= 100 || column >= 100) {
                     EXPECT_EQ(value, 0) << glyph.code << " at " << column << "," << row;
                 } else {

@@ -10,13 +10,13 @@
 #include "builder/font_builder.h"
 #include "platform/gdi/gdi_text_surface.h"
 #include "tests/fon2/fon2_test_support.h"
-#include "tests/gdi/gdi_test_support.h"
+#include "tests/win32/gdi_objects.h"
 
 namespace morvane {
 namespace {
 
-using testing::makeFont;
-using testing::ScreenDc;
+using test::makeFont;
+using test::ScreenDc;
 
 struct Build {
     std::optional<GlyphFont> font;
@@ -165,10 +165,11 @@ TEST(GdiFontBuild, RowsAndColumnsBeyondTheSurfaceAreEmpty) {
     for (const Glyph& glyph : build.font->glyphs) {
         ASSERT_EQ(glyph.height, build.tm.tmHeight + 1);
         EXPECT_TRUE(hasInk(glyph));
+        const std::vector<std::uint8_t> pixels = wholePixels(glyph);
         for (std::int32_t r = 0; r < glyph.height; ++r) {
             for (std::int32_t c = 0; c < glyph.width; ++c) {
                 if (r >= 100 || c >= 100) {
-                    ASSERT_EQ(glyph.pixels[static_cast<std::size_t>(r * glyph.width + c)], 0)
+                    ASSERT_EQ(pixels[static_cast<std::size_t>(r * glyph.width + c)], 0)
                         << int(glyph.code) << " at " << c << ", " << r;
                 }
             }
@@ -177,9 +178,10 @@ TEST(GdiFontBuild, RowsAndColumnsBeyondTheSurfaceAreEmpty) {
     EXPECT_GT(build.font->glyphs.front().width, 100);  // "W"
     // "|" reaches below row 99 of the cell, so the cut is real.
     const Glyph& bar = build.font->glyphs.back();
-    EXPECT_NE(bar.pixels[static_cast<std::size_t>(99 * bar.width + bar.width / 2)] |
-                  bar.pixels[static_cast<std::size_t>(99 * bar.width + bar.width / 2 - 1)] |
-                  bar.pixels[static_cast<std::size_t>(99 * bar.width + bar.width / 2 + 1)],
+    const std::vector<std::uint8_t> barPixels = wholePixels(bar);
+    EXPECT_NE(barPixels[static_cast<std::size_t>(99 * bar.width + bar.width / 2)] |
+                  barPixels[static_cast<std::size_t>(99 * bar.width + bar.width / 2 - 1)] |
+                  barPixels[static_cast<std::size_t>(99 * bar.width + bar.width / 2 + 1)],
               0);
 }
 

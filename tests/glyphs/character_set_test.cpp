@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 namespace morvane {
 namespace {
@@ -15,7 +16,8 @@ class CharacterSetFile : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("morvane-chars-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("morvane-chars-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(std::random_device{}()));  // the same test of another tree may run meanwhile
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

@@ -1,4 +1,4 @@
-#include "filterwindows/weight_text.h"
+#include "common/weight_text.h"
 
 #include <charconv>
 #include <cmath>

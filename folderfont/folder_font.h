@@ -1,0 +1,88 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fon2/fon2_reader.h"
+
+namespace morvane {
+
+// The character each byte stands for in one code page; nothing where the
+// code page leaves the byte undefined.
+using ByteCharacters = std::array<std::optional<char32_t>, 256>;
+
+// A luminance range as the engines keep it, both ends 0..255.
+struct LuminanceRange {
+    int min = 0;
+    int max = 0;
+    bool operator==(const LuminanceRange&) const = default;
+};
+
+// The luminance a FON2 font's text colours are spread over: every palette
+// entry 1..P, used or not, each as int(r*0.299 + g*0.587 + b*0.114) in
+// doubles. Nothing for a palette of entry 0 alone.
+std::optional<LuminanceRange> fon2LuminanceRange(const std::vector<std::uint8_t>& palette);
+
+// One colour as a folder font measures its pixels: (r*77 + g*143 + b*37) >> 8.
+int pixelLuminance(std::uint8_t r, std::uint8_t g, std::uint8_t b);
+
+// What GZDoom takes as the advance of a space and of a missing character of
+// a FON2 font.
+int fon2SpaceWidth(const Fon2File& font);
+
+struct FontInfValues {
+    int fontHeight = 0;
+    std::optional<int> spaceWidth;  // nothing: font.inf cannot state it (0 means "not set")
+    std::optional<int> kerning;
+    std::optional<LuminanceRange> luminosity;
+};
+
+// font.inf's text: one "Key value" line each, in the order of the values.
+std::string fontInfText(const FontInfValues& values);
+
+struct FolderGlyph {
+    std::uint8_t code = 0;       // the FON2 byte
+    char32_t codePoint = 0;
+    std::string fileName;        // "0410.png"
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> indices;  // width * height palette indices, row-major
+};
+
+// A FON2 font as a folder font that shows the same glyphs, advances and
+// colours in GZDoom 4 and Raze.
+struct FolderFont {
+    std::vector<FolderGlyph> glyphs;    // ascending code points
+    std::vector<std::uint8_t> palette;  // the FON2 palette, 3 bytes an entry; entry 0 transparent
+    FontInfValues inf;
+    std::vector<std::string> warnings;  // what the folder font cannot carry over, and why
+};
+
+// The folder font of a FON2 font whose bytes mean the characters of
+// characters; codePageName names that code page in the warnings
+// ("code page 1251").
+FolderFont makeFolderFont(const Fon2File& font, const ByteCharacters& characters, const std::string& codePageName);
+
+// "0410.png" for U+0410: four upper-case hex digits.
+std::string glyphFileName(char32_t codePoint);
+
+// The code point a file in a font folder stands for, or nothing: the engines
+// read the name without its folder and last extension as a hex number.
+std::optional<char32_t> glyphCodePointOfName(const std::string& fileName);
+
+inline constexpr const char* kFontInfName = "font.inf";
+inline constexpr const char* kDefaultFolderFontName = "bigfont";
+
+// The folder a font name is looked up in: lower case, with the engines'
+// aliases applied (DBIGFONT is BigFont). Nothing, with the reason in error,
+// for a name that is not a plain folder name (path separators, "..", ...).
+std::optional<std::string> folderFontName(const std::string& name, std::string* error, std::string* note = nullptr);
+
+// The folders of an archive that should hold the font: fonts/NAME/, and for
+// the big font also fonts/bigupper/, which Doom's menus draw with.
+std::vector<std::string> archiveFontFolders(const std::string& folderName);
+
+}  // namespace morvane

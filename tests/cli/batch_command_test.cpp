@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/cli/cli_test_support.h"
+
+namespace morvane {
+namespace {
+
+using testing::CliRun;
+using testing::readBytes;
+using testing::runCli;
+using testing::WorkingFolder;
+using testing::writeText;
+
+struct BatchCase {
+    const char* name;
+    const char* batch;                     // the batch file's bytes
+    int status;
+    std::vector<std::string> written;      // files the batch must leave, each as `build` writes it alone
+    std::vector<std::vector<std::string>> builds;  // for each written file, the build that makes it
+    std::vector<std::string> notWritten;
+    std::vector<std::string> messages;     // in err, in this order
+};
+
+const BatchCase kCases[] = {
+    {"good lines, comments, blank and Windows lines",
+     "# the mod's fonts\n"
+     "--face 'Liberation Sans' --output big.fon2\n"
+     "\n"
+     "   \t\n"
+     "  # indented comment\n"
+     "--face 'Liberation Sans' --height 12 --weight 700 --filters thin.txt --output small.fon2\r\n"
+     "--face \"DejaVu Sans\" --italic --kerning -2 --output=console.fon2",
+     kExitOk,
+     {"big.fon2", "small.fon2", "console.fon2"},
+     {{"--face", "Liberation Sans", "--output", "big.fon2"},
+      {"--face", "Liberation Sans", "--height", "12", "--weight", "700", "--filters", "thin.txt", "--output",
+       "small.fon2"},
+      {"--face", "DejaVu Sans", "--italic", "--kerning", "-2", "--output", "console.fon2"}},
+     {},
+     {}},
+    {"failing lines among good ones",
+     "--face 'Liberation Sans' --output first.fon2\n"
+     "--face 'Liberation Sans' --chars missing.txt --output unread.fon2\n"
+     "--face 'Liberation Sans' --height 2x --output wrong.fon2\n"
+     "--face 'Liberation Sans' --filters broken.txt --output unfiltered.fon2\n"
+     "--face 'Liberation Sans' --height 30 --output last.fon2\n",
+     kExitFailure,
+     {"first.fon2", "last.fon2"},
+     {{"--face", "Liberation Sans", "--output", "first.fon2"},
+      {"--face", "Liberation Sans", "--height", "30", "--output", "last.fon2"}},
+     {"unread.fon2", "wrong.fon2", "unfiltered.fon2"},
+     {"morvane-cli batch: fonts.txt line 2: cannot read the chars file missing.txt\n",
+      "morvane-cli batch: fonts.txt line 3: --height: \"2x\" is not a whole number\n",
+      "morvane-cli batch: fonts.txt line 4: ",
+      "morvane-cli batch: fonts.txt: 3 of 5 builds failed (lines 2, 3, 4)\n"}},
+    // Names that every file system takes; splitOptionWords' own test has the rest.
+    {"quoting",
+     "--face \"Liberation Sans\" --output 'with space.fon2'\n"
+     "--face Liberation' 'Sans --filters \"my filters.txt\" --output \"it's.fon2\"\n",
+     kExitOk,
+     {"with space.fon2", "it's.fon2"},
+     {{"--face", "Liberation Sans", "--output", "with space.fon2"},
+      {"--face", "Liberation Sans", "--filters", "my filters.txt", "--output", "it's.fon2"}},
+     {},
+     {}},
+    {"an unclosed quote: nothing is built",
+     "--face 'Liberation Sans' --output first.fon2\n"
+     "# a comment\n"
+     "--face \"Liberation Sans --output second.fon2\n"
+     "--face 'Liberation Sans' --output third.fon2\n",
+     kExitUsage,
+     {},
+     {},
+     {"first.fon2", "second.fon2", "third.fon2"},
+     {"morvane-cli batch: fonts.txt line 3: the quote \" at column 8 is not closed\n"}},
+    {"nothing to build", "# only a comment\n\n", kExitOk, {}, {}, {}, {}},
+};
+
+TEST(BatchCommand, BuildsEveryLineAsBuildWould) {
+    for (const BatchCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<std::uint8_t>> expected;
+        {
+            WorkingFolder alone;
+            writeText("thin.txt", "Threshold low 4 high 20\n");
+            writeText("my filters.txt", "Border 0 0 0 0 0  0 -3 -3 -3 0  0 -3 -3 0  0 -3 -3 -3 0  0 0 0 0 0\n");
+            for (std::size_t i = 0; i < c.builds.size(); ++i) {
+                std::vector<std::string> build = {"build"};
+                build.insert(build.end(), c.builds[i].begin(), c.builds[i].end());
+                const CliRun run = runCli(build);
+                ASSERT_EQ(run.status, kExitOk) << run.err;
+                expected.push_back(readBytes(c.written[i]));
+            }
+        }
+        WorkingFolder folder;
+        writeText("thin.txt", "Threshold low 4 high 20\n");
+        writeText("my filters.txt", "Border 0 0 0 0 0  0 -3 -3 -3 0  0 -3 -3 0  0 -3 -3 -3 0  0 0 0 0 0\n");
+        writeText("broken.txt", "Sharpen 3\n");
+        writeText("fonts.txt", c.batch);
+        const CliRun run = runCli({"batch", "fonts.txt"});
+        EXPECT_EQ(run.status, c.status) << run.err;
+        for (std::size_t i = 0; i < c.written.size(); ++i) {
+            EXPECT_EQ(readBytes(c.written[i]), expected[i]) << c.written[i];
+        }
+        for (const std::string& file : c.notWritten) {
+            EXPECT_FALSE(std::filesystem::exists(file)) << file;
+        }
+        std::size_t at = 0;
+        for (const std::string& message : c.messages) {
+            at = run.err.find(message, at);
+            ASSERT_NE(at, std::string::npos) << "missing, or out of order: " << message << "\nin:\n" << run.err;
+        }
+        if (c.status == kExitOk) {
+            EXPECT_EQ(run.err, "");
+            EXPECT_NE(run.out.find("fonts.txt: " + std::to_string(c.written.size()) + " font"), std::string::npos)
+                << run.out;
+        }
+    }
+}
+
+TEST(BatchCommand, WrongCommandLinesAndUnreadableFiles) {
+    WorkingFolder folder;
+    writeText("fonts.txt", "--face 'Liberation Sans'\n");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"batch"}, kExitUsage, "expected one batch file"},
+        {{"batch", "fonts.txt", "more.txt"}, kExitUsage, "expected one batch file"},
+        {{"batch", "--height", "3", "fonts.txt"}, kExitUsage, "--height"},
+        {{"batch", "missing.txt"}, kExitFailure, "cannot read missing.txt"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = runCli(c.args);
+        EXPECT_EQ(run.status, c.status) << c.args.size();
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists("dbigfont.fon2"));
+}
+
+}  // namespace
+}  // namespace morvane

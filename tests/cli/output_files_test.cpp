@@ -1,0 +1,217 @@
+// How build and inspect put their files in place: what stands at the
+// output's name, and what a failure leaves.
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
+
+#include "cli_test_support.h"
+
+namespace morvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+using testing::CliRun;
+using testing::readBack;
+using testing::readBytes;
+using testing::runCli;
+using testing::WorkingFolder;
+using testing::writeText;
+
+const std::vector<std::string> kOld = {"o", "l", "d"};
+const std::vector<std::uint8_t> kOldBytes = {'o', 'l', 'd'};
+
+bool mentions(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(OutputFiles, APreviewThatCannotBeMadeLeavesTheFontAsItWas) {
+    WorkingFolder folder;
+    fs::create_directories("shots/inside");
+    writeText("dbigfont.fon2", "old");
+    std::error_code noLinks;
+    fs::create_symlink("dbigfont.fon2", "link.fon2", noLinks);
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"a folder at the preview's name", {"--preview", "shots"}, kExitFailure, "cannot write shots: it is a folder"},
+        {"the same file by another name", {"--preview", "./shots/../dbigfont.fon2"}, kExitUsage,
+         "--preview and --output name the same file"},
+        {"the font's file by a link", {"--preview", "link.fon2"}, kExitUsage,
+         "--preview and --output name the same file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (noLinks && c.args.back() == "link.fon2") {
+            continue;  // no symbolic links here
+        }
+        std::vector<std::string> args = {"build", "--face", "Liberation Sans"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliRun run = runCli(args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_TRUE(mentions(run.err, "morvane-cli build: " + c.message)) << run.err;
+        EXPECT_EQ(readBytes("dbigfont.fon2"), kOldBytes);
+        EXPECT_EQ(folder.files().size(), noLinks ? 2u : 3u);
+        EXPECT_TRUE(fs::is_directory("shots/inside"));
+    }
+}
+
+TEST(OutputFiles, ANameAsLongAsTheFileSystemAllowsIsWritten) {
+    WorkingFolder folder;
+    writeText("chars.txt", "AB");
+    for (const std::size_t length : {242u, 250u, 255u}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 5, 'f') + ".fon2";
+        writeText(name, "old");
+        const CliRun run = runCli({"build", "--face", "Liberation Sans", "--output", name});
+        ASSERT_EQ(run.status, kExitOk) << run.err;
+        EXPECT_EQ(readBack(name).glyphs.size(), 2u);
+        EXPECT_EQ(folder.files(), (std::vector<std::string>{"chars.txt", name}));
+        fs::remove(name);
+    }
+}
+
+#ifndef _WIN32
+// The font's file for a reader at the other end of a FIFO, read to its end
+// on a thread of its own.
+class FifoReader {
+public:
+    explicit FifoReader(const std::string& name)
+        : thread_([this, name] {
+              const int fd = ::open(name.c_str(), O_RDONLY);
+              char buffer[4096];
+              for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+                  bytes_.insert(bytes_.end(), buffer, buffer + n);
+              }
+              if (fd >= 0) {
+                  ::close(fd);
+              }
+          }) {}
+    std::vector<std::uint8_t> bytes() {
+        thread_.join();
+        return bytes_;
+    }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    std::thread thread_;
+};
+
+TEST(OutputFiles, BuildPutsTheFontWhereTheOutputsNameLeads) {
+    WorkingFolder folder;
+    writeText("chars.txt", "AB");
+    fs::create_directories("game");
+    writeText("game/dbigfont.fon2", "old");
+    fs::create_symlink("game/dbigfont.fon2", "linked.fon2");
+    writeText("private.fon2", "old");
+    ::chmod("private.fon2", 0600);
+    writeText("shared.fon2", "old");
+    fs::create_hard_link("shared.fon2", "other-name.fon2");
+    ASSERT_EQ(::mkfifo("pipe.fon2", 0600), 0);
+    const struct {
+        const char* name;
+        std::string output;
+        std::string written;  // the file that holds the font afterwards
+        std::string note;
+    } cases[] = {
+        {"a symbolic link", "linked.fon2", "game/dbigfont.fon2", ""},
+        {"a file of mode 0600", "private.fon2", "private.fon2", ""},
+        {"a file of two hard links", "shared.fon2", "shared.fon2",
+         "note: shared.fon2 had 2 hard links; it is now a file of its own, and the other name keeps the old "
+         "contents"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun run = runCli({"build", "--face", "Liberation Sans", "--output", c.output});
+        ASSERT_EQ(run.status, kExitOk) << run.err;
+        EXPECT_EQ(readBack(c.written).glyphs.size(), 2u);
+        EXPECT_EQ(mentions(run.err, "hard links"), !c.note.empty()) << run.err;
+        if (!c.note.empty()) {
+            EXPECT_TRUE(mentions(run.err, c.note)) << run.err;
+        }
+    }
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status("linked.fon2")));
+    EXPECT_EQ(fs::status("private.fon2").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(readBytes("other-name.fon2"), kOldBytes);
+    EXPECT_EQ(std::distance(fs::directory_iterator("game"), fs::directory_iterator()), 1);
+
+    // A FIFO gets the file's bytes, and stays a FIFO.
+    FifoReader reader("pipe.fon2");
+    const CliRun run = runCli({"build", "--face", "Liberation Sans", "--output", "pipe.fon2"});
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    const std::vector<std::uint8_t> piped = reader.bytes();
+    EXPECT_EQ(piped.size(), readBytes("private.fon2").size());
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status("pipe.fon2")));
+    EXPECT_EQ(folder.files(), (std::vector<std::string>{"chars.txt", "game", "linked.fon2", "other-name.fon2", "pipe.fon2",
+                                                        "private.fon2", "shared.fon2"}));
+}
+
+TEST(OutputFiles, ADeviceAtTheOutputsNameIsWrittenIntoAndStays) {
+    WorkingFolder folder;
+    if (::mknod("null", S_IFCHR | 0666, makedev(1, 3)) != 0 || ::open("null", O_WRONLY) < 0) {
+        GTEST_SKIP() << "this process may not make a device node here";
+    }
+    writeText("chars.txt", "AB");
+    ASSERT_TRUE(runCli({"build", "--face", "Liberation Sans", "--output", "font.fon2"}).status ==
+                kExitOk);
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"build --output", {"build", "--face", "Liberation Sans", "--output", "null"}},
+        {"build --preview", {"build", "--face", "Liberation Sans", "--preview", "null"}},
+        {"inspect --png", {"inspect", "font.fon2", "--png", "null"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun run = runCli(c.args);
+        EXPECT_EQ(run.status, kExitOk) << run.err;
+        struct stat st {};
+        ASSERT_EQ(::lstat("null", &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+        EXPECT_EQ(st.st_rdev, makedev(1, 3));
+    }
+    std::vector<std::string> expected = {"chars.txt", "dbigfont.fon2", "font.fon2", "null"};
+    EXPECT_EQ(folder.files(), expected);
+}
+
+// The font is replaced, then the preview's reader leaves before it has read
+// anything: a preview larger than a pipe holds can never be written whole.
+TEST(OutputFiles, APreviewThatFailsAfterTheFontWasReplacedSaysWhichFileIsWhich) {
+    WorkingFolder folder;
+    writeText("dbigfont.fon2", "old");
+    ASSERT_EQ(::mkfifo("preview.png", 0600), 0);
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    std::thread leaver([] {
+        const int fd = ::open("preview.png", O_RDONLY);
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    });
+    const CliRun run = runCli({"build", "--face", "Liberation Sans", "--height", "120", "--preview", "preview.png"});
+    leaver.join();
+    std::signal(SIGPIPE, previous);
+    EXPECT_EQ(run.status, kExitFailure);
+    EXPECT_TRUE(mentions(run.err, "morvane-cli build: cannot write preview.png: Broken pipe; dbigfont.fon2 was "
+                                  "replaced, preview.png was not"))
+        << run.err;
+    EXPECT_EQ(readBack("dbigfont.fon2").height, 121);
+    EXPECT_EQ(folder.files(), (std::vector<std::string>{"dbigfont.fon2", "preview.png"}));
+}
+#endif
+
+}  // namespace
+}  // namespace morvane
