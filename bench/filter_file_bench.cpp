@@ -22,11 +22,22 @@ std::string filterLines(std::int64_t count) {
     return text;
 }
 
+// Every byte stands for the character of its own number, as in Latin-1.
+CodePageCharacters latin1() {
+    CodePageCharacters codePage;
+    codePage.name = "ISO 8859-1";
+    for (std::size_t byte = 0; byte < codePage.characters.size(); ++byte) {
+        codePage.characters[byte] = static_cast<char32_t>(byte);
+    }
+    return codePage;
+}
+
 void BM_ParseFilterText(benchmark::State& state) {
     const std::string text = filterLines(state.range(0));
+    const CodePageCharacters codePage = latin1();
     for (auto _ : state) {
         std::string error;
-        auto chain = parseFilterText(text, "bench.txt", &error);
+        auto chain = parseFilterText(text, "bench.txt", codePage, &error);
         benchmark::DoNotOptimize(chain);
     }
     state.SetComplexityN(state.range(0));

@@ -31,8 +31,8 @@ void drawGlyphs(TextSurface& surface, GlyphFont& font) {
         const Rect cell = glyphCell(surface, ch, metrics);
         surface.drawCharacter(ch, drawArea);
         Glyph& glyph = font.glyphs[i];
-        // Nothing outside the surface can hold ink: only the part on it is read.
-        glyph = glyphFromDrawable(ch, surface, cell, wholeSurface);
+        // Only the part of the cell the drawing can have inked is read.
+        glyph = glyphFromDrawable(ch, surface, cell, surface.inkBounds());
         shadesToIndices(glyph);
         surface.fillBlack(wholeSurface);
     }

@@ -8,12 +8,14 @@
 #include "cli/build_settings.h"
 #include "common/bounded_read.h"
 #include "cli/commands.h"
+#include "cli/engine_report.h"
 #include "cli/file_bytes.h"
 #include "cli/filter_file.h"
 #include "cli/folder_font_export.h"
 #include "cli/font_surface.h"
 #include "cli/png_image.h"
 #include "cli/preview_image.h"
+#include "fon2/fon2_reader.h"
 #include "fon2/fon2_writer.h"
 #include "glyphs/character_set.h"
 
@@ -126,7 +128,8 @@ std::string replacedSoFar(const std::vector<std::string>& outputs, std::size_t r
 // leaves none of them behind. The missing characters are named once the
 // build is not refused.
 std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInputs& inputs, std::string& face,
-                                       PreparedFolderFont& folderFont, std::ostream& err) {
+                                       PreparedFolderFont& folderFont, CodePageCharacters& drawnWith,
+                                       std::ostream& err) {
     // FON2 heights are 16-bit; asking a rasteriser for a larger font only costs memory.
     if (!requestedHeightFits(settings.font.height)) {
         fail(err, "--height " + std::to_string(settings.font.height) + ": " +
@@ -219,6 +222,7 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInput
     }
     note(previewNote);
     face = opened->faceDescription();
+    drawnWith = opened->codePage();
     return std::move(result.font);
 }
 
@@ -226,6 +230,19 @@ std::uintmax_t fileSize(const std::string& fileName) {
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(fileName, ec);
     return ec ? 0 : size;
+}
+
+// The engines' warnings on the FON2 file the build makes (written or not),
+// with the code page its characters were drawn through.
+void printBuiltFontWarnings(const GlyphFont& font, const CodePageCharacters& drawnWith, std::ostream& out,
+                            std::ostream& err) {
+    std::string error;
+    const auto file = readFon2(fon2Bytes(font), &error);
+    if (!file) {
+        fail(err, "--engines: the font's FON2 bytes do not read back: " + error);
+        return;
+    }
+    printEngineWarnings(*file, FontCodePage{drawnWith.name, drawnWith.characters}, out);
 }
 
 }  // namespace
@@ -269,7 +286,8 @@ int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     std::string face;
     PreparedFolderFont folderFont;
-    const auto font = buildAndWrite(*settings, inputs, face, folderFont, err);
+    CodePageCharacters drawnWith;
+    const auto font = buildAndWrite(*settings, inputs, face, folderFont, drawnWith, err);
     if (!font) {
         return kExitFailure;
     }
@@ -281,6 +299,9 @@ int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     for (const std::string& line : folderFont.summary()) {
         out << line << "\n";
+    }
+    if (settings->engineWarnings) {
+        printBuiltFontWarnings(*font, drawnWith, out, err);
     }
     return kExitOk;
 }

@@ -181,7 +181,7 @@ const std::vector<OptionRule>& buildOptionRules() {
             {"face", true},    {"height", true}, {"weight", true},    {"italic", false},
             {"charset", true}, {"kerning", true}, {"chars", true},    {"filters", true},
             {"output", true},  {"preview", true}, {"codepage", true}, {"font-file", true},
-            {"help", false},
+            {"help", false},    {"engines", false},
         };
         all.insert(all.end(), folderFontOptionRules().begin(), folderFontOptionRules().end());
         return all;
@@ -202,6 +202,7 @@ std::optional<BuildSettings> buildSettingsFromOptions(const ParsedOptions& optio
         }
         settings.font.ansiCodePage = static_cast<std::uint32_t>(value);
     }
+    settings.engineWarnings = options.has("engines");
     return settings;
 }
 

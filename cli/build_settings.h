@@ -24,6 +24,7 @@ struct BuildSettings {
     bool writesFon2 = true;                  // false with --folder-font or --pk3 and no --output
     FolderFontTargets folderFont;
     std::optional<std::string> preview;
+    bool engineWarnings = false;             // --engines: what the font will do in each engine
     std::vector<std::string> notes;          // warnings about what was given
 };
 

@@ -9,8 +9,10 @@ std::string helpText() {
   morvane-cli build [options]        make one font and write it as a FON2 file
   morvane-cli batch FILE             make many fonts in one process: one build's
                                      options a line
-  morvane-cli inspect FILE [--png OUT.png]
+  morvane-cli inspect FILE [--png OUT.png] [--engines [--codepage N]]
                                      read a FON2 file and describe it
+  morvane-cli sample FILE --engine NAME --text TEXT --png OUT.png
+                                     draw text as a game engine draws it
   morvane-cli export FILE.fon2 --codepage N [--folder-font DIR]
                      [--pk3 FILE.pk3 [--font-name NAME]]
                                      write a FON2 file as a folder font
@@ -60,6 +62,9 @@ build: files:
                       fonts/bigupper/ for bigfont, which Doom's menus use)
   --font-name NAME    NAME for --pk3: letters, digits, '_', '-' (default
                       bigfont)
+  --engines           then print what the FON2 font will do in GZDoom, ZDoom 2.x
+                      and Woof, as inspect --engines does, knowing the code
+                      page the characters were drawn through
 With --folder-font or --pk3 the FON2 file is written only when --output is
 given. A failed build leaves no file behind and DIR as it was; characters the
 face lacks are named in a warning (they come out as the face's missing-glyph
@@ -105,6 +110,13 @@ truncated file (a height of 0, a pixel index beyond the palette, a file or
 glyphs larger than the largest font build makes) gives exit status 1, and a
 height of 32768 or more or flag bits other than kerning give a warning.
   --png OUT.png       the glyph sheet as the program's preview draws it
+  --engines           warnings per engine, one a line, "ENGINE: text" or
+                      "ENGINE: fault: text" where the engine itself misbehaves:
+                      codes unreachable or mis-mapped, missing characters and
+                      what they turn into, the share of the colour ramps the
+                      shades reach, limits
+  --codepage N        the code page the font's bytes are characters of
+                      (default 1252), for what GZDoom makes of them
 
 export: the folder font of an existing FON2 file. --codepage N says which
 code page its bytes are in (1251 for the program's Cyrillic fonts); bytes the
@@ -113,14 +125,15 @@ as for build. Folder fonts need the Linux morvane-cli.
 
 Exit status: 0 done, 1 a file could not be read, built or written, 2 a wrong
 command line.
-)HELP";
+
+)HELP" + sampleHelpText();
 }
 
 std::string versionText() { return std::string("morvane-cli (") + MORVANE_NAME + ") " + MORVANE_VERSION; }
 
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
-        err << "morvane-cli: expected a command, build, batch, inspect or export (see morvane-cli --help)\n";
+        err << "morvane-cli: expected a command, build, batch, inspect, export or sample (see morvane-cli --help)\n";
         return kExitUsage;
     }
     const std::string& command = args.front();
@@ -145,8 +158,11 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (command == "export") {
         return runExport(rest, out, err);
     }
+    if (command == "sample") {
+        return runSample(rest, out, err);
+    }
     err << "morvane-cli: unknown command \"" << command
-        << "\"; expected build, batch, inspect or export (see morvane-cli --help)\n";
+        << "\"; expected build, batch, inspect, export or sample (see morvane-cli --help)\n";
     return kExitUsage;
 }
 

@@ -17,9 +17,11 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runSample(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 std::string helpText();
+std::string sampleHelpText();
 // "morvane-cli (Morvane) VERSION", what --version prints.
 std::string versionText();
 

@@ -1,8 +1,10 @@
 #include <cstdio>
 
 #include "builder/build_limits.h"
+#include "cli/code_page_bytes.h"
 #include "cli/command_options.h"
 #include "cli/commands.h"
+#include "cli/engine_report.h"
 #include "cli/file_bytes.h"
 #include "cli/png_image.h"
 #include "cli/preview_image.h"
@@ -154,7 +156,8 @@ bool writePreview(const Fon2File& file, const std::string& pngName, std::ostream
 
 int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string error;
-    const auto options = parseOptions(args, {{"png", true}, {"help", false}}, &error);
+    const auto options =
+        parseOptions(args, {{"png", true}, {"engines", false}, {"codepage", true}, {"help", false}}, &error);
     if (!options) {
         return fail(err, error + " (see morvane-cli --help)", kExitUsage);
     }
@@ -169,6 +172,20 @@ int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (pngName && (pngName->empty() || !pngSupported())) {
         return fail(err, pngName->empty() ? "--png needs a value" : "--png: PNG output is not part of this build",
                     kExitUsage);
+    }
+    std::optional<FontCodePage> codePage;
+    if (const auto text = options->value("codepage"); text || options->has("engines")) {
+        if (!options->has("engines")) {
+            return fail(err, "--codepage goes with --engines (see morvane-cli --help)", kExitUsage);
+        }
+        const auto number = text ? parseWholeNumber(*text) : std::nullopt;
+        if (text && (!number || number->outOfRange || number->value < 1 || number->value > 65535)) {
+            return fail(err, "--codepage \"" + *text + "\": expected a whole number 1..65535", kExitUsage);
+        }
+        codePage = fontCodePage(text ? static_cast<std::uint32_t>(number->value) : kDefaultCodePage, &error);
+        if (!codePage) {
+            return fail(err, "--codepage: " + error, kExitUsage);
+        }
     }
     const std::string& fileName = options->operands.front();
     // No font the builder may make is larger; a file beyond it is no font of ours.
@@ -190,6 +207,9 @@ int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
     printWidths(*font, out);
     printPalette(*font, out);
     printPixels(*font, out);
+    if (options->has("engines")) {
+        printEngineWarnings(*font, codePage, out);
+    }
     if (pngName && !writePreview(*font, *pngName, err)) {
         return kExitFailure;
     }

@@ -198,14 +198,12 @@ std::string BorderFilter::parametersText() const {
 void BorderFilter::apply(Glyph& glyph) const {
     // Only the held part: every pixel around it is 0, which stays 0 and is
     // open as the frame below is.
-    const std::int32_t heldRows = std::min(glyph.heldRows(), glyph.height);
-    const std::int32_t heldColumns = std::min(glyph.heldColumns(), glyph.width);
-    if (heldRows <= 0 || heldColumns <= 0 ||
-        glyph.pixels.size() < static_cast<std::size_t>(heldRows) * static_cast<std::size_t>(heldColumns)) {
+    const Rect part = glyph.heldPart();
+    if (!heldPartValid(glyph) || part.left >= part.right || part.top >= part.bottom) {
         return;
     }
-    const auto height = static_cast<std::size_t>(heldRows);
-    const auto width = static_cast<std::size_t>(heldColumns);
+    const auto height = static_cast<std::size_t>(part.bottom - part.top);
+    const auto width = static_cast<std::size_t>(part.right - part.left);
     // The one scratch buffer: a row of column patterns, then a copy of the
     // glyph inside a frame of two zero rows and columns (outside the glyph
     // counts as open). Neighbours are read from the copy, so no result

@@ -112,10 +112,7 @@ std::optional<Fon2Error> fon2Problem(const GlyphFont& font) {
         if (glyph.width > kMaxDimension) {
             return Fon2Error::widthTooLarge;
         }
-        const std::int32_t rows = glyph.heldRows();
-        const std::int32_t columns = glyph.heldColumns();
-        if (rows < 0 || columns < 0 || rows > glyph.height || columns > glyph.width ||
-            glyph.pixels.size() != static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns)) {
+        if (!heldPartValid(glyph)) {
             return Fon2Error::glyphCountMismatch;
         }
     }
@@ -128,7 +125,9 @@ std::vector<std::uint8_t> fon2Bytes(const GlyphFont& font) {
     std::size_t pixelCount = 0;
     for (const Glyph& glyph : font.glyphs) {
         const std::size_t repeats = (static_cast<std::size_t>(glyph.width) + 127) / 128;
-        pixelCount += glyph.pixels.size() + static_cast<std::size_t>(glyph.height - glyph.heldRows()) * 2 * repeats;
+        const Rect part = glyph.heldPart();
+        pixelCount += glyph.pixels.size() +
+                      static_cast<std::size_t>(glyph.height - (part.bottom - part.top)) * 2 * repeats;
     }
     std::vector<std::uint8_t> out;
     // Room for the head and for packets a little longer than the pixels, so

@@ -185,53 +185,51 @@ void encodeRow(const std::uint8_t* row, std::size_t n, std::vector<std::uint8_t>
 }
 
 void encodeGlyph(const Glyph& glyph, std::vector<std::uint8_t>& out) {
-    if (glyph.width <= 0 || glyph.height <= 0) {
-        return;
+    if (glyph.width <= 0 || glyph.height <= 0 || !heldPartValid(glyph)) {
+        return;  // not a glyph FON2 takes
     }
     const auto width = static_cast<std::size_t>(glyph.width);
-    const auto height = static_cast<std::size_t>(glyph.height);
-    const auto rows = static_cast<std::size_t>(std::clamp(glyph.heldRows(), 0, glyph.height));
-    const auto columns = static_cast<std::size_t>(std::clamp(glyph.heldColumns(), 0, glyph.width));
-    if (glyph.pixels.size() < rows * columns || glyph.heldRows() > glyph.height ||
-        glyph.heldColumns() > glyph.width) {
-        return;  // fewer pixels than its size says: not a glyph FON2 takes
-    }
+    const Rect part = glyph.heldPart();
+    const auto top = static_cast<std::size_t>(part.top);
+    const auto bottom = static_cast<std::size_t>(part.bottom);
+    const auto left = static_cast<std::size_t>(part.left);
+    const auto columns = static_cast<std::size_t>(part.right - part.left);
     const std::uint8_t* pixels = glyph.pixels.data();
+    // Every row outside the held part is all zeros: its packets are made once.
+    static std::vector<std::uint8_t> line;
+    std::vector<std::uint8_t> zeroRow;
+    if (top > 0 || bottom < static_cast<std::size_t>(glyph.height) || columns < width) {
+        line.assign(width, 0);
+        encodeRow(line.data(), width, zeroRow);
+    }
+    const auto putZeroRows = [&](std::size_t count) {
+        for (std::size_t r = 0; r < count; ++r) {
+            out.insert(out.end(), zeroRow.begin(), zeroRow.end());
+        }
+    };
+    putZeroRows(top);
     // The packets are made in room that stays allocated, and only what they
     // take is appended: making the worst case's room in `out` itself would
     // clear (and fault in) four times the memory. A held row narrower than
     // the glyph is completed with its zeros in `line` first, so its packets
     // are those of the whole row.
     static std::vector<std::uint8_t> room;
-    static std::vector<std::uint8_t> line;
-    const std::size_t needed = rows * roomForRow(width) + RowPackets::kBlock;
+    const std::size_t needed = (bottom - top) * roomForRow(width) + RowPackets::kBlock;
     if (room.size() < needed) {
         room.resize(needed);
     }
-    if (columns < width) {
-        line.assign(width, 0);
-    }
     std::uint8_t* end = room.data();
-    for (std::size_t r = 0; r < rows; ++r) {
+    for (std::size_t r = 0; r < bottom - top; ++r) {
         const std::uint8_t* row = pixels + r * columns;
         if (columns < width) {
-            std::copy_n(row, columns, line.data());
+            std::copy_n(row, columns, line.data() + left);
             end = encodeRowAt(line.data(), width, end, line.data() + width);
         } else {
-            end = encodeRowAt(row, width, end, pixels + rows * columns);
+            end = encodeRowAt(row, width, end, pixels + glyph.pixels.size());
         }
     }
     out.insert(out.end(), room.data(), end);
-    if (rows < height) {
-        // Every row below the held ones is all zeros: its packets are made once.
-        line.assign(width, 0);
-        std::vector<std::uint8_t> zeroRow;
-        encodeRow(line.data(), width, zeroRow);
-        out.reserve(out.size() + (height - rows) * zeroRow.size());
-        for (std::size_t r = rows; r < height; ++r) {
-            out.insert(out.end(), zeroRow.begin(), zeroRow.end());
-        }
-    }
+    putZeroRows(static_cast<std::size_t>(glyph.height) - bottom);
     constexpr std::size_t kRoomKept = 1 << 20;  // a huge glyph's room is not kept
     if (room.size() > kRoomKept) {
         room = {};

@@ -39,9 +39,9 @@ void PixelSource::readRow(std::int32_t y, std::int32_t left, std::int32_t right,
 
 namespace {
 
-// The held part of the glyph: `rows` x `columns` from the rectangle's top-left.
-Glyph readGlyph(std::uint8_t code, const PixelSource& source, const Rect& rect, std::int32_t rows,
-                std::int32_t columns) {
+// The glyph of the rectangle holding the part `held` (in the glyph's own
+// coordinates, inside it), read from the source.
+Glyph readGlyph(std::uint8_t code, const PixelSource& source, const Rect& rect, const Rect& held) {
     Glyph glyph;
     glyph.code = code;
     glyph.height = rect.bottom - rect.top;
@@ -49,18 +49,21 @@ Glyph readGlyph(std::uint8_t code, const PixelSource& source, const Rect& rect, 
     if (glyph.height <= 0 || glyph.width <= 0) {
         return glyph;
     }
-    glyph.heldHeight = rows == glyph.height ? Glyph::kWhole : rows;
-    glyph.heldWidth = columns == glyph.width ? Glyph::kWhole : columns;
-    glyph.pixels.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns));
+    if (held.left != 0 || held.top != 0 || held.right != glyph.width || held.bottom != glyph.height) {
+        glyph.held = held;
+    }
+    const std::int32_t columns = held.right - held.left;
+    glyph.pixels.resize(static_cast<std::size_t>(held.bottom - held.top) * static_cast<std::size_t>(columns));
     const GreyTable& greys = greyLuminance();
     // A row is read in pieces of a fixed size, so no buffer is made per glyph.
     constexpr std::int32_t kPiece = 128;
     std::array<ColorRef, kPiece> colours;
     std::uint8_t* out = glyph.pixels.data();
-    for (std::int32_t y = rect.top; y < rect.top + rows; ++y) {
+    const std::int32_t left = rect.left + held.left;
+    for (std::int32_t y = rect.top + held.top; y < rect.top + held.bottom; ++y) {
         for (std::int32_t done = 0; done < columns; done += kPiece) {
             const std::int32_t count = std::min(columns - done, kPiece);
-            source.readRow(y, rect.left + done, rect.left + done + count, colours.data());
+            source.readRow(y, left + done, left + done + count, colours.data());
             for (std::int32_t i = 0; i < count; ++i) {
                 *out++ = luminanceOf(colours[static_cast<std::size_t>(i)], greys);
             }
@@ -71,34 +74,53 @@ Glyph readGlyph(std::uint8_t code, const PixelSource& source, const Rect& rect, 
 
 }  // namespace
 
+bool heldPartValid(const Glyph& glyph) {
+    const Rect part = glyph.heldPart();
+    if (glyph.height < 0 || glyph.width < 0 || part.left < 0 || part.top < 0 || part.left > part.right ||
+        part.top > part.bottom || part.right > glyph.width || part.bottom > glyph.height) {
+        return false;
+    }
+    return glyph.pixels.size() ==
+           static_cast<std::size_t>(part.bottom - part.top) * static_cast<std::size_t>(part.right - part.left);
+}
+
 std::vector<std::uint8_t> wholePixels(const Glyph& glyph) {
-    if (glyph.height <= 0 || glyph.width <= 0) {
+    if (glyph.height <= 0 || glyph.width <= 0 || !heldPartValid(glyph)) {
         return {};
     }
+    if (!glyph.held) {
+        return glyph.pixels;
+    }
+    const Rect part = *glyph.held;
     const auto width = static_cast<std::size_t>(glyph.width);
-    const auto rows = static_cast<std::size_t>(glyph.heldRows());
-    const auto columns = static_cast<std::size_t>(glyph.heldColumns());
+    const auto columns = static_cast<std::size_t>(part.right - part.left);
     std::vector<std::uint8_t> whole(static_cast<std::size_t>(glyph.height) * width, 0);
-    for (std::size_t y = 0; y < rows && (y + 1) * columns <= glyph.pixels.size(); ++y) {
-        std::copy_n(glyph.pixels.begin() + static_cast<std::ptrdiff_t>(y * columns), columns,
-                    whole.begin() + static_cast<std::ptrdiff_t>(y * width));
+    for (std::int32_t y = part.top; y < part.bottom; ++y) {
+        std::copy_n(glyph.pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y - part.top) * columns),
+                    columns,
+                    whole.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * width +
+                                                                 static_cast<std::size_t>(part.left)));
     }
     return whole;
 }
 
 Glyph glyphFromPixels(std::uint8_t code, const PixelSource& source, const Rect& rect) {
-    return readGlyph(code, source, rect, std::max(rect.bottom - rect.top, 0), std::max(rect.right - rect.left, 0));
+    return readGlyph(code, source, rect,
+                     Rect{0, 0, std::max(rect.right - rect.left, 0), std::max(rect.bottom - rect.top, 0)});
 }
 
 Glyph glyphFromDrawable(std::uint8_t code, const PixelSource& source, const Rect& rect, const Rect& drawable) {
-    if (rect.left < drawable.left || rect.top < drawable.top) {
-        return glyphFromPixels(code, source, rect);
+    // The overlap, in the glyph's own coordinates; none is an empty part.
+    const std::int64_t width = std::max(rect.right - rect.left, 0);
+    const std::int64_t height = std::max(rect.bottom - rect.top, 0);
+    auto inGlyph = [](std::int64_t v, std::int64_t size) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, 0, size)); };
+    Rect held{inGlyph(std::int64_t{drawable.left} - rect.left, width), inGlyph(std::int64_t{drawable.top} - rect.top, height),
+              inGlyph(std::int64_t{drawable.right} - rect.left, width),
+              inGlyph(std::int64_t{drawable.bottom} - rect.top, height)};
+    if (held.left >= held.right || held.top >= held.bottom) {
+        held = Rect{0, 0, 0, 0};
     }
-    const std::int32_t rows = std::clamp(std::min(rect.bottom, drawable.bottom) - rect.top, 0,
-                                         std::max(rect.bottom - rect.top, 0));
-    const std::int32_t columns = std::clamp(std::min(rect.right, drawable.right) - rect.left, 0,
-                                            std::max(rect.right - rect.left, 0));
-    return readGlyph(code, source, rect, rows, columns);
+    return readGlyph(code, source, rect, held);
 }
 
 std::uint8_t pixelLuminance(ColorRef color) {

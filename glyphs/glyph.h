@@ -1,40 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace morvane {
-
-// One character's shade map. Right after glyphFromPixels the bytes are
-// luminance (0 empty, 1..255 brightness); after shadesToIndices they are 0 or
-// a grey-ramp palette index, 80 the lightest and 111 the darkest.
-//
-// pixels holds the top-left heldHeight x heldWidth part of the glyph, row by
-// row; every pixel outside that part is 0. A glyph read from the text surface
-// holds only the part the surface can have drawn on, so a font much higher
-// than the surface costs no memory or work for the rest. kWhole (the
-// default) holds the whole height or width.
-struct Glyph {
-    static constexpr std::int32_t kWhole = -1;
-
-    std::int32_t height = 0;
-    std::int32_t width = 0;
-    std::uint8_t code = 0;
-    std::vector<std::uint8_t> pixels;  // row-major, heldRows * heldColumns bytes
-    std::int32_t heldHeight = kWhole;
-    std::int32_t heldWidth = kWhole;
-
-    std::int32_t heldRows() const { return heldHeight == kWhole ? height : heldHeight; }
-    std::int32_t heldColumns() const { return heldWidth == kWhole ? width : heldWidth; }
-};
-
-// Every pixel of the glyph, row-major, height * width bytes: the held part
-// and the zeros around it.
-std::vector<std::uint8_t> wholePixels(const Glyph& glyph);
-
-// A colour as GetPixel answers it: red in the low byte, then green, then blue.
-using ColorRef = std::uint32_t;
-inline constexpr ColorRef kInvalidColor = 0xFFFFFFFFu;  // CLR_INVALID: outside the surface
 
 // Left, top, right, bottom; right and bottom exclusive.
 struct Rect {
@@ -43,6 +13,35 @@ struct Rect {
     std::int32_t right = 0;
     std::int32_t bottom = 0;
 };
+
+// One character's shade map. Right after glyphFromPixels the bytes are
+// luminance (0 empty, 1..255 brightness); after shadesToIndices they are 0 or
+// a grey-ramp palette index, 80 the lightest and 111 the darkest.
+//
+// pixels holds the held part of the glyph, row by row; every pixel outside
+// it is 0. A glyph read from the text surface holds only the part the
+// surface can have drawn on, so the rows and columns it cannot have reached
+// cost no memory and no work. No held part: the whole glyph.
+struct Glyph {
+    std::int32_t height = 0;
+    std::int32_t width = 0;
+    std::uint8_t code = 0;
+    std::vector<std::uint8_t> pixels;  // row-major, the held part's bytes
+    std::optional<Rect> held = std::nullopt;  // in the glyph's own coordinates, inside it
+
+    Rect heldPart() const { return held.value_or(Rect{0, 0, width, height}); }
+};
+
+// Whether pixels holds exactly the held part, and that part lies inside the glyph.
+bool heldPartValid(const Glyph& glyph);
+
+// Every pixel of the glyph, row-major, height * width bytes: the held part
+// and the zeros around it (nothing when the held part is not valid).
+std::vector<std::uint8_t> wholePixels(const Glyph& glyph);
+
+// A colour as GetPixel answers it: red in the low byte, then green, then blue.
+using ColorRef = std::uint32_t;
+inline constexpr ColorRef kInvalidColor = 0xFFFFFFFFu;  // CLR_INVALID: outside the surface
 
 // Anything that answers a colour per point, and kInvalidColor outside itself.
 class PixelSource {
@@ -58,8 +57,8 @@ public:
 // The glyph of the rectangle, every pixel read from the source.
 Glyph glyphFromPixels(std::uint8_t code, const PixelSource& source, const Rect& rect);
 // The same glyph, where every point outside `drawable` is known to be black
-// (the source answers 0 or kInvalidColor there): when the rectangle starts
-// inside it, only the part inside is read and held.
+// (the source answers 0 or kInvalidColor there): only the part inside it is
+// read and held.
 Glyph glyphFromDrawable(std::uint8_t code, const PixelSource& source, const Rect& rect, const Rect& drawable);
 std::uint8_t pixelLuminance(ColorRef color);
 std::uint8_t shadeToIndex(std::uint8_t luminance);

@@ -28,6 +28,9 @@ public:
     // opaque black background, no clipping.
     virtual void drawCharacter(std::uint8_t ch, const Rect& rect) = 0;
     virtual void fillBlack(const Rect& rect) = 0;
+    // A box on the surface outside of which every point is black: the whole
+    // surface unless the surface keeps track of where it has drawn.
+    virtual Rect inkBounds() const { return Rect{0, 0, kSize, kSize}; }
     // Whether the font has its own glyph for the byte (else it draws its
     // missing-glyph box); only for reports, the build never asks.
     virtual bool hasCharacter(std::uint8_t /*ch*/) const { return true; }

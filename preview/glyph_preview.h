@@ -67,6 +67,7 @@ public:
     // A COLORREF (red in the low byte); kInvalidColor outside.
     ColorRef pixel(std::int32_t x, std::int32_t y) const;
     const std::vector<std::uint8_t>& rgb() const { return rgb_; }  // 3 bytes a pixel, row-major
+    void setPixel(std::int32_t x, std::int32_t y, ColorRef color) { put(x, y, color); }
 
     void fillBlack(const Rect& rect) override;
     void beginFrames() override { framing_ = true; }

@@ -150,7 +150,9 @@ CodePageTable convertedTable(std::uint32_t codePage) {
         }
         return table;
     }
-    iconv_t converter = ::iconv_open("UTF-32LE", iconvName(codePage).c_str());
+    // UCS-4LE is built into the C library's iconv, where UTF-32LE is a module
+    // of its own to load; for the characters of a code page both are alike.
+    iconv_t converter = ::iconv_open("UCS-4LE", iconvName(codePage).c_str());
     if (converter == reinterpret_cast<iconv_t>(-1)) {
         return table;
     }

@@ -154,6 +154,8 @@ ColorRef FreeTypeTextSurface::pixel(std::int32_t x, std::int32_t y) const {
     return greyColour(face_->canvas.greys[static_cast<std::size_t>(y * kSize + x)]);
 }
 
+Rect FreeTypeTextSurface::inkBounds() const { return face_->canvas.inked; }
+
 void FreeTypeTextSurface::readRow(std::int32_t y, std::int32_t left, std::int32_t right, ColorRef* out) const {
     // The points left of the surface, then those on it, then those right of it.
     const std::int32_t from = std::max(left, 0);

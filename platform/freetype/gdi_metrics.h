@@ -7,10 +7,10 @@
 
 namespace morvane {
 
-// The largest em size the surface scales a face to. GDI under Wine accepts
-// up to 65535 pixels, but the builder allocates every glyph at the full line
-// height times its width, and nothing past row and column 99 is ever drawn.
-inline constexpr std::uint32_t kMaxPixelsPerEm = 1024;
+// The largest em size the surface scales a face to: FreeType's, which GDI
+// under Wine meets too. Any height the builder does not refuse (its glyphs
+// stop at 65535 pixels and 256 MiB) stays below it.
+inline constexpr std::uint32_t kMaxPixelsPerEm = 0xFFFF;
 
 // The em size GDI scales a face to for CreateFontW's height: a positive height
 // is the cell height (usWinAscent + usWinDescent), a negative one the em

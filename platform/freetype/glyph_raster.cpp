@@ -4,12 +4,17 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace morvane {
 namespace {
 
 // Hinted outlines, as GDI's anti-aliased text uses; never embedded bitmaps.
 constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH;
+
+// The widest and highest bilevel glyph drawn into a bitmap of its own, in
+// pixels: a larger one would cost megabytes for each character.
+constexpr FT_Pos kLargestOwnBitmap = 1024;
 
 // Wine's slant for a synthetic italic: x += y / 4.
 constexpr FT_Fixed kItalicShear = 0x10000 / 4;
@@ -111,25 +116,43 @@ void blendSpans(int y, int count, const FT_Span* spans, void* user) {
 }
 
 // Bilevel text, where the face's gasp table asks for no smoothing at this
-// size: drawn into the canvas's own bit plane, then every set bit is ink.
-void renderMonochrome(FT_Outline& outline, FT_Library library, const FT_BBox& clip, std::uint8_t ink,
-                      GreyCanvas& canvas) {
-    canvas.bits.fill(0);
+// size. GDI under Wine draws the glyph into a bitmap of its own box, cut at
+// the cell's top, and the rasteriser's dropout control sets pixels along that
+// cut that a taller bitmap leaves clear (a tilde above the ascent); so the
+// glyph is drawn the same way, then every set bit inside the clip box is ink.
+// A box wider or higher than kLargestOwnBitmap is drawn into the canvas's own
+// bit plane instead, cut only where the canvas ends.
+void renderMonochrome(FT_Outline& outline, FT_Library library, const FT_BBox& box, const FT_BBox& clip,
+                      std::uint8_t ink, GreyCanvas& canvas) {
+    FT_BBox area{box.xMin, box.yMin, box.xMax, std::min(box.yMax, clip.yMax)};
+    std::vector<std::uint8_t> ownBits;
+    std::uint8_t* bits = canvas.bits.data();
+    FT_Pos pitch = GreyCanvas::kBitPitch;
+    if (area.xMax - area.xMin <= kLargestOwnBitmap && area.yMax - area.yMin <= kLargestOwnBitmap) {
+        pitch = (area.xMax - area.xMin + 7) / 8;
+        ownBits.assign(static_cast<std::size_t>(pitch * (area.yMax - area.yMin)), 0);
+        bits = ownBits.data();
+    } else {
+        area = FT_BBox{0, 0, GreyCanvas::kSize, GreyCanvas::kSize};
+        canvas.bits.fill(0);
+    }
     FT_Bitmap bitmap{};
-    bitmap.rows = GreyCanvas::kSize;
-    bitmap.width = GreyCanvas::kSize;
-    bitmap.pitch = GreyCanvas::kBitPitch;
-    bitmap.buffer = canvas.bits.data();
+    bitmap.rows = static_cast<unsigned>(area.yMax - area.yMin);
+    bitmap.width = static_cast<unsigned>(area.xMax - area.xMin);
+    bitmap.pitch = static_cast<int>(pitch);
+    bitmap.buffer = bits;
     bitmap.num_grays = 2;
     bitmap.pixel_mode = FT_PIXEL_MODE_MONO;
+    ::FT_Outline_Translate(&outline, -area.xMin * 64, -area.yMin * 64);
     ::FT_Outline_Get_Bitmap(library, &outline, &bitmap);
     for (FT_Pos y = clip.yMin; y < clip.yMax; ++y) {
-        // The bitmap's first row is the top one.
+        // The bitmap's first row is its top one; the canvas's rows run down.
+        const std::uint8_t* bitRow = bits + (area.yMax - 1 - y) * pitch;
         const std::int32_t row = GreyCanvas::kSize - 1 - static_cast<std::int32_t>(y);
-        const std::uint8_t* bits = canvas.bits.data() + row * GreyCanvas::kBitPitch;
         std::uint8_t* line = canvas.greys.data() + row * GreyCanvas::kSize;
         for (FT_Pos x = clip.xMin; x < clip.xMax; ++x) {
-            if ((bits[x >> 3] & (0x80 >> (x & 7))) != 0) {
+            const FT_Pos bit = x - area.xMin;
+            if ((bitRow[bit >> 3] & (0x80 >> (bit & 7))) != 0) {
                 line[x] = ink;
             }
         }
@@ -213,7 +236,8 @@ void renderGlyph(FT_Face face, FT_UInt glyphIndex, const GlyphStyle& style, std:
         return;
     }
     if (style.monochrome) {
-        renderMonochrome(outline, face->glyph->library, clip, ink, canvas);
+        const FT_BBox glyphBox{box->xMin + shiftX, box->yMin + shiftY, box->xMax + shiftX, box->yMax + shiftY};
+        renderMonochrome(outline, face->glyph->library, glyphBox, clip, ink, canvas);
         return;
     }
     // Canvas rows run down, the rasteriser's rows up.

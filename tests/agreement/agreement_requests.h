@@ -129,7 +129,7 @@ inline std::uint32_t glyphHash(const Glyph& glyph) {
             mix(static_cast<std::uint32_t>(value) >> shift);
         }
     }
-    for (std::uint8_t byte : glyph.pixels) {
+    for (std::uint8_t byte : wholePixels(glyph)) {
         mix(byte);
     }
     return hash;

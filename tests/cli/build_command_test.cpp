@@ -311,6 +311,39 @@ TEST(BuildCommand, EveryErrorGivesAMessageAStatusAndNoFile) {
     }
 }
 
+// Every height is asked of the font services as it is: what the builder's
+// limits allow is built, the rest refused for the limit it passes; the
+// heights and messages are the Windows build's.
+TEST(BuildCommand, LargeHeightsAreBuiltOrRefusedByTheBuildersLimits) {
+    struct Case {
+        const char* height;
+        std::int32_t fileHeight;  // 0: refused
+        const char* message;
+    };
+    const Case cases[] = {
+        {"3000", 3001, ""},
+        {"-3000", 3494, ""},
+        {"32767", 0, "the glyphs would need more than 256 MiB"},
+        {"-65534", 0, "the font is higher than 65535 pixels"},
+    };
+    WorkingFolder folder;
+    writeText("a.txt", "A");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        const CliRun run = runCli({"build", "--face", "DejaVu Sans", "--chars", "a.txt", "--height", c.height,
+                                   "--output", "large.fon2"});
+        if (c.fileHeight == 0) {
+            EXPECT_EQ(run.status, kExitFailure);
+            EXPECT_NE(run.err.find("morvane-cli build: " + std::string(c.message)), std::string::npos) << run.err;
+            EXPECT_FALSE(std::filesystem::exists("large.fon2"));
+        } else {
+            ASSERT_EQ(run.status, kExitOk) << run.err;
+            EXPECT_EQ(readBack("large.fon2").height, c.fileHeight);
+            std::filesystem::remove("large.fon2");
+        }
+    }
+}
+
 TEST(BuildCommand, AReadOnlyOutputIsLeftAsItWas) {
     WorkingFolder folder;
     writeText("dbigfont.fon2", "old");

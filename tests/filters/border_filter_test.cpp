@@ -199,10 +199,10 @@ TEST(BorderFilter, GivesExactlyThePixelByPixelResult) {
 }
 
 TEST(BorderFilter, AHeldGlyphChangesAsItsWholePixelsDo) {
-    // Ink reaching the held part's right and bottom edges: the zeros beyond
-    // them are open, as the frame around a whole glyph is.
+    // Ink reaching the held part's edges: the zeros beyond them are open, as
+    // the frame around a whole glyph is.
     const BorderFilter filter = withAllWeights(-1.5f);
-    Glyph held{9, 12, 'q', {}, 4, 5};
+    Glyph held{9, 12, 'q', {}, Rect{3, 2, 8, 6}};
     for (std::int32_t i = 0; i < 4 * 5; ++i) {
         held.pixels.push_back(i % 3 == 0 ? 0 : static_cast<std::uint8_t>(85 + i));
     }

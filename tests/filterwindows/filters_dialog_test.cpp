@@ -247,7 +247,7 @@ TEST_F(FiltersDialogTest, CyrillicTypedUnderCodePage1251SelectsTheCyrillicGlyphs
     // Shown again as typed when the line is selected anew.
     clickListLine(dialog().filterList, 1);
     clickListLine(dialog().filterList, 0);
-    EXPECT_EQ(wideTextOf(dialog().conditionEdit), L"\u0416\u044Fabc");
+    EXPECT_EQ(windowText(dialog().conditionEdit), L"\u0416\u044Fabc");
 }
 
 TEST_F(FiltersDialogTest, TypingStopsAt256Characters) {

@@ -226,53 +226,69 @@ TEST(EncodeGlyph, EncodesEveryRowOnItsOwn) {
     EXPECT_EQ(out, (Bytes{0xFE, 5, 0xFE, 5}));
 }
 
-// The top-left rows x columns of a whole glyph as a held glyph: the rest of
-// the whole glyph must be zeros.
-Glyph heldPart(const Glyph& whole, std::int32_t rows, std::int32_t columns) {
-    Glyph held{whole.height, whole.width, whole.code, {}, rows, columns};
-    for (std::int32_t y = 0; y < rows; ++y) {
-        const auto from = whole.pixels.begin() + static_cast<std::ptrdiff_t>(y) * whole.width;
-        held.pixels.insert(held.pixels.end(), from, from + columns);
+// The part of a whole glyph as a held glyph; the whole glyph must be zeros
+// outside it.
+Glyph heldPart(const Glyph& whole, const Rect& part) {
+    Glyph held{whole.height, whole.width, whole.code, {}, part};
+    for (std::int32_t y = part.top; y < part.bottom; ++y) {
+        const auto from = whole.pixels.begin() + static_cast<std::ptrdiff_t>(y) * whole.width + part.left;
+        held.pixels.insert(held.pixels.end(), from, from + (part.right - part.left));
     }
     return held;
 }
 
 TEST(EncodeGlyph, AHeldGlyphGivesThePacketsOfItsWholePixels) {
-    // Held rows whose last bytes are runs and literals that the zeros after
-    // them join or end, across the 128-byte packet limit too.
+    // Held rows whose first and last bytes are runs and literals that the
+    // zeros around them join or end, across the 128-byte packet limit too.
     struct Case {
         const char* what;
         std::int32_t width;
         std::int32_t height;
-        std::int32_t heldRows;
-        std::int32_t heldColumns;
+        Rect part;
         Bytes heldRow;  // repeated to fill each held row
     };
     const Case cases[] = {
-        {"ends in zeros that run on", 300, 5, 3, 100, concat({alternating(97, 90, 91), repeat(0, 3)})},
-        {"ends in a literal", 300, 4, 4, 100, alternating(100, 83, 0)},
-        {"a literal of 127 then a zero", 140, 2, 1, 128, concat({alternating(127, 83, 90), Bytes{0}})},
-        {"ends in a run of ink", 129, 3, 2, 100, repeat(111, 100)},
-        {"ends in one zero", 101, 3, 3, 100, concat({repeat(85, 99), Bytes{0}})},
-        {"no held columns", 50, 3, 3, 0, {}},
-        {"no held rows", 50, 3, 0, 50, {}},
-        {"zero rows below, 1 past a packet", 257, 4, 1, 257, alternating(257, 95, 96)},
+        {"ends in zeros that run on", 300, 5, {0, 0, 100, 3}, concat({alternating(97, 90, 91), repeat(0, 3)})},
+        {"ends in a literal", 300, 4, {0, 0, 100, 4}, alternating(100, 83, 0)},
+        {"a literal of 127 then a zero", 140, 2, {0, 0, 128, 1}, concat({alternating(127, 83, 90), Bytes{0}})},
+        {"ends in a run of ink", 129, 3, {0, 0, 100, 2}, repeat(111, 100)},
+        {"ends in one zero", 101, 3, {0, 0, 100, 3}, concat({repeat(85, 99), Bytes{0}})},
+        {"starts after one zero", 60, 3, {1, 1, 60, 2}, alternating(59, 90, 91)},
+        {"starts after two zeros, a pair", 60, 3, {2, 0, 40, 3}, concat({Bytes{95, 95}, alternating(36, 90, 0)})},
+        {"in the middle, 127 after 1 zero", 300, 6, {1, 2, 129, 5}, alternating(128, 88, 89)},
+        {"no held part", 50, 3, {0, 0, 0, 0}, {}},
+        {"zero rows around, 1 past a packet", 257, 4, {0, 1, 257, 2}, alternating(257, 95, 96)},
     };
     for (const Case& c : cases) {
         Glyph whole{c.height, c.width, 'a', Bytes(static_cast<std::size_t>(c.width * c.height), 0)};
-        for (std::int32_t y = 0; y < c.heldRows; ++y) {
-            for (std::int32_t x = 0; x < c.heldColumns; ++x) {
+        for (std::int32_t y = c.part.top; y < c.part.bottom; ++y) {
+            for (std::int32_t x = c.part.left; x < c.part.right; ++x) {
                 whole.pixels[static_cast<std::size_t>(y * c.width + x)] =
-                    c.heldRow[static_cast<std::size_t>(x) % c.heldRow.size()];
+                    c.heldRow[static_cast<std::size_t>(x - c.part.left) % c.heldRow.size()];
             }
         }
-        const Glyph held = heldPart(whole, c.heldRows, c.heldColumns);
+        const Glyph held = heldPart(whole, c.part);
         ASSERT_EQ(wholePixels(held), whole.pixels) << c.what;
         Bytes fromHeld;
         Bytes fromWhole;
         encodeGlyph(held, fromHeld);
         encodeGlyph(whole, fromWhole);
         EXPECT_EQ(fromHeld, fromWhole) << c.what;
+    }
+}
+
+TEST(EncodeGlyph, AHeldPartOutsideTheGlyphOrOfTheWrongSizeGivesNothing) {
+    const Glyph cases[] = {
+        Glyph{3, 4, 'a', Bytes(4, 90), Rect{1, 1, 5, 2}},   // past the right edge
+        Glyph{3, 4, 'a', Bytes(4, 90), Rect{0, 2, 4, 4}},   // past the bottom (8 bytes would be needed)
+        Glyph{3, 4, 'a', Bytes(3, 90), Rect{0, 0, 4, 1}},   // fewer bytes than the part
+        Glyph{3, 4, 'a', Bytes(4, 90), Rect{-1, 0, 3, 1}},  // before the left edge
+    };
+    for (const Glyph& glyph : cases) {
+        Bytes out;
+        encodeGlyph(glyph, out);
+        EXPECT_TRUE(out.empty());
+        EXPECT_TRUE(wholePixels(glyph).empty());
     }
 }
 

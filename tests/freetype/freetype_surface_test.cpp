@@ -150,14 +150,28 @@ TEST(FreeTypeSurface, TallFontLeavesRowsPastTheSurfaceEmpty) {
     EXPECT_LE(ink.bottom, 99);
 }
 
-TEST(FreeTypeSurface, HugeHeightsAreClampedNotFatal) {
+// GDI under Wine scales a face to any height; the line heights are Wine's.
+TEST(FreeTypeSurface, LargeHeightsAreHonoured) {
+    struct Case {
+        std::int32_t height;
+        std::int32_t lineHeight;
+    };
+    for (const Case c : {Case{3000, 3000}, Case{-3000, 3493}, Case{20000, 20000}}) {
+        const auto surface = mustOpen(faceRequest("DejaVu Sans", c.height));
+        ASSERT_NE(surface, nullptr);
+        EXPECT_EQ(surface->lineHeight(), c.lineHeight) << c.height;
+        EXPECT_EQ(drawnInk(*surface, 'l').inked, 0) << "the l's top lies far below the surface";
+    }
+}
+
+// Past FreeType's largest em the size stays there, not wrapped; the builder
+// refuses such a font for its height.
+TEST(FreeTypeSurface, HeightsPastTheLargestEmStopThere) {
     for (std::int32_t height : {INT_MAX, INT_MIN, INT_MIN + 1, 100000, -100000}) {
         const auto surface = mustOpen(faceRequest("DejaVu Serif", height));
         ASSERT_NE(surface, nullptr);
-        EXPECT_EQ(surface->pixelsPerEm(), 1024u) << height;
-        EXPECT_LT(surface->lineHeight(), 2000) << height;
-        EXPECT_GT(surface->measureCharacter('W').right, 500) << height;
-        EXPECT_EQ(drawnInk(*surface, 'l').inked, 0) << "the l's top lies far below the surface";
+        EXPECT_EQ(surface->pixelsPerEm(), 65535u) << height;
+        EXPECT_GT(surface->lineHeight(), 65535) << height;
     }
 }
 
@@ -220,6 +234,30 @@ TEST(FreeTypeSurface, MonospacedFullWidthAdvanceIsTwoHalfWidths) {
         const auto surface = mustOpen(faceRequest(c.face, c.height));
         ASSERT_NE(surface, nullptr);
         EXPECT_EQ(surface->measureCharacter(c.ch).right, c.advance) << c.face << " " << c.height << " " << c.ch;
+    }
+}
+
+// A bilevel glyph is drawn into a bitmap cut at the cell's top, as GDI under
+// Wine draws it: along the cut the rasteriser's dropout control sets pixels
+// that a taller bitmap leaves clear. Liberation Mono at 14 is bilevel, and
+// the tilde of its capitals rises a row above the ascent; the top row left
+// is Wine's.
+TEST(FreeTypeSurface, BilevelGlyphCutAtTheCellTopKeepsGdisTopRow) {
+    const auto surface = mustOpen(faceRequest("Liberation Mono", 14));
+    ASSERT_NE(surface, nullptr);
+    // Drawn a row below the canvas's top, as the builder draws: the canvas
+    // itself would make the cut at row 0.
+    for (std::uint8_t ch : {0xC3, 0xD1, 0xD5}) {  // Ã Ñ Õ
+        surface->fillBlack(Rect{0, 0, TextSurface::kSize, TextSurface::kSize});
+        surface->drawCharacter(ch, kDrawArea);
+        std::vector<std::int32_t> inked;
+        for (std::int32_t x = 0; x < 10; ++x) {
+            if (surface->pixel(x, 1) != 0) {
+                inked.push_back(x);
+            }
+        }
+        EXPECT_EQ(inked, (std::vector<std::int32_t>{2, 4, 5})) << static_cast<int>(ch);
+        EXPECT_EQ(surface->pixel(3, 0), 0u) << "nothing above the cell";
     }
 }
 

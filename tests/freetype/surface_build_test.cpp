@@ -1,6 +1,8 @@
 // The font builder over the FreeType surface: the promises of a build with real fonts.
 #include <gtest/gtest.h>
 
+#include "builder/font_output.h"
+
 #include "fon2/fon2_reader.h"
 #include "fon2/fon2_writer.h"
 #include "glyphs/character_set.h"
@@ -43,7 +45,8 @@ TEST_F(StartupBuild, GivesEveryCharacterOneHeight) {
         EXPECT_EQ(glyph.code, static_cast<std::uint8_t>(font_.chars[i]));
         EXPECT_EQ(glyph.height, surface_->lineHeight() + 1) << int{glyph.code};
         EXPECT_EQ(glyph.width, surface_->measureCharacter(glyph.code).right + 1) << int{glyph.code};
-        EXPECT_EQ(glyph.pixels.size(), static_cast<std::size_t>(glyph.width * glyph.height));
+        EXPECT_TRUE(heldPartValid(glyph)) << int{glyph.code};
+        EXPECT_EQ(wholePixels(glyph).size(), static_cast<std::size_t>(glyph.width * glyph.height));
     }
 }
 
@@ -101,7 +104,7 @@ TEST_F(StartupBuild, WritesAFileThatReadsBack) {
         EXPECT_EQ(read->widthOf(byte), inSet ? glyphOf(font_, byte).width : 0) << code;
     }
     for (const Fon2Glyph& glyph : read->glyphs) {
-        EXPECT_EQ(glyph.pixels, glyphOf(font_, glyph.code).pixels) << int{glyph.code};
+        EXPECT_EQ(glyph.pixels, wholePixels(glyphOf(font_, glyph.code))) << int{glyph.code};
     }
 }
 
@@ -143,12 +146,22 @@ TEST(SurfaceBuild, RowsBeyondTheSurfaceOfATallFontAreEmpty) {
     }
 }
 
-TEST(SurfaceBuild, HugeHeightStillBuilds) {
-    const auto surface = mustOpen(faceRequest("DejaVu Serif", 2147483647));
-    ASSERT_NE(surface, nullptr);
-    const auto font = buildFont(*surface, nullptr, "Wi", 0);
+// The surface honours every height; the build step refuses one whose glyphs
+// FON2 cannot hold before drawing anything, and builds a large one it can.
+TEST(SurfaceBuild, HugeHeightIsRefusedAndALargeOneBuilds) {
+    const auto huge = mustOpen(faceRequest("DejaVu Serif", 2147483647));
+    ASSERT_NE(huge, nullptr);
+    FontJob job;
+    job.characters = "Wi";
+    const FontJobResult refused = buildAndWriteFont(*huge, job);
+    EXPECT_EQ(refused.sizeCheck.refusal, BuildRefusal::heightTooLarge);
+    EXPECT_FALSE(refused.font.has_value());
+
+    const auto large = mustOpen(faceRequest("DejaVu Serif", 2000));
+    ASSERT_NE(large, nullptr);
+    const auto font = buildFont(*large, nullptr, "i", 0);
     ASSERT_TRUE(font.has_value());
-    EXPECT_EQ(font->glyphs[0].height, surface->lineHeight() + 1);
+    EXPECT_EQ(font->glyphs[0].height, 2001);
 }
 
 }  // namespace

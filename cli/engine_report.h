@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "engines/engine_warnings.h"
+#include "fon2/fon2_reader.h"
+
+namespace morvane {
+
+// The code page's characters for the warnings; nothing, with the reason in
+// error, when the code page is not known here.
+std::optional<FontCodePage> fontCodePage(std::uint32_t codePage, std::string* error);
+
+// The engines' warnings on a font, one line each, for a font whose bytes
+// stand for the characters of the code page (none: unknown, and the
+// warnings that depend on it are left out).
+void printEngineWarnings(const Fon2File& font, const std::optional<FontCodePage>& codePage, std::ostream& out);
+
+}  // namespace morvane

@@ -1,0 +1,315 @@
+#include <algorithm>
+#include <cstdio>
+
+#include "builder/build_limits.h"
+#include "cli/code_page_bytes.h"
+#include "cli/command_options.h"
+#include "cli/commands.h"
+#include "cli/file_bytes.h"
+#include "cli/png_image.h"
+#include "cli/sample_text.h"
+#include "common/bounded_read.h"
+#include "engines/engine_warnings.h"
+#include "engines/sample_image.h"
+#include "engines/text_layout.h"
+#include "fon2/fon2_reader.h"
+
+namespace morvane {
+namespace {
+
+constexpr std::int32_t kMaxCodePage = 65535;
+constexpr std::int32_t kMaxScale = 16;
+constexpr char32_t kColorEscape = 0x1C;
+
+struct SampleRequest {
+    std::string fontFile;
+    std::vector<Engine> engines;
+    std::vector<char32_t> text;
+    ColorChoice color;
+    std::int32_t scale = 1;
+    std::uint32_t codePage = kDefaultCodePage;
+    std::string png;
+};
+
+int fail(std::ostream& err, const std::string& message, int status) {
+    err << "morvane-cli sample: " << message << "\n";
+    return status;
+}
+
+std::string hexByte(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", value & 0xFFu);
+    return text;
+}
+
+std::string colorNames() {
+    std::string names;
+    for (const TextColor& color : stockTextColors()) {
+        names += std::string(names.empty() ? "" : ", ") + color.name;
+    }
+    return names + ", highlighted";
+}
+
+bool readNumber(const ParsedOptions& options, const char* name, std::int32_t low, std::int32_t high,
+                std::int32_t& value, std::string* error) {
+    const auto text = options.value(name);
+    if (!text) {
+        return true;
+    }
+    const auto number = parseWholeNumber(*text);
+    if (!number || number->outOfRange || number->value < low || number->value > high) {
+        *error = std::string("--") + name + " \"" + *text + "\": expected a whole number " + std::to_string(low) +
+                 ".." + std::to_string(high);
+        return false;
+    }
+    value = number->value;
+    return true;
+}
+
+// Everything that can be told wrong from the command line alone.
+std::optional<SampleRequest> requestFromOptions(const ParsedOptions& options, std::string* error) {
+    SampleRequest request;
+    if (options.operands.size() != 1) {
+        *error = "expected one FON2 file";
+        return std::nullopt;
+    }
+    request.fontFile = options.operands.front();
+    const auto engine = options.value("engine");
+    if (!engine) {
+        *error = "--engine is missing: gzdoom, zdoom2, woof or all";
+        return std::nullopt;
+    }
+    if (*engine == "all") {
+        request.engines.assign(std::begin(kAllEngines), std::end(kAllEngines));
+    } else if (const auto one = engineNamed(*engine)) {
+        request.engines.push_back(*one);
+    } else {
+        *error = "--engine \"" + *engine + "\": expected gzdoom, zdoom2, woof or all";
+        return std::nullopt;
+    }
+    const auto text = options.value("text");
+    if (!text) {
+        *error = "--text is missing";
+        return std::nullopt;
+    }
+    const auto characters = utf8Characters(*text);
+    if (!characters) {
+        *error = "--text is not UTF-8 text";
+        return std::nullopt;
+    }
+    request.text = *characters;
+    for (char32_t c : request.text) {
+        if (c == kColorEscape && (request.engines.front() != Engine::woof || request.engines.size() > 1)) {
+            *error = "--text holds U+001C, which starts a colour escape in GZDoom and ZDoom that sample does not "
+                     "imitate; use --color";
+            return std::nullopt;
+        }
+    }
+    if (const auto name = options.value("color")) {
+        const auto color = colorNamed(*name);
+        if (!color) {
+            *error = "--color \"" + *name + "\": expected one of " + colorNames();
+            return std::nullopt;
+        }
+        request.color = *color;
+    }
+    auto codePage = static_cast<std::int32_t>(kDefaultCodePage);
+    if (!readNumber(options, "scale", 1, kMaxScale, request.scale, error) ||
+        !readNumber(options, "codepage", 1, kMaxCodePage, codePage, error)) {
+        return std::nullopt;
+    }
+    request.codePage = static_cast<std::uint32_t>(codePage);
+    const auto png = options.value("png");
+    if (!png || png->empty()) {
+        *error = png ? "--png needs a value" : "--png is missing";
+        return std::nullopt;
+    }
+    if (!pngSupported()) {
+        *error = "--png: PNG output is not part of this build";
+        return std::nullopt;
+    }
+    request.png = *png;
+    return request;
+}
+
+// The codes each engine reads: GZDoom decodes the UTF-8 text (for valid
+// UTF-8 its fallback for stray bytes never applies); ZDoom and Woof read the
+// code page's bytes.
+bool engineCodes(const SampleRequest& request, Engine engine, std::vector<std::uint32_t>& codes, std::string* error) {
+    if (!readsBytes(engine)) {
+        codes.assign(request.text.begin(), request.text.end());
+        return true;
+    }
+    const auto table = codePageCharacters(request.codePage);
+    if (!table) {
+        *error = "code page " + std::to_string(request.codePage) + " is not known here";
+        return false;
+    }
+    const auto bytes = codePageBytes(request.text, *table, request.codePage, error);
+    if (!bytes) {
+        return false;
+    }
+    codes.assign(bytes->begin(), bytes->end());
+    return true;
+}
+
+std::string characterField(Engine engine, char32_t character, std::uint32_t code) {
+    std::string field = codePointLabel(character);
+    if (readsBytes(engine)) {
+        field += ' ';
+        field += hexByte(code);
+    }
+    return field;
+}
+
+void printLayout(Engine engine, const std::vector<char32_t>& text, const TextLayout& layout, std::ostream& out) {
+    for (std::size_t i = 0; i < layout.characters.size(); ++i) {
+        const PlacedCharacter& placed = layout.characters[i];
+        out << engineName(engine) << '\t' << characterField(engine, text[i], placed.code) << '\t'
+            << (placed.glyph ? hexByte(*placed.glyph) : std::string("none")) << '\t' << placed.penX << '\n';
+    }
+}
+
+// What the picture cannot show: a colour the engine lacks, a width measure
+// that disagrees with the drawing.
+void noteDifferences(const Fon2File& font, Engine engine, const SampleRequest& request, const TextLayout& layout,
+                     std::ostream& err) {
+    const std::string name = engineName(engine);
+    if (const auto used = colorFallback(engine, request.color)) {
+        err << "morvane-cli sample: note: " << name << " has no colour " << colorName(request.color)
+            << "; drawn " << (engine == Engine::woof ? "as a normal menu item" : colorName(*used)) << "\n";
+    }
+    if (!layout.measuredWidth) {
+        err << "morvane-cli sample: warning: " << name << ": the text holds " << hexByte(font.lastCode + 1u)
+            << ", the code after the font's last: Woof's width measure reads past its table there, so a title "
+               "holding it is centred at random\n";
+        return;
+    }
+    std::int64_t drawn = 0;
+    for (std::int64_t end : layout.lineEnds) {
+        drawn = std::max(drawn, end);
+    }
+    if (engine == Engine::zdoom2 && *layout.measuredWidth != drawn) {
+        err << "morvane-cli sample: note: " << name << " measures the text " << *layout.measuredWidth
+            << " px wide but draws it " << drawn
+            << " px wide (in-range codes without glyph are measured by their own width): centred text is off\n";
+    }
+}
+
+bool writePng(const SampleImage& image, const std::string& fileName, std::string* error) {
+    ImageCanvas canvas(image.width, image.height);
+    for (std::int32_t y = 0; y < image.height; ++y) {
+        for (std::int32_t x = 0; x < image.width; ++x) {
+            const Rgb c = image.at(x, y);
+            canvas.setPixel(x, y, c.r | (c.g << 8) | (c.b << 16));
+        }
+    }
+    const auto png = encodePng(canvas, error);
+    if (!png) {
+        return false;
+    }
+    AtomicFileError fileError{};
+    if (!replaceFile(fileName, *png, &fileError)) {
+        *error = replaceFailureMessage(fileName, fileError);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string sampleHelpText() {
+    return R"HELP(sample: draws TEXT as a game engine draws it with the font, into a PNG, and
+prints where each character goes.
+  morvane-cli sample FILE.fon2 --engine gzdoom|zdoom2|woof|all --text TEXT
+                     [--color NAME] [--scale N] [--codepage N] --png OUT.png
+  --engine NAME       gzdoom (GZDoom 4), zdoom2 (ZDoom 2.x), woof, or all three
+                      one under another
+  --text TEXT         UTF-8 text; a newline character starts a new line (in a
+                      shell: $'one\ntwo'); Woof has no line breaks: each line
+                      stands for one menu item, 16 pixels below the last
+  --codepage N        zdoom2 and woof read bytes: TEXT becomes bytes through
+                      this code page (default 1252); a character it lacks is
+                      an error
+  --color NAME        a stock text colour: Untranslated (default), Brick, Tan,
+                      Gray, Green, Brown, Gold, Red, Blue, Orange, White,
+                      Yellow, Black, "Light blue", Cream, Olive, "Dark green",
+                      "Dark red", "Dark brown", Purple, "Dark gray", Cyan, Ice,
+                      Fire, Sapphire, Teal; or highlighted (Woof's selected menu
+                      item). An engine without the colour draws what it draws
+                      instead (ZDoom: untranslated; Woof: a normal item), with a
+                      note. ZDoom and Woof are drawn in the Doom game palette.
+  --scale N           every font pixel as N x N (1..16, default 1)
+  --png OUT.png       the picture: the text on a dark background; pixels Woof
+                      would draw in an undefined colour are magenta
+Printed, one line a character, fields separated by a tab: the engine, the
+character as U+XXXX (zdoom2 and woof: then a space and its byte 0xHH), the
+glyph drawn as the font's code 0xHH or none, the pen x before it. Example:
+  gzdoom	U+0410	0x41	17
+)HELP";
+}
+
+int runSample(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string error;
+    const auto options = parseOptions(args,
+                                      {{"engine", true},
+                                       {"text", true},
+                                       {"color", true},
+                                       {"scale", true},
+                                       {"codepage", true},
+                                       {"png", true},
+                                       {"help", false}},
+                                      &error);
+    if (!options) {
+        return fail(err, error + " (see morvane-cli sample --help)", kExitUsage);
+    }
+    if (options->has("help")) {
+        out << sampleHelpText();
+        return kExitOk;
+    }
+    const auto request = requestFromOptions(*options, &error);
+    if (!request) {
+        return fail(err, error + " (see morvane-cli sample --help)", kExitUsage);
+    }
+    std::vector<std::vector<std::uint32_t>> codes(request->engines.size());
+    for (std::size_t i = 0; i < request->engines.size(); ++i) {
+        if (!engineCodes(*request, request->engines[i], codes[i], &error)) {
+            return fail(err, engineName(request->engines[i]) + ": " + error, kExitUsage);
+        }
+    }
+    // As inspect: no font the builder may make is larger.
+    const std::uint64_t maxFileBytes = largestFon2FileBytes(kGlyphByteBudget);
+    const BoundedRead read = readFileUpTo(request->fontFile, maxFileBytes);
+    if (read.status != ReadStatus::ok) {
+        return fail(err, describeReadFailure(read.status, request->fontFile, maxFileBytes,
+                                             "the size of the largest font the builder makes"),
+                    kExitFailure);
+    }
+    const auto font = readFon2(reinterpret_cast<const std::uint8_t*>(read.bytes.data()), read.bytes.size(), &error,
+                               kGlyphByteBudget);
+    if (!font) {
+        return fail(err, request->fontFile + ": not a readable FON2 file: " + error, kExitFailure);
+    }
+    std::vector<SampleBlock> blocks;
+    for (std::size_t i = 0; i < request->engines.size(); ++i) {
+        const Engine engine = request->engines[i];
+        blocks.push_back({engine, layOutText(*font, engine, codes[i]), pixelColors(*font, engine, request->color)});
+    }
+    const auto image = drawSample(*font, blocks, request->scale, &error);
+    if (!image || !writePng(*image, request->png, &error)) {
+        return fail(err, error, kExitFailure);
+    }
+    const std::vector<EngineWarning> warnings = engineWarnings(*font, std::nullopt);
+    for (const SampleBlock& block : blocks) {
+        for (const EngineWarning& warning : warnings) {
+            if (warning.fault && warning.engine == block.engine) {
+                err << "morvane-cli sample: warning: " << warningLine(warning) << "\n";
+            }
+        }
+        noteDifferences(*font, block.engine, *request, block.layout, err);
+        printLayout(block.engine, request->text, block.layout, out);
+    }
+    return kExitOk;
+}
+
+}  // namespace morvane

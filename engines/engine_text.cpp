@@ -1,0 +1,64 @@
+#include "engines/engine_text.h"
+
+#include <cstdio>
+
+namespace morvane {
+
+std::string codePointLabel(char32_t character) {
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(character));
+    return text;
+}
+
+std::string utf8Of(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+std::string codeName(std::uint8_t code) {
+    char text[16];
+    if (code >= 0x21 && code <= 0x7E) {
+        std::snprintf(text, sizeof text, "0x%02X '%c'", code, code);
+    } else {
+        std::snprintf(text, sizeof text, "0x%02X", code);
+    }
+    return text;
+}
+
+std::string codeList(const std::vector<std::uint8_t>& codes) {
+    std::string list;
+    for (std::size_t i = 0; i < codes.size();) {
+        std::size_t end = i;
+        while (end + 1 < codes.size() && codes[end + 1] == codes[end] + 1) {
+            ++end;
+        }
+        list += list.empty() ? "" : ", ";
+        if (end - i >= 2) {
+            char text[16];
+            std::snprintf(text, sizeof text, "0x%02X..0x%02X", codes[i], codes[end]);
+            list += text;
+            i = end + 1;
+        } else {
+            list += codeName(codes[i]);
+            ++i;
+        }
+    }
+    return list;
+}
+
+}  // namespace morvane

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engines/engine.h"
+#include "engines/engine_text.h"
+
+namespace morvane {
+
+// One line about what the font will do in one engine: what goes wrong, the
+// codes concerned and what the author can do. A fault is a condition under
+// which the engine itself misbehaves (reads or writes out of bounds, divides
+// by zero, leaves values undefined).
+struct EngineWarning {
+    Engine engine = Engine::gzdoom;
+    bool fault = false;
+    std::string text;
+};
+
+// The code page the font's bytes stand for: a name for the messages ("code
+// page 1251") and each byte's character.
+struct FontCodePage {
+    std::string name;
+    ByteCharacters characters{};
+};
+
+// Every warning for every engine, in the order gzdoom, zdoom2, woof. Without
+// a code page the warnings that depend on what the bytes mean are left out.
+std::vector<EngineWarning> engineWarnings(const Fon2File& font, const std::optional<FontCodePage>& codePage);
+
+// "gzdoom: ..." or "woof: fault: ...".
+std::string warningLine(const EngineWarning& warning);
+
+}  // namespace morvane

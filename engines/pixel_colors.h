@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engines/engine.h"
+#include "engines/text_colors.h"
+
+namespace morvane {
+
+// What each pixel index of a font shows on screen in one engine and colour:
+// a colour, or none where the pixel is transparent.
+using PixelColors = std::array<std::optional<Rgb>, 256>;
+
+PixelColors pixelColors(const Fon2File& font, Engine engine, const ColorChoice& color);
+
+// The colour the engine really draws for a choice it lacks (ZDoom has no
+// colours after Cyan, Woof only normal and highlighted items, GZDoom and
+// ZDoom no "highlighted"); nothing when it has the colour.
+std::optional<ColorChoice> colorFallback(Engine engine, const ColorChoice& color);
+
+// Woof draws a pixel index above the palette size in whatever colour lies past
+// its table; the sample shows such pixels in this colour.
+inline constexpr Rgb kWoofUnknownColor{255, 0, 255};
+
+// The palette entry's colour; black for an entry the palette does not hold.
+Rgb paletteColor(const Fon2File& font, std::size_t entry);
+
+// GZDoom's luminance range over entries 1..P, as bytes.
+struct LuminanceRange {
+    int low = 0;
+    int high = 0;
+};
+LuminanceRange gzdoomLuminanceRange(const Fon2File& font);
+// The ramp position GZDoom gives a pixel of that colour.
+int gzdoomRampPosition(const LuminanceRange& range, const Rgb& color);
+
+// ZDoom's ramp position of a palette entry 1..P; none where it is undefined
+// (the entries are all of one luminance and the shading byte is 0).
+std::optional<int> zdoomRampPosition(const Fon2File& font, std::size_t entry);
+
+// The game-palette index ZDoom's 8-bit renderer draws for a colour
+// (BestColor over entries 1..254) and the one Woof matches a colour to (0..255).
+std::uint8_t zdoomGameColor(const Rgb& color);
+std::uint8_t woofGameColor(const Rgb& color);
+Rgb gameColor(std::uint8_t index);
+
+// Woof's cr_bright: the game colour a highlighted item shows for each game colour.
+const std::array<std::uint8_t, 256>& woofBrightTable();
+
+}  // namespace morvane

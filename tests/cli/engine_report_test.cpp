@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "cli_test_support.h"
+
+namespace morvane {
+namespace {
+
+using testing::CliRun;
+using testing::runCli;
+using testing::WorkingFolder;
+using testing::writeText;
+
+std::vector<std::string> linesOf(const std::string& text, const std::string& engine) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        const std::string line = text.substr(at, end - at);
+        if (line.rfind(engine + ": ", 0) == 0) {
+            lines.push_back(line);
+        }
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+bool anyHolds(const std::vector<std::string>& lines, const std::string& part) {
+    for (const std::string& line : lines) {
+        if (line.find(part) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(EngineReport, BuildKnowsTheCodePageItDrewThrough) {
+    WorkingFolder folder;
+    writeText("chars.txt", "ABC\xC0\xC1\xE0");  // A B C and Cyrillic А Б а
+    const CliRun run = runCli({"build", "--face", "DejaVu Sans", "--charset", "RUSSIAN_CHARSET", "--output", "ru.fon2",
+                               "--engines"});
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    const auto gzdoom = linesOf(run.out, "gzdoom");
+    EXPECT_TRUE(anyHolds(gzdoom, "glyphs 0xC0, 0xC1, 0xE0 are drawn for U+0000..U+00FF (Latin-1), not for their code page 1251 characters; 3 characters of the font come out wrong: U+0410 \xD0\x90 as 0x41 'A', U+0411 \xD0\x91 as a blank of"))
+        << run.out;
+    EXPECT_TRUE(anyHolds(linesOf(run.out, "zdoom2"), "code page 1251")) << run.out;
+    EXPECT_TRUE(anyHolds(linesOf(run.out, "woof"), "glyphs 0xC0, 0xC1, 0xE0 are never drawn")) << run.out;
+}
+
+TEST(EngineReport, InspectTakesTheCodePageOfTheFontsBytes) {
+    WorkingFolder folder;
+    writeText("chars.txt", "AB\xC0");
+    ASSERT_EQ(runCli({"build", "--output", "f.fon2"}).status, kExitOk);
+    const CliRun latin = runCli({"inspect", "f.fon2", "--engines"});
+    ASSERT_EQ(latin.status, kExitOk) << latin.err;
+    EXPECT_FALSE(anyHolds(linesOf(latin.out, "gzdoom"), "not for their code page")) << latin.out;
+    EXPECT_TRUE(anyHolds(linesOf(latin.out, "zdoom2"), "code page 1252")) << latin.out;
+    const CliRun cyrillic = runCli({"inspect", "f.fon2", "--engines", "--codepage", "1251"});
+    ASSERT_EQ(cyrillic.status, kExitOk) << cyrillic.err;
+    EXPECT_TRUE(anyHolds(linesOf(cyrillic.out, "gzdoom"), "U+0410 \xD0\x90 as 0x41 'A'")) << cyrillic.out;
+    EXPECT_TRUE(linesOf(runCli({"inspect", "f.fon2"}).out, "gzdoom").empty());
+
+    const CliRun unknown = runCli({"inspect", "f.fon2", "--engines", "--codepage", "9999"});
+    EXPECT_EQ(unknown.status, kExitUsage);
+    EXPECT_NE(unknown.err.find("morvane-cli inspect: --codepage: code page 9999 is not known here"), std::string::npos)
+        << unknown.err;
+    EXPECT_EQ(unknown.out, "");
+
+    const CliRun alone = runCli({"inspect", "f.fon2", "--codepage", "1251"});
+    EXPECT_EQ(alone.status, kExitUsage);
+    EXPECT_NE(alone.err.find("--codepage goes with --engines"), std::string::npos) << alone.err;
+}
+
+}  // namespace
+}  // namespace morvane
