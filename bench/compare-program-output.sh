@@ -2,8 +2,11 @@
 # Checks that the program writes the same files as another revision: builds
 # bench/program_outputs.cpp (the start-up font and one "Создать!" per
 # setting, through the real main window) against this tree and against REV
-# (exported with git archive; the program's source and target are copied in
-# when REV lacks them), runs both under Wine and compares the FON2 files.
+# (exported with git archive; this tree's program source is copied in, and
+# its target too when REV lacks it), runs both under Wine and compares the
+# FON2 files. A second run of each, in a folder whose chars.txt holds every
+# code 1..255, writes the start-up font on those codes and the height-99
+# font with Border + Threshold.
 #
 # Usage: bench/compare-program-output.sh REV
 # Exit status: 0 all files equal, 1 a difference or a failed build.
@@ -25,8 +28,8 @@ cleanup() {
 trap cleanup EXIT
 mkdir -p "$work/rev-src"
 git archive "$rev" | tar -x -C "$work/rev-src"
+cp bench/program_outputs.cpp "$work/rev-src/bench/"
 if ! grep -q morvane-program-outputs "$work/rev-src/bench/CMakeLists.txt"; then
-  cp bench/program_outputs.cpp "$work/rev-src/bench/"
   cat >>"$work/rev-src/bench/CMakeLists.txt" <<'CMAKE'
 if(WIN32 AND TARGET morvane::app)
   add_executable(morvane-program-outputs WIN32 program_outputs.cpp)
@@ -58,19 +61,24 @@ if [ -z "${DISPLAY:-}" ]; then
     break
   done
 fi
+run_program() {  # label, output folder, argument
+  (cd "$2" && "$root/tools/wine-run" "$work/$1/bench/morvane-program-outputs.exe" $3) >"$2.log" 2>&1 ||
+    { cat "$2.log"; echo "compare-program-output.sh: $1 $3 failed" >&2; exit 1; }
+}
 for label in here rev; do
-  mkdir -p "$work/out-$label"
-  (cd "$work/out-$label" && "$root/tools/wine-run" "$work/$label/bench/morvane-program-outputs.exe") \
-    >"$work/out-$label.log" 2>&1 || { cat "$work/out-$label.log"; echo "compare-program-output.sh: $label failed" >&2; exit 1; }
+  mkdir -p "$work/out-$label/built-in" "$work/out-$label/all-codes"
+  for i in $(seq 1 255); do printf "\\$(printf '%03o' "$i")"; done >"$work/out-$label/all-codes/chars.txt"
+  run_program "$label" "$work/out-$label/built-in" ""
+  run_program "$label" "$work/out-$label/all-codes" tall
 done
 
 echo "the program (GDI under Wine), this tree against $rev:"
 status=0
 count=0
-for f in "$work/out-rev"/*.fon2; do
+for f in "$work/out-rev"/*/*.fon2; do
   [ -e "$f" ] || continue
-  name=$(basename "$f")
-  [ "$name" = dbigfont.fon2 ] && continue
+  name=${f#"$work/out-rev/"}
+  [ "$(basename "$f")" = dbigfont.fon2 ] && continue
   count=$((count + 1))
   if cmp -s "$f" "$work/out-here/$name"; then
     echo "  same   $name ($(wc -c <"$f") bytes)"

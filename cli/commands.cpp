@@ -114,9 +114,11 @@ height of 32768 or more or flag bits other than kerning give a warning.
                       "ENGINE: fault: text" where the engine itself misbehaves:
                       codes unreachable or mis-mapped, missing characters and
                       what they turn into, the share of the colour ramps the
-                      shades reach, limits
-  --codepage N        the code page the font's bytes are characters of
-                      (default 1252), for what GZDoom makes of them
+                      shades reach, limits; for a file inspect refuses, what
+                      each engine does while loading it (still exit status 1)
+  --codepage N        with --engines: the code page the font's bytes are
+                      characters of (default 1252), for what GZDoom makes of
+                      them
 
 export: the folder font of an existing FON2 file. --codepage N says which
 code page its bytes are in (1251 for the program's Cyrillic fonts); bytes the

@@ -19,4 +19,9 @@ std::optional<FontCodePage> fontCodePage(std::uint32_t codePage, std::string* er
 // warnings that depend on it are left out).
 void printEngineWarnings(const Fon2File& font, const std::optional<FontCodePage>& codePage, std::ostream& out);
 
+// For a file the reader refuses: what each engine does while loading it,
+// one line each; where the engines read every glyph and only ignore what
+// follows, the warnings on the font they load too.
+void printLoadWarnings(const std::string& bytes, const std::optional<FontCodePage>& codePage, std::ostream& out);
+
 }  // namespace morvane

@@ -199,6 +199,9 @@ int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
     const auto font = readFon2(reinterpret_cast<const std::uint8_t*>(read.bytes.data()), read.bytes.size(), &error,
                                kGlyphByteBudget);
     if (!font) {
+        if (options->has("engines")) {
+            printLoadWarnings(read.bytes, codePage, out);
+        }
         return fail(err, fileName + ": not a readable FON2 file: " + error, kExitFailure);
     }
     warnOfRiskyHeader(*font, fileName, err);

@@ -10,6 +10,7 @@
 #include "cli/sample_text.h"
 #include "common/bounded_read.h"
 #include "engines/engine_warnings.h"
+#include "engines/load_faults.h"
 #include "engines/sample_image.h"
 #include "engines/text_layout.h"
 #include "fon2/fon2_reader.h"
@@ -135,17 +136,13 @@ std::optional<SampleRequest> requestFromOptions(const ParsedOptions& options, st
 // The codes each engine reads: GZDoom decodes the UTF-8 text (for valid
 // UTF-8 its fallback for stray bytes never applies); ZDoom and Woof read the
 // code page's bytes.
-bool engineCodes(const SampleRequest& request, Engine engine, std::vector<std::uint32_t>& codes, std::string* error) {
+bool engineCodes(const SampleRequest& request, const ByteCharacters& codePage, Engine engine,
+                 std::vector<std::uint32_t>& codes, std::string* error) {
     if (!readsBytes(engine)) {
         codes.assign(request.text.begin(), request.text.end());
         return true;
     }
-    const auto table = codePageCharacters(request.codePage);
-    if (!table) {
-        *error = "code page " + std::to_string(request.codePage) + " is not known here";
-        return false;
-    }
-    const auto bytes = codePageBytes(request.text, *table, request.codePage, error);
+    const auto bytes = codePageBytes(request.text, codePage, request.codePage, error);
     if (!bytes) {
         return false;
     }
@@ -246,6 +243,11 @@ Printed, one line a character, fields separated by a tab: the engine, the
 character as U+XXXX (zdoom2 and woof: then a space and its byte 0xHH), the
 glyph drawn as the font's code 0xHH or none, the pen x before it. Example:
   gzdoom	U+0410	0x41	17
+Exit status: 0 done; 1 the font cannot be read or is malformed, or the picture
+cannot be written; 2 a wrong command line: an unknown engine or colour, TEXT
+not UTF-8, a character the code page lacks, a code page not known here, or
+U+001C (a colour escape in GZDoom and ZDoom, not imitated) for those two.
+No picture is written unless everything succeeds.
 )HELP";
 }
 
@@ -271,9 +273,15 @@ int runSample(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (!request) {
         return fail(err, error + " (see morvane-cli sample --help)", kExitUsage);
     }
+    // Checked for every engine, so that a wrong --codepage is never silently ignored.
+    const auto codePage = codePageCharacters(request->codePage);
+    if (!codePage) {
+        return fail(err, "--codepage: code page " + std::to_string(request->codePage) + " is not known here",
+                    kExitUsage);
+    }
     std::vector<std::vector<std::uint32_t>> codes(request->engines.size());
     for (std::size_t i = 0; i < request->engines.size(); ++i) {
-        if (!engineCodes(*request, request->engines[i], codes[i], &error)) {
+        if (!engineCodes(*request, *codePage, request->engines[i], codes[i], &error)) {
             return fail(err, engineName(request->engines[i]) + ": " + error, kExitUsage);
         }
     }
@@ -288,6 +296,12 @@ int runSample(const std::vector<std::string>& args, std::ostream& out, std::ostr
     const auto font = readFon2(reinterpret_cast<const std::uint8_t*>(read.bytes.data()), read.bytes.size(), &error,
                                kGlyphByteBudget);
     if (!font) {
+        const auto* data = reinterpret_cast<const std::uint8_t*>(read.bytes.data());
+        for (const EngineWarning& warning : checkLoading(data, read.bytes.size()).warnings) {
+            if (warning.fault) {
+                err << "morvane-cli sample: warning: " << warningLine(warning) << "\n";
+            }
+        }
         return fail(err, request->fontFile + ": not a readable FON2 file: " + error, kExitFailure);
     }
     std::vector<SampleBlock> blocks;

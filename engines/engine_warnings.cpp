@@ -133,7 +133,7 @@ void sharedWarnings(const Fon2File& font, Engine engine, const std::set<std::uin
                         "without a glyph take no room; give the space a glyph");
     } else if (!inRange(font, 0x20)) {
         out.add(engine, "the space 0x20 is outside the codes: spaces and characters without a glyph advance " +
-                            std::to_string(space) + " px (" + spaceRule(font) + ")");
+                            std::to_string(space) + " px (" + spaceRule(font) + "); put 0x20 in the range to choose");
     }
     std::vector<std::uint8_t> huge;
     for (unsigned code = font.firstCode; code <= font.lastCode; ++code) {
@@ -213,11 +213,11 @@ void gzdoomWarnings(const Fon2File& font, const std::optional<FontCodePage>& cod
     }
     if (!substitutes.empty()) {
         out.add(engine, "missing Latin-1 characters drawn as look-alikes (lower case as upper case, accents "
-                        "stripped to capitals): " + substitutes);
+                        "stripped to capitals): " + substitutes + "; give them glyphs of their own");
     }
     if (!blanks.empty()) {
         out.add(engine, "missing Latin-1 characters " + codeList(blanks) + " draw blanks of " +
-                            std::to_string(spaceWidth(font)) + " px");
+                            std::to_string(spaceWidth(font)) + " px; give them glyphs");
     }
     if (font.paletteSize > 0) {
         const LuminanceRange range = gzdoomLuminanceRange(font);
@@ -292,7 +292,7 @@ void zdoomWarnings(const Fon2File& font, const std::optional<FontCodePage>& code
                             "touch; give them glyphs");
     }
     if (!substitutes.empty()) {
-        out.add(engine, "missing codes drawn as look-alikes: " + substitutes);
+        out.add(engine, "missing codes drawn as look-alikes: " + substitutes + "; give them glyphs of their own");
     }
     if (!foreign.empty()) {
         out.add(engine, "missing codes from 0xC0 fall back by Windows-1252's rules, which in " +
@@ -321,24 +321,31 @@ void zdoomWarnings(const Fon2File& font, const std::optional<FontCodePage>& code
     if (worst > 0) {
         out.add(engine, "untranslated text is drawn in the nearest game colours (entries 1..254): up to " +
                             std::to_string(worst) + " levels off a channel (palette entry " +
-                            std::to_string(worstEntry) + ")");
+                            std::to_string(worstEntry) + "); use the game palette's colours");
     }
-    if (font.shadingType != 0 && font.paletteSize > 0) {
-        int low = 256;
-        int high = 0;
-        for (std::uint8_t index : used) {
-            if (index == 0) {
-                continue;
-            }
-            const auto v = zdoomRampPosition(font, std::min<std::size_t>(index, font.paletteSize));
-            low = std::min(low, v.value_or(0));
-            high = std::max(high, v.value_or(0));
+    // v_font.cpp:FixupPalette:1422: the luminance range is over entries 1..P, used or not, and a shading
+    // byte other than 0 keeps it on a 0..255 scale instead of stretching it.
+    std::optional<int> low;
+    std::optional<int> high;
+    for (std::uint8_t index : used) {
+        const auto v = index == 0 || font.paletteSize == 0
+                           ? std::nullopt
+                           : zdoomRampPosition(font, std::min<std::size_t>(index, font.paletteSize));
+        if (v) {
+            low = std::min(low.value_or(*v), *v);
+            high = std::max(high.value_or(*v), *v);
         }
-        if (low <= high && (low > 0 || high < 255)) {
-            out.add(engine, "the shading byte is " + std::to_string(font.shadingType) +
-                                ": coloured text reaches ramp positions " + std::to_string(low) + ".." +
-                                std::to_string(high) + " of 0..256; a shading byte of 0 stretches the shades over "
-                                "the whole ramp");
+    }
+    if (low && (*low > 0 || *high < 256)) {
+        const std::string reach = "coloured text reaches ramp positions " + std::to_string(*low) + ".." +
+                                  std::to_string(*high) + " of 0..256";
+        if (font.shadingType != 0) {
+            out.add(engine, "the shading byte is " + std::to_string(font.shadingType) + ": " + reach +
+                                "; a shading byte of 0 stretches the palette's shades over the whole ramp");
+        } else {
+            out.add(engine, reach + ": the luminance range is taken over every palette entry 1.." +
+                                std::to_string(font.paletteSize) +
+                                ", used by pixels or not; a palette of only the shades used would span the ramp");
         }
     }
     sharedWarnings(font, engine, used, out);
@@ -347,10 +354,10 @@ void zdoomWarnings(const Fon2File& font, const std::optional<FontCodePage>& code
 void woofWarnings(const Fon2File& font, const std::set<std::uint8_t>& used, Warnings& out) {
     const Engine engine = Engine::woof;
     if (font.height == 0) {
-        out.fault(engine, "height 0: Woof refuses the font and draws its stock menu font");
+        out.add(engine, "height 0: Woof refuses the font and draws its stock menu font");
         return;
     }
-    if (font.height >= 0x8000) {
+    if (font.height >= 0x8000 && !font.glyphs.empty()) {
         out.fault(engine, "height " + std::to_string(font.height) +
                               " is negative as Woof's signed 16 bits: the glyph allocation fails and Woof crashes");
         return;
@@ -385,10 +392,11 @@ void woofWarnings(const Fon2File& font, const std::set<std::uint8_t>& used, Warn
     }
     if (font.lastCode < 'z') {
         out.add(engine, "the last code " + codeName(font.lastCode) + " is below 'z': all text is upper-cased" +
-                            (lower.empty() ? std::string() : "; glyphs " + codeList(lower) + " are never used"));
+                            (lower.empty() ? std::string() : "; glyphs " + codeList(lower) + " are never used") +
+                            "; end the codes at 'z' or later for lower case");
     }
     if (!missing.empty()) {
-        out.add(engine, "ASCII codes " + codeList(missing) + " have no glyph: each draws a 12-px blank");
+        out.add(engine, "ASCII codes " + codeList(missing) + " have no glyph: each draws a 12-px blank; give them glyphs");
     }
     if (font.lastCode <= 0x7E) {
         // mn_font.c:MN_GetFon2PixelWidth:220 tests "> count".
@@ -432,25 +440,27 @@ void woofWarnings(const Fon2File& font, const std::set<std::uint8_t>& used, Warn
     }
     if (!vanishing.empty()) {
         out.add(engine, "palette entries " + entryList(vanishing) +
-                            " used by pixels match the same game colour as entry 0: those pixels are transparent");
+                            " used by pixels match the same game colour as entry 0: those pixels are transparent; "
+                            "give them a colour further from entry 0's");
     }
     if (worst > 0) {
         out.add(engine, "the font is drawn in the nearest game colours: up to " + std::to_string(worst) +
-                            " levels off a channel (palette entry " + std::to_string(worstEntry) + ")");
+                            " levels off a channel (palette entry " + std::to_string(worstEntry) +
+                            "); use the game palette's colours");
     }
     if (!whitened.empty()) {
         out.add(engine, "a highlighted item draws the shades of entries " + entryList(whitened) + " all white");
     }
     if (font.height >= 255) {
         out.add(engine, "height " + std::to_string(font.height) +
-                            " is 255 or more: rows from 254 down are not drawn in place (tall-patch posts)");
+                            " is 255 or more: rows from 254 down are not drawn in place (tall-patch posts); keep it below 255");
     }
     if (font.height > 200) {
         out.add(engine, "height " + std::to_string(font.height) + " is more than the 200-row screen: glyphs are cut");
     }
     if (font.height > kWoofLineHeight) {
         out.add(engine, "height " + std::to_string(font.height) +
-                            " is more than 16: consecutive menu items, 16 px apart, overlap");
+                            " is more than 16: consecutive menu items, 16 px apart, overlap; 16 or less keeps them apart");
     }
 }
 

@@ -70,5 +70,41 @@ TEST(EngineReport, InspectTakesTheCodePageOfTheFontsBytes) {
     EXPECT_NE(alone.err.find("--codepage goes with --engines"), std::string::npos) << alone.err;
 }
 
+// A file the reader refuses still gets the engines' view of it: what each
+// does while loading, and, where only bytes after the glyphs are wrong, the
+// warnings on the font the engines do load.
+TEST(EngineReport, InspectTellsWhatTheEnginesMakeOfAFileItRefuses) {
+    WorkingFolder folder;
+    writeText("chars.txt", "AB\xC0");
+    ASSERT_EQ(runCli({"build", "--output", "f.fon2"}).status, kExitOk);
+    const std::vector<std::uint8_t> read = testing::readBytes("f.fon2");
+    const std::string bytes(read.begin(), read.end());
+    writeText("cut.fon2", bytes.substr(0, 20));
+    writeText("tail.fon2", bytes + "tail");
+
+    const CliRun cut = runCli({"inspect", "cut.fon2", "--engines"});
+    EXPECT_EQ(cut.status, kExitFailure);
+    EXPECT_NE(cut.err.find("cut.fon2: not a readable FON2 file"), std::string::npos) << cut.err;
+    for (const char* engine : {"gzdoom", "zdoom2", "woof"}) {
+        EXPECT_TRUE(anyHolds(linesOf(cut.out, engine), std::string(engine) + ": fault: the file ends inside the width "
+                                                                            "table: the engine reads past its end"))
+            << cut.out;
+    }
+
+    const CliRun tail = runCli({"inspect", "tail.fon2", "--engines"});
+    EXPECT_EQ(tail.status, kExitFailure);
+    EXPECT_TRUE(anyHolds(linesOf(tail.out, "zdoom2"), "the 4 bytes after the last glyph's data are ignored"))
+        << tail.out;
+    EXPECT_TRUE(anyHolds(linesOf(tail.out, "woof"), "glyphs 0xC0 are never drawn")) << tail.out;
+
+    EXPECT_EQ(runCli({"inspect", "cut.fon2"}).out, "");
+    const CliRun sample =
+        runCli({"sample", "cut.fon2", "--engine", "woof", "--text", "A", "--png", "cut.png"});
+    EXPECT_EQ(sample.status, kExitFailure);
+    EXPECT_NE(sample.err.find("morvane-cli sample: warning: woof: fault: the file ends inside the width table"),
+              std::string::npos)
+        << sample.err;
+}
+
 }  // namespace
 }  // namespace morvane

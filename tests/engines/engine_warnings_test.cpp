@@ -154,6 +154,8 @@ TEST(EngineWarnings, EachConditionGivesItsLine) {
           {Engine::zdoom2, false, "the shading byte is 1: coloured text reaches ramp positions 0..0 of 0..256"}}},
         {"game palette shades", capitals, std::nullopt,
          {{Engine::gzdoom, false, "coloured text reaches ramp positions 238..238 of 0..255: the luminance range 0..255"},
+          {Engine::zdoom2, false, "coloured text reaches ramp positions 239..239 of 0..256: the luminance range is "
+                                  "taken over every palette entry 1..255"},
           {Engine::woof, false, "a highlighted item draws the shades of entries 80 all white"},
           {Engine::woof, false, "height 25 is more than 16"}}},
         {"width x height past 2^31 (G7)", hugeGlyph(), std::nullopt,
