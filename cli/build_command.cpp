@@ -7,6 +7,7 @@
 #include "builder/font_output.h"
 #include "cli/build_settings.h"
 #include "common/bounded_read.h"
+#include "common/replace_steps.h"
 #include "cli/commands.h"
 #include "cli/engine_report.h"
 #include "cli/file_bytes.h"
@@ -242,7 +243,7 @@ void printBuiltFontWarnings(const GlyphFont& font, const CodePageCharacters& dra
         fail(err, "--engines: the font's FON2 bytes do not read back: " + error);
         return;
     }
-    printEngineWarnings(*file, FontCodePage{drawnWith.name, drawnWith.characters}, out);
+    printEngineWarnings(*file, drawnWith, out);
 }
 
 }  // namespace
@@ -291,17 +292,19 @@ int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (!font) {
         return kExitFailure;
     }
+    // The font's bytes are all that standard output carries when it is the output.
+    std::ostream& report = settings->writesFon2 && isStandardOutput(settings->output) ? err : out;
     if (settings->writesFon2) {
-        out << settings->output << ": " << font->chars.size() << " characters, height " << font->glyphs.front().height
+        report << settings->output << ": " << font->chars.size() << " characters, height " << font->glyphs.front().height
             << ", " << fileSize(settings->output) << " bytes, " << face << "\n";
     } else {
-        out << font->chars.size() << " characters, height " << font->glyphs.front().height << ", " << face << "\n";
+        report << font->chars.size() << " characters, height " << font->glyphs.front().height << ", " << face << "\n";
     }
     for (const std::string& line : folderFont.summary()) {
-        out << line << "\n";
+        report << line << "\n";
     }
     if (settings->engineWarnings) {
-        printBuiltFontWarnings(*font, drawnWith, out, err);
+        printBuiltFontWarnings(*font, drawnWith, report, err);
     }
     return kExitOk;
 }

@@ -123,7 +123,7 @@ height of 32768 or more or flag bits other than kerning give a warning.
 export: the folder font of an existing FON2 file. --codepage N says which
 code page its bytes are in (1251 for the program's Cyrillic fonts); bytes the
 code page leaves undefined are left out. --folder-font, --pk3 and --font-name
-as for build. Folder fonts need the Linux morvane-cli.
+as for build. --pk3 needs the Linux morvane-cli.
 
 Exit status: 0 done, 1 a file could not be read, built or written, 2 a wrong
 command line.

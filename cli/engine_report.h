@@ -10,18 +10,14 @@
 
 namespace morvane {
 
-// The code page's characters for the warnings; nothing, with the reason in
-// error, when the code page is not known here.
-std::optional<FontCodePage> fontCodePage(std::uint32_t codePage, std::string* error);
-
 // The engines' warnings on a font, one line each, for a font whose bytes
 // stand for the characters of the code page (none: unknown, and the
 // warnings that depend on it are left out).
-void printEngineWarnings(const Fon2File& font, const std::optional<FontCodePage>& codePage, std::ostream& out);
+void printEngineWarnings(const Fon2File& font, const std::optional<CodePageCharacters>& codePage, std::ostream& out);
 
 // For a file the reader refuses: what each engine does while loading it,
 // one line each; where the engines read every glyph and only ignore what
 // follows, the warnings on the font they load too.
-void printLoadWarnings(const std::string& bytes, const std::optional<FontCodePage>& codePage, std::ostream& out);
+void printLoadWarnings(const std::string& bytes, const std::optional<CodePageCharacters>& codePage, std::ostream& out);
 
 }  // namespace morvane

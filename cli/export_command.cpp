@@ -1,4 +1,4 @@
-#include "cli/code_points.h"
+#include "cli/code_pages.h"
 #include "cli/commands.h"
 #include "cli/folder_font_export.h"
 #include "fon2/fon2_reader.h"

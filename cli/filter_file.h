@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "cli/code_page_characters.h"
+#include "glyphs/code_page_characters.h"
 #include "filters/filter_chain.h"
 
 namespace morvane {

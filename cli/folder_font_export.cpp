@@ -5,7 +5,7 @@
 #include <random>
 #include <set>
 
-#include "cli/code_points.h"
+#include "cli/code_pages.h"
 #include "cli/file_bytes.h"
 #include "cli/palette_png.h"
 
@@ -144,9 +144,9 @@ bool readFolderFontTargets(const ParsedOptions& options, FolderFontTargets& targ
             return fail(error, std::string("--") + name + " needs a value");
         }
     }
-    if (targets.any()) {
-        if (const auto why = folderFontsUnavailable()) {
-            return fail(error, *why);
+    if (targets.pk3) {
+        if (const auto why = zipArchivesUnavailable()) {
+            return fail(error, "--pk3: " + *why);
         }
     }
     if (const auto name = options.value("font-name")) {

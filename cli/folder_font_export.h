@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/code_page_characters.h"
+#include "glyphs/code_page_characters.h"
 #include "cli/command_options.h"
 #include "common/atomic_file.h"
 #include "cli/zip_archive.h"

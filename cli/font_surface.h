@@ -5,7 +5,7 @@
 #include <string>
 
 #include "builder/build_limits.h"
-#include "cli/code_page_characters.h"
+#include "glyphs/code_page_characters.h"
 #include "glyphs/font_request.h"
 #include "glyphs/text_surface.h"
 

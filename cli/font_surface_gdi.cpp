@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "cli/code_pages.h"
 #include "cli/font_surface.h"
 #include "platform/gdi/gdi_font.h"
 #include "platform/gdi/gdi_text_surface.h"
@@ -121,18 +122,10 @@ std::string GdiFontSurface::faceDescription() const {
 
 CodePageCharacters GdiFontSurface::codePage() const {
     const UINT codePage = selectedFontCodePage(surface_->dc());
-    CodePageCharacters characters;
-    characters.name = codePage == CP_SYMBOL ? std::string("the symbol code page") : "code page " + std::to_string(codePage);
-    // CP_SYMBOL takes no flags: with any, the conversion fails.
-    const DWORD flags = codePage == CP_SYMBOL ? 0 : MB_ERR_INVALID_CHARS;
-    for (int byte = 0; byte < 256; ++byte) {
-        const char text = static_cast<char>(byte);
-        wchar_t wide = 0;
-        if (::MultiByteToWideChar(codePage, flags, &text, 1, &wide, 1) == 1) {
-            characters.characters[static_cast<std::size_t>(byte)] = static_cast<char32_t>(wide);
-        }
+    if (auto characters = charactersOfCodePage(codePage)) {
+        return std::move(*characters);
     }
-    return characters;
+    return CodePageCharacters{"code page " + std::to_string(codePage), {}};
 }
 
 }  // namespace

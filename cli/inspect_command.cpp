@@ -1,7 +1,7 @@
 #include <cstdio>
 
 #include "builder/build_limits.h"
-#include "cli/code_page_bytes.h"
+#include "cli/code_pages.h"
 #include "cli/command_options.h"
 #include "cli/commands.h"
 #include "cli/engine_report.h"
@@ -9,6 +9,7 @@
 #include "cli/png_image.h"
 #include "cli/preview_image.h"
 #include "common/bounded_read.h"
+#include "common/replace_steps.h"
 #include "fon2/fon2_reader.h"
 #include "fon2/game_palette.h"
 
@@ -173,7 +174,7 @@ int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
         return fail(err, pngName->empty() ? "--png needs a value" : "--png: PNG output is not part of this build",
                     kExitUsage);
     }
-    std::optional<FontCodePage> codePage;
+    std::optional<CodePageCharacters> codePage;
     if (const auto text = options->value("codepage"); text || options->has("engines")) {
         if (!options->has("engines")) {
             return fail(err, "--codepage goes with --engines (see morvane-cli --help)", kExitUsage);
@@ -182,9 +183,11 @@ int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
         if (text && (!number || number->outOfRange || number->value < 1 || number->value > 65535)) {
             return fail(err, "--codepage \"" + *text + "\": expected a whole number 1..65535", kExitUsage);
         }
-        codePage = fontCodePage(text ? static_cast<std::uint32_t>(number->value) : kDefaultCodePage, &error);
+        const std::uint32_t codePageNumber = text ? static_cast<std::uint32_t>(number->value) : kDefaultCodePage;
+        codePage = charactersOfCodePage(codePageNumber);
         if (!codePage) {
-            return fail(err, "--codepage: " + error, kExitUsage);
+            return fail(err, "--codepage: code page " + std::to_string(codePageNumber) + " is not known here",
+                        kExitUsage);
         }
     }
     const std::string& fileName = options->operands.front();
@@ -205,13 +208,15 @@ int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
         return fail(err, fileName + ": not a readable FON2 file: " + error, kExitFailure);
     }
     warnOfRiskyHeader(*font, fileName, err);
-    out << "file: " << fileName << "\n";
-    printHeader(*font, read.bytes.size(), out);
-    printWidths(*font, out);
-    printPalette(*font, out);
-    printPixels(*font, out);
+    // The picture's bytes are all that standard output carries when it is the picture.
+    std::ostream& report = pngName && isStandardOutput(*pngName) ? err : out;
+    report << "file: " << fileName << "\n";
+    printHeader(*font, read.bytes.size(), report);
+    printWidths(*font, report);
+    printPalette(*font, report);
+    printPixels(*font, report);
     if (options->has("engines")) {
-        printEngineWarnings(*font, codePage, out);
+        printEngineWarnings(*font, codePage, report);
     }
     if (pngName && !writePreview(*font, *pngName, err)) {
         return kExitFailure;

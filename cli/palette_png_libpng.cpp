@@ -52,13 +52,11 @@ std::optional<std::vector<std::uint8_t>> encodePalettePng(int width, int height,
                                                           const std::vector<std::uint8_t>& indices,
                                                           const std::vector<std::uint8_t>& palette,
                                                           std::string* error) {
-    const std::size_t entries = palette.size() / 3;
-    if (width <= 0 || height <= 0 || indices.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) ||
-        entries == 0 || entries > 256 || palette.size() % 3 != 0) {
-        fail(error, "cannot encode a " + std::to_string(width) + " x " + std::to_string(height) + " PNG picture from " +
-                        std::to_string(indices.size()) + " pixels and " + std::to_string(entries) + " colours");
+    if (const auto problem = palettePictureProblem(width, height, indices, palette)) {
+        fail(error, *problem);
         return std::nullopt;
     }
+    const std::size_t entries = palette.size() / 3;
     std::vector<png_color> colours(entries);
     for (std::size_t i = 0; i < entries; ++i) {
         colours[i] = png_color{palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};

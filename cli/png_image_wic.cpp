@@ -1,49 +1,8 @@
-#include <windows.h>
-
-#include <objbase.h>
-#include <wincodec.h>
-
 #include "cli/png_image.h"
+#include "cli/wic_support.h"
 
 namespace morvane {
 namespace {
-
-// Releases a COM interface when the scope ends.
-template <typename T>
-class ComPtr {
-public:
-    ComPtr() = default;
-    ~ComPtr() {
-        if (p_ != nullptr) {
-            p_->Release();
-        }
-    }
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    T** out() { return &p_; }
-    T* operator->() const { return p_; }
-    T* get() const { return p_; }
-
-private:
-    T* p_ = nullptr;
-};
-
-class ComScope {
-public:
-    ComScope() : hr_(::CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {}
-    ~ComScope() {
-        if (SUCCEEDED(hr_)) {
-            ::CoUninitialize();
-        }
-    }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-    // A thread already in another apartment can use COM all the same.
-    bool usable() const { return SUCCEEDED(hr_) || hr_ == RPC_E_CHANGED_MODE; }
-
-private:
-    HRESULT hr_;
-};
 
 std::vector<std::uint8_t> bgrRows(const ImageCanvas& image) {
     std::vector<std::uint8_t> bgr(image.rgb());
@@ -88,32 +47,13 @@ bool encodeFrame(IWICImagingFactory* factory, IStream* stream, const Canvas& ima
            SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
 }
 
-std::optional<std::vector<std::uint8_t>> streamBytes(IStream* stream) {
-    STATSTG stat{};
-    HGLOBAL memory = nullptr;
-    if (FAILED(stream->Stat(&stat, STATFLAG_NONAME)) || FAILED(::GetHGlobalFromStream(stream, &memory))) {
-        return std::nullopt;
-    }
-    const auto* data = static_cast<const std::uint8_t*>(::GlobalLock(memory));
-    if (data == nullptr) {
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes(data, data + stat.cbSize.QuadPart);
-    ::GlobalUnlock(memory);
-    return bytes;
-}
-
 template <typename Canvas>
 std::optional<std::vector<std::uint8_t>> encodeWithWic(const Canvas& image, std::string* error) {
     ComScope com;
     ComPtr<IWICImagingFactory> factory;
     ComPtr<IStream> stream;
     std::optional<std::vector<std::uint8_t>> bytes;
-    if (com.usable() &&
-        SUCCEEDED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                     reinterpret_cast<void**>(factory.out()))) &&
-        SUCCEEDED(::CreateStreamOnHGlobal(nullptr, TRUE, stream.out())) &&
-        encodeFrame(factory.get(), stream.get(), image)) {
+    if (com.usable() && makeFactoryAndStream(factory, stream) && encodeFrame(factory.get(), stream.get(), image)) {
         bytes = streamBytes(stream.get());
     }
     if (!bytes && error != nullptr) {

@@ -2,13 +2,14 @@
 #include <cstdio>
 
 #include "builder/build_limits.h"
-#include "cli/code_page_bytes.h"
+#include "cli/code_pages.h"
 #include "cli/command_options.h"
 #include "cli/commands.h"
 #include "cli/file_bytes.h"
 #include "cli/png_image.h"
 #include "cli/sample_text.h"
 #include "common/bounded_read.h"
+#include "common/replace_steps.h"
 #include "engines/engine_warnings.h"
 #include "engines/load_faults.h"
 #include "engines/sample_image.h"
@@ -274,14 +275,14 @@ int runSample(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return fail(err, error + " (see morvane-cli sample --help)", kExitUsage);
     }
     // Checked for every engine, so that a wrong --codepage is never silently ignored.
-    const auto codePage = codePageCharacters(request->codePage);
+    const auto codePage = charactersOfCodePage(request->codePage);
     if (!codePage) {
         return fail(err, "--codepage: code page " + std::to_string(request->codePage) + " is not known here",
                     kExitUsage);
     }
     std::vector<std::vector<std::uint32_t>> codes(request->engines.size());
     for (std::size_t i = 0; i < request->engines.size(); ++i) {
-        if (!engineCodes(*request, *codePage, request->engines[i], codes[i], &error)) {
+        if (!engineCodes(*request, codePage->characters, request->engines[i], codes[i], &error)) {
             return fail(err, engineName(request->engines[i]) + ": " + error, kExitUsage);
         }
     }
@@ -313,6 +314,8 @@ int runSample(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (!image || !writePng(*image, request->png, &error)) {
         return fail(err, error, kExitFailure);
     }
+    // The picture's bytes are all that standard output carries when it is the picture.
+    std::ostream& lines = isStandardOutput(request->png) ? err : out;
     const std::vector<EngineWarning> warnings = engineWarnings(*font, std::nullopt);
     for (const SampleBlock& block : blocks) {
         for (const EngineWarning& warning : warnings) {
@@ -321,7 +324,7 @@ int runSample(const std::vector<std::string>& args, std::ostream& out, std::ostr
             }
         }
         noteDifferences(*font, block.engine, *request, block.layout, err);
-        printLayout(block.engine, request->text, block.layout, out);
+        printLayout(block.engine, request->text, block.layout, lines);
     }
     return kExitOk;
 }

@@ -16,4 +16,7 @@ struct ArchiveEntry {
 // with the reason in error, where it cannot be made.
 std::optional<std::vector<std::uint8_t>> zipArchiveBytes(const std::vector<ArchiveEntry>& entries, std::string* error);
 
+// Why this build cannot make zip archives, or nothing when it can.
+std::optional<std::string> zipArchivesUnavailable();
+
 }  // namespace morvane

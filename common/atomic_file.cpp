@@ -115,15 +115,17 @@ bool AtomicFile::prepare(const std::string& target, std::span<const std::uint8_t
     reason_.clear();
     std::error_code ec;
     const fs::file_status seen = fs::status(target, ec);
-    if (ec && seen.type() != fs::file_type::not_found) {
+    const bool writtenInto = isWrittenInto(target);
+    if (ec && seen.type() != fs::file_type::not_found && !writtenInto) {
         return fail(error, AtomicFileError::cannotCreate, ec);  // a loop of links, a folder not ours to search
     }
     if (fs::is_directory(seen)) {
         return fail(error, AtomicFileError::targetIsFolder);
     }
     // A device, a FIFO or a terminal is written into, through the name as
-    // given: a link such as /proc/self/fd/1 names no path to follow.
-    if (fs::exists(seen) && !fs::is_regular_file(seen)) {
+    // given: a link such as /proc/self/fd/1 names no path to follow. So is
+    // a file the shell opened as one of the process's streams.
+    if ((fs::exists(seen) && !fs::is_regular_file(seen)) || writtenInto) {
         errno = 0;
         writeThrough_ = std::fopen(target.c_str(), "wb");
         if (writeThrough_ == nullptr) {

@@ -11,6 +11,17 @@ namespace morvane {
 // links (relative links count from the link's folder), or name itself.
 std::string finalTarget(const std::string& name);
 
+// Whether name stands for something that is written into, never renamed
+// over, whatever the file system says of it: on Linux a name that reaches
+// one of the process's open streams through its links (/dev/stdout,
+// /dev/fd/N, /proc/self/fd/N: what the shell opened for the process, a pipe
+// or a redirected file); on Windows a device or a pipe (NUL, CON,
+// \\.\pipe\NAME).
+bool isWrittenInto(const std::string& name);
+
+// Whether name is where the process's standard output goes.
+bool isStandardOutput(const std::string& name);
+
 // Gives `to` the owner and group of `from` where the process may (root, or a
 // group of its own); otherwise, and where files have no such owner, nothing.
 void copyOwnerWherePermitted(const std::string& from, const std::string& to);

@@ -4,17 +4,22 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "common/replace_steps.h"
 
 namespace morvane {
+namespace {
 
-std::string finalTarget(const std::string& name) {
-    namespace fs = std::filesystem;
-    fs::path path = name;
+namespace fs = std::filesystem;
+
+// The names a chain of links passes through, name first.
+std::vector<fs::path> linkChain(const std::string& name) {
+    std::vector<fs::path> chain = {name};
     // As many links as the system follows itself (SYMLOOP_MAX on Linux).
     for (int depth = 0; depth < 40; ++depth) {
         std::error_code ec;
+        const fs::path& path = chain.back();
         if (!fs::is_symlink(fs::symlink_status(path, ec))) {
             break;
         }
@@ -22,9 +27,36 @@ std::string finalTarget(const std::string& name) {
         if (ec) {
             break;
         }
-        path = link.is_absolute() ? link : path.parent_path() / link;
+        chain.push_back(link.is_absolute() ? link : path.parent_path() / link);
     }
-    return path.string();
+    return chain;
+}
+
+bool isStreamFolder(const fs::path& folder) {
+    const std::vector<fs::path> parts(folder.begin(), folder.end());
+    // /dev/fd; /proc/self/fd, /proc/thread-self/fd, /proc/PID/fd
+    return (parts.size() == 3 && parts[0] == "/" && parts[1] == "dev" && parts[2] == "fd") ||
+           (parts.size() == 4 && parts[0] == "/" && parts[1] == "proc" && parts[3] == "fd");
+}
+
+}  // namespace
+
+std::string finalTarget(const std::string& name) { return linkChain(name).back().string(); }
+
+bool isWrittenInto(const std::string& name) {
+    for (const fs::path& path : linkChain(name)) {
+        if (isStreamFolder(path.parent_path())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isStandardOutput(const std::string& name) {
+    struct stat file {};
+    struct stat output {};
+    return ::stat(name.c_str(), &file) == 0 && ::fstat(STDOUT_FILENO, &output) == 0 && file.st_dev == output.st_dev &&
+           file.st_ino == output.st_ino;
 }
 
 void copyOwnerWherePermitted(const std::string& from, const std::string& to) {

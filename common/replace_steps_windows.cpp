@@ -64,6 +64,20 @@ std::string finalTarget(const std::string& name) {
     return sameFolder && sameName ? name : final.string();
 }
 
+bool isWrittenInto(const std::string& name) {
+    const std::filesystem::path path = name;
+    HANDLE file = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const DWORD type = ::GetFileType(file);
+    ::CloseHandle(file);
+    return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE;
+}
+
+bool isStandardOutput(const std::string&) { return false; }
+
 // A replaced file takes the folder's inherited permissions, as any new file.
 void copyOwnerWherePermitted(const std::string&, const std::string&) {}
 

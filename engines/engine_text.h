@@ -1,16 +1,13 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace morvane {
+#include "glyphs/code_page_characters.h"
 
-// The characters of a code page's 256 bytes; none for a byte it leaves
-// undefined or that only starts a two-byte character.
-using ByteCharacters = std::array<std::optional<char32_t>, 256>;
+namespace morvane {
 
 // "U+0041", four or more upper-case hex digits.
 std::string codePointLabel(char32_t character);

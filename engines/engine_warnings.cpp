@@ -151,7 +151,7 @@ std::string drawnAs(const GlyphChoice& choice) {
     return choice.glyph ? codeName(*choice.glyph) : "a blank of " + std::to_string(choice.advance) + " px";
 }
 
-void gzdoomWarnings(const Fon2File& font, const std::optional<FontCodePage>& codePage,
+void gzdoomWarnings(const Fon2File& font, const std::optional<CodePageCharacters>& codePage,
                     const std::set<std::uint8_t>& used, Warnings& out) {
     const Engine engine = Engine::gzdoom;
     const std::vector<std::uint8_t> glyphs = codesWithGlyph(font, engine);
@@ -180,6 +180,7 @@ void gzdoomWarnings(const Fon2File& font, const std::optional<FontCodePage>& cod
                                 "; for text outside Latin-1 GZDoom needs a font of another kind");
         }
     }
+    // utf8.cpp:GetCharFromString:194 reads the bytes 0x80..0x9F as their Windows-1252 characters.
     std::vector<std::uint8_t> controls;
     for (std::uint8_t b : glyphs) {
         if (b >= 0x80 && b <= 0x9F && b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D) {
@@ -191,6 +192,7 @@ void gzdoomWarnings(const Fon2File& font, const std::optional<FontCodePage>& cod
                             " are reached only by the control characters U+0080..U+009F, never by their "
                             "Windows-1252 characters (the euro sign draws a blank, S draws 'S')");
     }
+    // v_text.cpp:UpdateGenericUI:315: with İ among a language's required characters, 'i' tries 0x80 first.
     if (hasGlyph(font, engine, kTurkishDotlessCode)) {
         out.add(engine, "with a Turkish language every 'i' draws glyph 0x80; leave 0x80 empty for Turkish players");
     } else if (font.lastCode >= 0x80 && font.firstCode > 0x80) {
@@ -246,7 +248,7 @@ void gzdoomWarnings(const Fon2File& font, const std::optional<FontCodePage>& cod
     sharedWarnings(font, engine, used, out);
 }
 
-void zdoomWarnings(const Fon2File& font, const std::optional<FontCodePage>& codePage,
+void zdoomWarnings(const Fon2File& font, const std::optional<CodePageCharacters>& codePage,
                    const std::set<std::uint8_t>& used, Warnings& out) {
     const Engine engine = Engine::zdoom2;
     if (codePage) {
@@ -286,6 +288,7 @@ void zdoomWarnings(const Fon2File& font, const std::optional<FontCodePage>& code
             substitutes += (substitutes.empty() ? "" : ", ") + entry;
         }
     }
+    // v_font.cpp:GetChar:801: an in-range code without glyph or look-alike advances by its width entry.
     if (!zeroWidth.empty()) {
         out.add(engine, "codes " + codeList(zeroWidth) +
                             " are in range without a glyph or a look-alike: they take 0 px and their neighbours "
@@ -385,11 +388,13 @@ void woofWarnings(const Fon2File& font, const std::set<std::uint8_t>& used, Warn
             missing.push_back(static_cast<std::uint8_t>(code));
         }
     }
+    // mn_font.c:182: text bytes are signed chars.
     if (!high.empty()) {
         out.add(engine, "glyphs " + codeList(high) +
                             " are never drawn: Woof reads bytes from 0x80 up as negative codes and leaves 12-px "
                             "blanks; its menus show English ASCII text");
     }
+    // mn_font.c:MN_LoadFon2:87.
     if (font.lastCode < 'z') {
         out.add(engine, "the last code " + codeName(font.lastCode) + " is below 'z': all text is upper-cased" +
                             (lower.empty() ? std::string() : "; glyphs " + codeList(lower) + " are never used") +
@@ -409,6 +414,7 @@ void woofWarnings(const Fon2File& font, const std::set<std::uint8_t>& used, Warn
     std::vector<std::uint8_t> whitened;
     std::int64_t worst = 0;
     std::uint8_t worstEntry = 0;
+    // mn_font.c:118: the colour key is entry 0's match; v_trans.c:V_Colorize:188 for highlighted items.
     const std::uint8_t key = woofGameColor(paletteColor(font, 0));
     for (std::uint8_t index : used) {
         if (index == 0) {
@@ -458,6 +464,7 @@ void woofWarnings(const Fon2File& font, const std::set<std::uint8_t>& used, Warn
     if (font.height > 200) {
         out.add(engine, "height " + std::to_string(font.height) + " is more than the 200-row screen: glyphs are cut");
     }
+    // mn_menu.c:LINEHEIGHT:115.
     if (font.height > kWoofLineHeight) {
         out.add(engine, "height " + std::to_string(font.height) +
                             " is more than 16: consecutive menu items, 16 px apart, overlap; 16 or less keeps them apart");
@@ -466,7 +473,7 @@ void woofWarnings(const Fon2File& font, const std::set<std::uint8_t>& used, Warn
 
 }  // namespace
 
-std::vector<EngineWarning> engineWarnings(const Fon2File& font, const std::optional<FontCodePage>& codePage) {
+std::vector<EngineWarning> engineWarnings(const Fon2File& font, const std::optional<CodePageCharacters>& codePage) {
     Warnings out;
     const std::set<std::uint8_t> used = usedEntries(font);
     gzdoomWarnings(font, codePage, used, out);

@@ -19,16 +19,9 @@ struct EngineWarning {
     std::string text;
 };
 
-// The code page the font's bytes stand for: a name for the messages ("code
-// page 1251") and each byte's character.
-struct FontCodePage {
-    std::string name;
-    ByteCharacters characters{};
-};
-
 // Every warning for every engine, in the order gzdoom, zdoom2, woof. Without
 // a code page the warnings that depend on what the bytes mean are left out.
-std::vector<EngineWarning> engineWarnings(const Fon2File& font, const std::optional<FontCodePage>& codePage);
+std::vector<EngineWarning> engineWarnings(const Fon2File& font, const std::optional<CodePageCharacters>& codePage);
 
 // "gzdoom: ..." or "woof: fault: ...".
 std::string warningLine(const EngineWarning& warning);

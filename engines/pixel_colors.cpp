@@ -187,6 +187,7 @@ const std::array<std::uint8_t, 256>& woofBrightTable() {
     return table;
 }
 
+// Woof colours FON2 text only as a normal or a highlighted item (mn_menu.c:3581-3593).
 std::optional<ColorChoice> colorFallback(Engine engine, const ColorChoice& color) {
     const ColorChoice untranslated{kUntranslated, false};
     switch (engine) {

@@ -32,6 +32,7 @@ Rgb paletteColor(const Fon2File& font, std::size_t entry);
 struct LuminanceRange {
     int low = 0;
     int high = 0;
+    bool operator==(const LuminanceRange&) const = default;
 };
 LuminanceRange gzdoomLuminanceRange(const Fon2File& font);
 // The ramp position GZDoom gives a pixel of that colour.

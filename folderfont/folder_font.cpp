@@ -57,8 +57,8 @@ std::optional<LuminanceRange> usedLuminanceRange(const std::vector<FolderGlyph>&
         if (!range) {
             range = LuminanceRange{lum, lum};
         }
-        range->min = std::min(range->min, lum);
-        range->max = std::max(range->max, lum);
+        range->low = std::min(range->low, lum);
+        range->high = std::max(range->high, lum);
     }
     return range;
 }
@@ -66,23 +66,23 @@ std::optional<LuminanceRange> usedLuminanceRange(const std::vector<FolderGlyph>&
 // minluminosity and maxluminosity only widen the folder font's range, so it
 // equals the FON2 font's only when the pixels' own range lies inside it.
 std::optional<std::string> colourMismatch(const LuminanceRange& fon2, const LuminanceRange& used) {
-    if (used.min >= fon2.min && used.max <= fon2.max) {
+    if (used.low >= fon2.low && used.high <= fon2.high) {
         return std::nullopt;
     }
     std::string why;
-    if (used.max > fon2.max) {
-        why = "its brightest pixel has luminance " + std::to_string(used.max) + " where the FON2 font's range ends at " +
-              std::to_string(fon2.max);
+    if (used.high > fon2.high) {
+        why = "its brightest pixel has luminance " + std::to_string(used.high) + " where the FON2 font's range ends at " +
+              std::to_string(fon2.high);
     } else {
-        why = "its darkest pixel has luminance " + std::to_string(used.min) +
-              " where the FON2 font's range starts at " + std::to_string(fon2.min);
+        why = "its darkest pixel has luminance " + std::to_string(used.low) +
+              " where the FON2 font's range starts at " + std::to_string(fon2.low);
     }
     return "coloured text cannot match the FON2 font exactly: " + why +
            " (the engines measure a folder font's pixels with (77r + 143g + 37b) >> 8 but a FON2 palette with "
            "int(0.299r + 0.587g + 0.114b), and font.inf can only widen a range), so the folder font spreads its "
-           "colours over " + std::to_string(std::min(used.min, fon2.min)) + ".." +
-           std::to_string(std::max(used.max, fon2.max)) + " instead of " + std::to_string(fon2.min) + ".." +
-           std::to_string(fon2.max);
+           "colours over " + std::to_string(std::min(used.low, fon2.low)) + ".." +
+           std::to_string(std::max(used.high, fon2.high)) + " instead of " + std::to_string(fon2.low) + ".." +
+           std::to_string(fon2.high);
 }
 
 struct SkippedBytes {
@@ -112,42 +112,8 @@ void warnSkipped(const SkippedBytes& skipped, const std::string& codePageName, s
 
 }  // namespace
 
-std::optional<LuminanceRange> fon2LuminanceRange(const std::vector<std::uint8_t>& palette) {
-    // singlelumpfont.cpp, FixupPalette: entries 1..P, in doubles, left to right.
-    std::optional<LuminanceRange> range;
-    for (std::size_t entry = 1; 3 * entry + 2 < palette.size(); ++entry) {
-        const double r = palette[3 * entry];
-        const double g = palette[3 * entry + 1];
-        const double b = palette[3 * entry + 2];
-        const int lum = static_cast<int>(r * 0.299 + g * 0.587 + b * 0.114);
-        if (!range) {
-            range = LuminanceRange{lum, lum};
-        }
-        range->min = std::min(range->min, lum);
-        range->max = std::max(range->max, lum);
-    }
-    return range;
-}
-
 int pixelLuminance(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return (r * 77 + g * 143 + b * 37) >> 8;
-}
-
-int fon2SpaceWidth(const Fon2File& font) {
-    // singlelumpfont.cpp, LoadFON2: the space's width even if 0, else half
-    // of N rounded up, else two thirds of the average width (zeros counted).
-    if (font.firstCode <= 0x20 && 0x20 <= font.lastCode) {
-        return font.widthOf(0x20);
-    }
-    if (font.firstCode <= 'N' && 'N' <= font.lastCode) {
-        return (font.widthOf('N') + 1) / 2;
-    }
-    const int count = font.lastCode - font.firstCode + 1;
-    long long sum = 0;
-    for (int code = font.firstCode; code <= font.lastCode; ++code) {
-        sum += font.widthOf(static_cast<std::uint8_t>(code));
-    }
-    return static_cast<int>(2 * sum / (3 * count));
 }
 
 std::string fontInfText(const FontInfValues& values) {
@@ -159,8 +125,8 @@ std::string fontInfText(const FontInfValues& values) {
         text += "Kerning " + std::to_string(*values.kerning) + "\n";
     }
     if (values.luminosity) {
-        text += "minluminosity " + std::to_string(values.luminosity->min) + "\n";
-        text += "maxluminosity " + std::to_string(values.luminosity->max) + "\n";
+        text += "minluminosity " + std::to_string(values.luminosity->low) + "\n";
+        text += "maxluminosity " + std::to_string(values.luminosity->high) + "\n";
     }
     return text;
 }
@@ -197,9 +163,9 @@ FolderFont makeFolderFont(const Fon2File& font, const ByteCharacters& characters
 
     // A line advances FON2 height + 1, and FontHeight + 1 in a folder font.
     folder.inf.fontHeight = font.height;
-    const int spaceWidth = fon2SpaceWidth(font);
-    if (spaceWidth > 0) {
-        folder.inf.spaceWidth = spaceWidth;
+    const std::int64_t space = spaceWidth(font);
+    if (space > 0) {
+        folder.inf.spaceWidth = static_cast<int>(space);
     } else {
         folder.warnings.push_back(
             "the FON2 font's space width is 0, which font.inf cannot state (SpaceWidth 0 means \"not set\"): in the "
@@ -208,7 +174,10 @@ FolderFont makeFolderFont(const Fon2File& font, const ByteCharacters& characters
     if ((font.flags & 1) != 0) {  // GZDoom reads the kerning field when bit 0 is set
         folder.inf.kerning = font.kerning;
     }
-    folder.inf.luminosity = fon2LuminanceRange(font.palette);
+    // A palette of entry 0 alone has no range to state.
+    if (font.paletteSize != 0) {
+        folder.inf.luminosity = gzdoomLuminanceRange(font);
+    }
     const auto used = usedLuminanceRange(folder.glyphs, folder.palette);
     if (folder.inf.luminosity && used) {
         if (auto mismatch = colourMismatch(*folder.inf.luminosity, *used)) {

@@ -1,43 +1,24 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engines/pixel_colors.h"
 #include "fon2/fon2_reader.h"
+#include "glyphs/code_page_characters.h"
 
 namespace morvane {
 
-// The character each byte stands for in one code page; nothing where the
-// code page leaves the byte undefined.
-using ByteCharacters = std::array<std::optional<char32_t>, 256>;
-
-// A luminance range as the engines keep it, both ends 0..255.
-struct LuminanceRange {
-    int min = 0;
-    int max = 0;
-    bool operator==(const LuminanceRange&) const = default;
-};
-
-// The luminance a FON2 font's text colours are spread over: every palette
-// entry 1..P, used or not, each as int(r*0.299 + g*0.587 + b*0.114) in
-// doubles. Nothing for a palette of entry 0 alone.
-std::optional<LuminanceRange> fon2LuminanceRange(const std::vector<std::uint8_t>& palette);
-
 // One colour as a folder font measures its pixels: (r*77 + g*143 + b*37) >> 8.
 int pixelLuminance(std::uint8_t r, std::uint8_t g, std::uint8_t b);
-
-// What GZDoom takes as the advance of a space and of a missing character of
-// a FON2 font.
-int fon2SpaceWidth(const Fon2File& font);
 
 struct FontInfValues {
     int fontHeight = 0;
     std::optional<int> spaceWidth;  // nothing: font.inf cannot state it (0 means "not set")
     std::optional<int> kerning;
-    std::optional<LuminanceRange> luminosity;
+    std::optional<LuminanceRange> luminosity;  // minluminosity and maxluminosity
 };
 
 // font.inf's text: one "Key value" line each, in the order of the values.

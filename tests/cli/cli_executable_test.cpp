@@ -64,6 +64,50 @@ TEST(CliExecutable, BuildsInspectsAndFails) {
     EXPECT_EQ(missing.err, "morvane-cli inspect: cannot read nothing.fon2\n");
 }
 
+// Standard output as the output, redirected to a file or into a pipe: it
+// carries the file's bytes and nothing else; the summary goes to the error
+// stream, and the redirected file is the one the shell opened.
+TEST(CliExecutable, StandardOutputCarriesTheFileAndNothingElse) {
+    WorkingFolder folder;
+    testing::writeText("chars.txt", "AB");
+    ASSERT_EQ(runProgram("build --face 'DejaVu Sans' --output font.fon2").status, 0);
+    const std::string font = contents("font.fon2");
+    const struct {
+        const char* name;
+        std::string arguments;
+        std::string expected;    // what reaches the program's standard output
+        std::string errorsFile;  // where the program's own error stream went; "" for err.txt
+        std::string summary;
+    } cases[] = {
+        {"build into a file", "build --face 'DejaVu Sans' --output /dev/stdout", font, "",
+         "/dev/stdout: 2 characters"},
+        {"build into a pipe", "build --face 'DejaVu Sans' --output /dev/stdout 2>piped-err.txt | cat", font,
+         "piped-err.txt", "/dev/stdout: 2 characters"},
+        {"inspect --png into a file", "inspect font.fon2 --png /dev/stdout", "\x89PNG", "", "file: font.fon2\n"},
+        {"build --engines into a file", "build --face 'DejaVu Sans' --output /dev/stdout --engines", font, "",
+         "\nwoof: "},
+        {"inspect --engines --png into a file", "inspect font.fon2 --engines --png /dev/stdout", "\x89PNG", "",
+         "\nzdoom2: "},
+        {"sample --png into a file", "sample font.fon2 --engine all --text AB --png /dev/stdout", "\x89PNG", "",
+         "woof\tU+0042 0x42\t0x42\t"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun run = runProgram(c.arguments);
+        const std::string err = c.errorsFile.empty() ? run.err : contents(c.errorsFile.c_str());
+        EXPECT_EQ(run.status, 0) << err;
+        if (c.expected == font) {
+            EXPECT_EQ(run.out, font);
+        } else {
+            EXPECT_EQ(run.out.rfind(c.expected, 0), 0u);
+            EXPECT_EQ(run.out.find("file: "), std::string::npos);
+            EXPECT_EQ(run.out.find(c.summary), std::string::npos);
+        }
+        EXPECT_NE(err.find(c.summary), std::string::npos) << err;
+    }
+    EXPECT_EQ(folder.files(), (std::vector<std::string>{"chars.txt", "font.fon2", "piped-err.txt"}));
+}
+
 // fontconfig names each configuration file it loads at this debug level.
 constexpr const char* kLoadTrace = "FC_DEBUG=1024";
 constexpr const char* kLoadLine = "Loading config file";

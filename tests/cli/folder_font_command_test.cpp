@@ -11,9 +11,9 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#endif
 
 #include "palette_png_reading.h"
-#endif
 
 namespace fs = std::filesystem;
 
@@ -28,20 +28,19 @@ using testing::WorkingFolder;
 using testing::writeText;
 
 #ifdef _WIN32
-
-TEST(FolderFontCommand, TheWindowsBuildRefusesFolderFontsPlainly) {
+TEST(FolderFontCommand, TheWindowsBuildRefusesPk3Plainly) {
     WorkingFolder folder;
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"build", "--folder-font", "out"}, {"build", "--pk3", "out.pk3"},
-             {"export", "x.fon2", "--codepage", "1251", "--folder-font", "out"}}) {
+             {"build", "--pk3", "out.pk3"},
+             {"build", "--folder-font", "out", "--pk3", "out.pk3"},
+             {"export", "x.fon2", "--codepage", "1251", "--pk3", "out.pk3"}}) {
         const CliRun run = runCli(args);
         EXPECT_EQ(run.status, kExitUsage);
-        EXPECT_NE(run.err.find("not part of the Windows build"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("--pk3: pk3 archives are not part of the Windows build"), std::string::npos) << run.err;
     }
     EXPECT_TRUE(folder.files().empty());
 }
-
-#else
+#endif
 
 // The bytes of every file in a folder, by name.
 std::map<std::string, std::vector<std::uint8_t>> folderContents(const fs::path& folder) {
@@ -69,6 +68,10 @@ CliRun buildWith(const std::string& characters, std::vector<std::string> more) {
     writeText("chars.bin", characters);
     std::vector<std::string> args = {"build", "--font-file", testing::kDejaVuSansFile, "--height", "20",
                                      "--chars", "chars.bin"};
+#ifdef _WIN32
+    // GDI takes the family by name once the file is installed.
+    args.insert(args.end(), {"--face", "DejaVu Sans"});
+#endif
     args.insert(args.end(), more.begin(), more.end());
     return runCli(args);
 }
@@ -157,16 +160,21 @@ TEST(FolderFontCommand, AnExistingFolderKeepsWhatTheExportDoesNotWrite) {
     writeText("dir/font.inf", "FontHeight 3\n");
     writeText("dir/readme.txt", "mine");
     writeText("dir/FACE.png", "not a glyph of this font");
-    writeText("dir/0041.PNG", "a second A");
+#ifndef _WIN32
+    writeText("dir/0041.PNG", "a second A");  // on Windows the same file as 0041.png
+#endif
     const CliRun run = buildWith("AB", {"--folder-font", "dir"});
     ASSERT_EQ(run.status, kExitOk) << run.err;
-    EXPECT_EQ(namesIn("dir"), (std::vector<std::string>{"0041.PNG", "0041.png", "0042.png", "FACE.png", "font.inf",
-                                                         "readme.txt"}));
+    std::vector<std::string> names = {"0041.png", "0042.png", "FACE.png", "font.inf", "readme.txt"};
+#ifndef _WIN32
+    names.insert(names.begin(), "0041.PNG");
+    EXPECT_NE(run.err.find("0041.PNG (U+0041, which the export also writes)"), std::string::npos) << run.err;
+#endif
+    EXPECT_EQ(namesIn("dir"), names);
     EXPECT_TRUE(testing::readPalettePng("dir/0041.png").decoded);
     EXPECT_EQ(textOf(readBytes("dir/readme.txt")), "mine");
     EXPECT_EQ(textOf(readBytes("dir/FACE.png")), "not a glyph of this font");
     EXPECT_NE(run.err.find("FACE.png (U+FACE)"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("0041.PNG (U+0041, which the export also writes)"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("left as they are: readme.txt"), std::string::npos) << run.err;
     EXPECT_EQ(folder.files(), (std::vector<std::string>{"chars.bin", "dir"}));  // nothing left beside it
 }
@@ -191,13 +199,14 @@ TEST(FolderFontCommand, AFailedExportLeavesTheFolderAsItWas) {
              fs::permissions("dir/0041.png", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                              fs::perm_options::remove);
          },
-         {"--folder-font", "dir"}, "dir/0041.png is read-only"},
+         {"--folder-font", "dir"}, "0041.png is read-only"},
         {"a folder where a glyph goes",
          [&] {
              existing();
              fs::create_directory("dir/0042.png");
          },
-         {"--folder-font", "dir"}, "dir/0042.png is not a plain file"},
+         {"--folder-font", "dir"}, "0042.png is not a plain file"},
+#ifndef _WIN32
         {"a pk3 that cannot be written",
          [&] {
              existing();
@@ -205,6 +214,7 @@ TEST(FolderFontCommand, AFailedExportLeavesTheFolderAsItWas) {
              writeText("out.pk3/inside", "x");
          },
          {"--folder-font", "dir", "--pk3", "out.pk3"}, "out.pk3"},
+#endif
         {"a FON2 file that cannot be written",
          [&] {
              existing();
@@ -283,6 +293,7 @@ TEST(FolderFontCommand, AMoveThatFailsHalfwayPutsTheFolderBack) {
     EXPECT_EQ(folder.files(), (std::vector<std::string>{"dir"}));
 }
 
+#ifndef _WIN32
 // Files past a size cannot grow while it lives, as on a full disk: a write
 // fails partway through.
 class FileSizeLimit {
@@ -367,18 +378,22 @@ TEST(FolderFontCommand, ThePk3HoldsExactlyTheFontFolders) {
     }
 }
 
+#endif
+
 TEST(FolderFontCommand, WrongTargetsAreUsageErrorsAndWriteNothing) {
     struct Case {
         std::vector<std::string> args;
         const char* message;
     };
     const Case cases[] = {
+#ifndef _WIN32
         {{"build", "--pk3", "a.pk3", "--font-name", "../evil"}, "a font name is one folder name"},
         {{"build", "--pk3", "a.pk3", "--font-name", "fonts/x"}, "a font name is one folder name"},
         {{"build", "--pk3", "a.pk3", "--font-name", "a\\b"}, "a font name is one folder name"},
+        {{"build", "--pk3", "x.fon2", "--output", "x.fon2"}, "--pk3 names the same file"},
+#endif
         {{"build", "--folder-font", "d", "--font-name", "smallfont"}, "it needs --pk3"},
         {{"build", "--folder-font", ""}, "--folder-font needs a value"},
-        {{"build", "--pk3", "x.fon2", "--output", "x.fon2"}, "--pk3 names the same file"},
         {{"build", "--folder-font", "x", "--output", "x"}, "--folder-font names the same path"},
         {{"export", "f.fon2", "--folder-font", "d"}, "--codepage N is needed"},
         {{"export", "f.fon2", "--codepage", "1251"}, "nothing to write"},
@@ -399,13 +414,15 @@ TEST(FolderFontCommand, WrongTargetsAreUsageErrorsAndWriteNothing) {
 TEST(FolderFontCommand, ExportOfAMalformedFileFailsAndWritesNothing) {
     WorkingFolder folder;
     writeText("bad.fon2", "FON2\x01");
+#ifdef _WIN32
+    const CliRun run = runCli({"export", "bad.fon2", "--codepage", "1251", "--folder-font", "d"});
+#else
     const CliRun run = runCli({"export", "bad.fon2", "--codepage", "1251", "--folder-font", "d", "--pk3", "d.pk3"});
+#endif
     EXPECT_EQ(run.status, kExitFailure);
     EXPECT_NE(run.err.find("bad.fon2"), std::string::npos) << run.err;
     EXPECT_EQ(folder.files(), (std::vector<std::string>{"bad.fon2"}));
 }
-
-#endif
 
 }  // namespace
 }  // namespace morvane

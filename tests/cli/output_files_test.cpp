@@ -198,6 +198,8 @@ TEST(OutputFiles, APreviewThatFailsAfterTheFontWasReplacedSaysWhichFileIsWhich) 
     std::thread leaver([] {
         const int fd = ::open("preview.png", O_RDONLY);
         if (fd >= 0) {
+            // The smallest pipe, so that the preview passes it on any machine.
+            ::fcntl(fd, F_SETPIPE_SZ, 4096);
             ::close(fd);
         }
     });

@@ -6,7 +6,8 @@
 
 namespace morvane::testing {
 
-// A PNG file as its chunks say, decoded with libpng without transforms.
+// A PNG file as its chunks say, its pixels decoded without transforms (with
+// libpng, or on Windows with the Windows Imaging Component).
 struct PalettePng {
     bool decoded = false;
     int colourType = -1;
@@ -21,9 +22,11 @@ struct PalettePng {
 
 PalettePng readPalettePng(const std::string& fileName);
 
+#ifndef _WIN32
 // The names of an archive's entries in their order, read with libzip.
 std::vector<std::string> zipEntryNames(const std::string& fileName);
 // One entry's bytes; empty when it is not there.
 std::vector<std::uint8_t> zipEntryBytes(const std::string& fileName, const std::string& entry);
+#endif
 
 }  // namespace morvane::testing

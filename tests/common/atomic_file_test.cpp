@@ -348,6 +348,26 @@ TEST_F(AtomicFileTest, ALoopOfLinksIsRefusedWithTheSystemsReason) {
     EXPECT_EQ(folderNames(), (std::vector<std::string>{"a", "b", "target"}));
 }
 
+// A file the process holds open as one of its streams, named through
+// /dev/fd or /proc/self/fd as a shell's redirection is: written into, so
+// that the stream and the file stay one.
+TEST_F(AtomicFileTest, AFileNamedAsAnOpenStreamIsWrittenInto) {
+    const int fd = ::open(target_.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    struct stat before {};
+    ASSERT_EQ(::fstat(fd, &before), 0);
+    for (const std::string& name : {"/dev/fd/" + std::to_string(fd), "/proc/self/fd/" + std::to_string(fd)}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(replaceFile(name, bytesOf("new " + name)));
+        struct stat after {};
+        ASSERT_EQ(::stat(target_.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(contents(target_), "new " + name);
+        EXPECT_EQ(folderNames(), std::vector<std::string>{"target"});
+    }
+    ::close(fd);
+}
+
 // A copy of a system device in the test's folder; empty when the system does
 // not let the process make one (not root, or a folder mounted nodev).
 std::string deviceCopy(const fs::path& folder, const char* name, unsigned major, unsigned minor) {
@@ -473,6 +493,17 @@ TEST_F(AtomicFileTest, AFullFileSystemGivesNoSpaceLeftAndKeepsTheOldFile) {
 // as a virus scanner or a game that has the font loaded holds it.
 HANDLE holdOpen(const fs::path& name) {
     return ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+// NUL is the null device in every folder: written into, no temporary made.
+TEST_F(AtomicFileTest, TheNullDeviceIsWrittenIntoNotReplaced) {
+    for (const std::string& name : {std::string("NUL"), (folder_ / "NUL").string()}) {
+        SCOPED_TRACE(name);
+        AtomicFileError error{};
+        std::error_code reason;
+        EXPECT_TRUE(replaceFile(name, bytesOf("new"), &error, &reason)) << static_cast<int>(error) << " " << reason.message();
+        EXPECT_EQ(folderNames(), std::vector<std::string>{"target"});
+    }
 }
 
 TEST_F(AtomicFileTest, AFileHeldOpenIsReplacedOnceItIsLetGo) {

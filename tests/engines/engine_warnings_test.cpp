@@ -20,8 +20,8 @@ std::map<std::uint8_t, std::uint16_t> widthsOf(const std::vector<std::pair<unsig
 }
 
 // Windows-1251's letters at 0xC0..0xFF, Ё at 0xA8 and ё at 0xB8; ASCII as itself.
-FontCodePage cyrillicCodePage() {
-    FontCodePage page{"code page 1251", {}};
+CodePageCharacters cyrillicCodePage() {
+    CodePageCharacters page{"code page 1251", {}};
     for (unsigned b = 0; b < 0x80; ++b) {
         page.characters[b] = b;
     }
@@ -33,8 +33,8 @@ FontCodePage cyrillicCodePage() {
     return page;
 }
 
-FontCodePage latinCodePage() {
-    FontCodePage page{"code page 1252", {}};
+CodePageCharacters latinCodePage() {
+    CodePageCharacters page{"code page 1252", {}};
     for (unsigned b = 0; b < 0x100; ++b) {
         page.characters[b] = b;
     }
@@ -105,7 +105,7 @@ TEST(EngineWarnings, EachConditionGivesItsLine) {
     const struct {
         const char* name;
         Fon2File font;
-        std::optional<FontCodePage> codePage;
+        std::optional<CodePageCharacters> codePage;
         std::vector<Expected> expected;
     } cases[] = {
         {"Cyrillic font in GZDoom", russian, cyrillicCodePage(),

@@ -62,13 +62,24 @@ bool hasWarningWith(const FolderFont& folder, const std::string& text) {
 }
 
 TEST(FolderFontLuminance, Fon2RangeTakesTheDoubleRuleOverEveryEntryUsedOrNot) {
-    // The double rule gives v - 1 for 65 greys: 32 -> 31 and 254 -> 253; 255 stays.
-    EXPECT_EQ(fon2LuminanceRange(paletteOf({{32, 32, 32}, {254, 254, 254}})), (LuminanceRange{31, 253}));
-    EXPECT_EQ(fon2LuminanceRange(paletteOf({{255, 255, 255}, {43, 43, 43}})), (LuminanceRange{43, 255}));
-    EXPECT_EQ(fon2LuminanceRange(paletteOf({{0, 255, 0}})), (LuminanceRange{149, 149}));
-    // Entry 0 takes no part, and a palette of entry 0 alone has no range.
-    EXPECT_EQ(fon2LuminanceRange({200, 200, 200, 50, 50, 50}), (LuminanceRange{50, 50}));
-    EXPECT_EQ(fon2LuminanceRange({9, 9, 9}), std::nullopt);
+    const struct {
+        std::vector<std::uint8_t> palette;
+        std::optional<LuminanceRange> written;
+    } cases[] = {
+        // The double rule gives v - 1 for 65 greys: 32 -> 31 and 254 -> 253; 255 stays.
+        {paletteOf({{32, 32, 32}, {254, 254, 254}}), LuminanceRange{31, 253}},
+        {paletteOf({{255, 255, 255}, {43, 43, 43}}), LuminanceRange{43, 255}},
+        {paletteOf({{0, 255, 0}}), LuminanceRange{149, 149}},
+        // Entry 0 takes no part, and a palette of entry 0 alone has no range.
+        {{200, 200, 200, 50, 50, 50}, LuminanceRange{50, 50}},
+        {{9, 9, 9}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.palette));
+        // The glyph uses index 0 alone, so its pixels widen nothing.
+        const FolderFont folder = makeFolderFont(fontOf('A', 'A', {3}, c.palette, 0), latin1(), "cp");
+        EXPECT_EQ(folder.inf.luminosity, c.written);
+    }
 }
 
 TEST(FolderFontLuminance, PixelsTakeTheIntegerRule) {
@@ -157,9 +168,9 @@ TEST(FolderFontGlyphs, NamesComeFromTheCodePageAndUnnameableBytesAreLeftOut) {
     characters[0x81] = char32_t{0x80};   // where the Turkish dotted i is looked for
     characters[0x82] = U'A';             // a second byte for the same character
     characters[0x83] = char32_t{0x1F600};
-    // 0x98 stays undefined.
+    // 0x98 and 0x9D stay undefined.
     std::vector<std::uint16_t> widths(0xC0 - 0x41 + 1, 0);
-    for (std::uint8_t code : {0x41, 0x81, 0x82, 0x83, 0x98, 0xC0}) {
+    for (std::uint8_t code : {0x41, 0x81, 0x82, 0x83, 0x98, 0x9D, 0xC0}) {
         widths[code - 0x41] = static_cast<std::uint16_t>(code % 7 + 1);
     }
     const FolderFont folder = makeFolderFont(fontOf(0x41, 0xC0, widths, greys(35, 239)), characters, "code page 1251");
@@ -168,7 +179,7 @@ TEST(FolderFontGlyphs, NamesComeFromTheCodePageAndUnnameableBytesAreLeftOut) {
     EXPECT_EQ(folder.glyphs[1].fileName, "0410.png");
     EXPECT_EQ(folder.glyphs[1].code, 0xC0);
     EXPECT_EQ(folder.glyphs[1].width, 0xC0 % 7 + 1);
-    EXPECT_TRUE(hasWarningWith(folder, "code page 1251 leaves 0x98 undefined"));
+    EXPECT_TRUE(hasWarningWith(folder, "code page 1251 leaves 0x98 0x9D undefined"));
     EXPECT_TRUE(hasWarningWith(folder, "0x81 stands for U+0080"));
     EXPECT_TRUE(hasWarningWith(folder, "0x82 stands for a character an earlier byte already has"));
     EXPECT_TRUE(hasWarningWith(folder, "0x83 stands for a character beyond U+FFFF"));

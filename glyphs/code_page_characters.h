@@ -7,11 +7,15 @@
 
 namespace morvane {
 
-// The character each byte stands for in the code page a font is drawn with
-// (nothing for a byte the code page leaves undefined), and a name for it.
+// The characters of a code page's 256 bytes; none for a byte it leaves
+// undefined or that only starts a two-byte character.
+using ByteCharacters = std::array<std::optional<char32_t>, 256>;
+
+// The character each byte stands for in the code page a font's bytes are in,
+// and a name for the code page in messages.
 struct CodePageCharacters {
     std::string name;  // "code page 1251"
-    std::array<std::optional<char32_t>, 256> characters{};
+    ByteCharacters characters{};
 };
 
 // The byte that stands for the character; the lowest where several do.

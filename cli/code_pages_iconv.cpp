@@ -1,10 +1,13 @@
-#include "cli/code_points.h"
+#include "cli/code_pages.h"
 #include "glyphs/font_request.h"
 #include "platform/freetype/code_page.h"
 
 namespace morvane {
 
 std::optional<CodePageCharacters> charactersOfCodePage(std::uint32_t codePage) {
+    if (codePage == 0) {
+        return std::nullopt;
+    }
     // ANSI_CHARSET means whichever code page is given as the ANSI one: the
     // very table the FreeType surface draws such a font's bytes through.
     const CodePageTable& table = codePageTable(kAnsiCharset, codePage);
@@ -20,7 +23,5 @@ std::optional<CodePageCharacters> charactersOfCodePage(std::uint32_t codePage) {
     result.name = "code page " + std::to_string(codePage);
     return result;
 }
-
-std::optional<std::string> folderFontsUnavailable() { return std::nullopt; }
 
 }  // namespace morvane

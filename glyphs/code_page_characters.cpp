@@ -1,4 +1,4 @@
-#include "cli/code_page_characters.h"
+#include "glyphs/code_page_characters.h"
 
 namespace morvane {
 
