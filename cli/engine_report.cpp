@@ -18,7 +18,7 @@ void printLoadWarnings(const std::string& bytes, const std::optional<CodePageCha
         out << warningLine(warning) << "\n";
     }
     if (check.glyphDataEnd != 0) {
-        if (const auto font = readFon2(data, check.glyphDataEnd, nullptr, kGlyphByteBudget)) {
+        if (const auto font = readFon2(data, check.glyphDataEnd, kGlyphByteBudget)) {
             printEngineWarnings(*font, codePage, out);
         }
     }

@@ -1,7 +1,7 @@
 #include "cli/code_pages.h"
 #include "cli/commands.h"
 #include "cli/folder_font_export.h"
-#include "fon2/fon2_reader.h"
+#include "cli/fon2_input.h"
 
 namespace morvane {
 namespace {
@@ -60,13 +60,13 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         err << "morvane-cli export: note: " << note << "\n";
     }
     const std::string& fileName = options->operands.front();
-    const auto font = readFon2File(fileName, &error);
-    if (!font) {
-        return fail(err, fileName + ": " + error, kExitFailure);
+    const Fon2Input input = readFon2Input(fileName);
+    if (!input.font) {
+        return fail(err, input.error, kExitFailure);
     }
     PreparedFolderFont prepared;
     std::vector<std::string> warnings;
-    const bool ready = prepared.prepare(*font, *characters, targets, warnings, &error);
+    const bool ready = prepared.prepare(*input.font, *characters, targets, warnings, &error);
     for (const std::string& warning : warnings) {
         err << "morvane-cli export: warning: " << warning << "\n";
     }

@@ -1,14 +1,13 @@
 #include <cstdio>
 
-#include "builder/build_limits.h"
 #include "cli/code_pages.h"
 #include "cli/command_options.h"
 #include "cli/commands.h"
 #include "cli/engine_report.h"
 #include "cli/file_bytes.h"
+#include "cli/fon2_input.h"
 #include "cli/png_image.h"
 #include "cli/preview_image.h"
-#include "common/bounded_read.h"
 #include "common/replace_steps.h"
 #include "fon2/fon2_reader.h"
 #include "fon2/game_palette.h"
@@ -191,34 +190,26 @@ int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
         }
     }
     const std::string& fileName = options->operands.front();
-    // No font the builder may make is larger; a file beyond it is no font of ours.
-    const std::uint64_t maxFileBytes = largestFon2FileBytes(kGlyphByteBudget);
-    const BoundedRead read = readFileUpTo(fileName, maxFileBytes);
-    if (read.status != ReadStatus::ok) {
-        return fail(err, describeReadFailure(read.status, fileName, maxFileBytes,
-                                             "the size of the largest font the builder makes"),
-                    kExitFailure);
-    }
-    const auto font = readFon2(reinterpret_cast<const std::uint8_t*>(read.bytes.data()), read.bytes.size(), &error,
-                               kGlyphByteBudget);
-    if (!font) {
-        if (options->has("engines")) {
-            printLoadWarnings(read.bytes, codePage, out);
+    const Fon2Input input = readFon2Input(fileName);
+    if (!input.font) {
+        if (input.read && options->has("engines")) {
+            printLoadWarnings(input.bytes, codePage, out);
         }
-        return fail(err, fileName + ": not a readable FON2 file: " + error, kExitFailure);
+        return fail(err, input.error, kExitFailure);
     }
-    warnOfRiskyHeader(*font, fileName, err);
+    const Fon2File& font = *input.font;
+    warnOfRiskyHeader(font, fileName, err);
     // The picture's bytes are all that standard output carries when it is the picture.
     std::ostream& report = pngName && isStandardOutput(*pngName) ? err : out;
     report << "file: " << fileName << "\n";
-    printHeader(*font, read.bytes.size(), report);
-    printWidths(*font, report);
-    printPalette(*font, report);
-    printPixels(*font, report);
+    printHeader(font, input.bytes.size(), report);
+    printWidths(font, report);
+    printPalette(font, report);
+    printPixels(font, report);
     if (options->has("engines")) {
-        printEngineWarnings(*font, codePage, report);
+        printEngineWarnings(font, codePage, report);
     }
-    if (pngName && !writePreview(*font, *pngName, err)) {
+    if (pngName && !writePreview(font, *pngName, err)) {
         return kExitFailure;
     }
     return kExitOk;

@@ -1,14 +1,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "builder/build_limits.h"
 #include "cli/code_pages.h"
 #include "cli/command_options.h"
 #include "cli/commands.h"
 #include "cli/file_bytes.h"
+#include "cli/fon2_input.h"
 #include "cli/png_image.h"
 #include "cli/sample_text.h"
-#include "common/bounded_read.h"
 #include "common/replace_steps.h"
 #include "engines/engine_warnings.h"
 #include "engines/load_faults.h"
@@ -137,13 +136,13 @@ std::optional<SampleRequest> requestFromOptions(const ParsedOptions& options, st
 // The codes each engine reads: GZDoom decodes the UTF-8 text (for valid
 // UTF-8 its fallback for stray bytes never applies); ZDoom and Woof read the
 // code page's bytes.
-bool engineCodes(const SampleRequest& request, const ByteCharacters& codePage, Engine engine,
+bool engineCodes(const SampleRequest& request, const CodePageCharacters& codePage, Engine engine,
                  std::vector<std::uint32_t>& codes, std::string* error) {
     if (!readsBytes(engine)) {
         codes.assign(request.text.begin(), request.text.end());
         return true;
     }
-    const auto bytes = codePageBytes(request.text, codePage, request.codePage, error);
+    const auto bytes = codePageBytes(request.text, codePage, error);
     if (!bytes) {
         return false;
     }
@@ -282,48 +281,41 @@ int runSample(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
     std::vector<std::vector<std::uint32_t>> codes(request->engines.size());
     for (std::size_t i = 0; i < request->engines.size(); ++i) {
-        if (!engineCodes(*request, codePage->characters, request->engines[i], codes[i], &error)) {
+        if (!engineCodes(*request, *codePage, request->engines[i], codes[i], &error)) {
             return fail(err, engineName(request->engines[i]) + ": " + error, kExitUsage);
         }
     }
-    // As inspect: no font the builder may make is larger.
-    const std::uint64_t maxFileBytes = largestFon2FileBytes(kGlyphByteBudget);
-    const BoundedRead read = readFileUpTo(request->fontFile, maxFileBytes);
-    if (read.status != ReadStatus::ok) {
-        return fail(err, describeReadFailure(read.status, request->fontFile, maxFileBytes,
-                                             "the size of the largest font the builder makes"),
-                    kExitFailure);
-    }
-    const auto font = readFon2(reinterpret_cast<const std::uint8_t*>(read.bytes.data()), read.bytes.size(), &error,
-                               kGlyphByteBudget);
-    if (!font) {
-        const auto* data = reinterpret_cast<const std::uint8_t*>(read.bytes.data());
-        for (const EngineWarning& warning : checkLoading(data, read.bytes.size()).warnings) {
+    const Fon2Input input = readFon2Input(request->fontFile);
+    if (!input.font) {
+        const auto* data = reinterpret_cast<const std::uint8_t*>(input.bytes.data());
+        for (const EngineWarning& warning : input.read ? checkLoading(data, input.bytes.size()).warnings
+                                                       : std::vector<EngineWarning>{}) {
             if (warning.fault) {
                 err << "morvane-cli sample: warning: " << warningLine(warning) << "\n";
             }
         }
-        return fail(err, request->fontFile + ": not a readable FON2 file: " + error, kExitFailure);
+        return fail(err, input.error, kExitFailure);
     }
+    const Fon2File& font = *input.font;
     std::vector<SampleBlock> blocks;
     for (std::size_t i = 0; i < request->engines.size(); ++i) {
         const Engine engine = request->engines[i];
-        blocks.push_back({engine, layOutText(*font, engine, codes[i]), pixelColors(*font, engine, request->color)});
+        blocks.push_back({engine, layOutText(font, engine, codes[i]), pixelColors(font, engine, request->color)});
     }
-    const auto image = drawSample(*font, blocks, request->scale, &error);
+    const auto image = drawSample(font, blocks, request->scale, &error);
     if (!image || !writePng(*image, request->png, &error)) {
         return fail(err, error, kExitFailure);
     }
     // The picture's bytes are all that standard output carries when it is the picture.
     std::ostream& lines = isStandardOutput(request->png) ? err : out;
-    const std::vector<EngineWarning> warnings = engineWarnings(*font, std::nullopt);
+    const std::vector<EngineWarning> warnings = engineWarnings(font, std::nullopt);
     for (const SampleBlock& block : blocks) {
         for (const EngineWarning& warning : warnings) {
             if (warning.fault && warning.engine == block.engine) {
                 err << "morvane-cli sample: warning: " << warningLine(warning) << "\n";
             }
         }
-        noteDifferences(*font, block.engine, *request, block.layout, err);
+        noteDifferences(font, block.engine, *request, block.layout, err);
         printLayout(block.engine, request->text, block.layout, lines);
     }
     return kExitOk;

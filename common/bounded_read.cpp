@@ -4,8 +4,48 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace morvane {
+
+namespace {
+
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+
+// Reads at most room bytes into pieces whose room is taken as it fills, never
+// doubled ahead: a source that never ends (/dev/zero) holds no more memory
+// than the bound when it is refused. firstPiece is the room of the first.
+bool readPieces(std::FILE* file, std::uint64_t room, std::size_t firstPiece, std::vector<std::string>& pieces) {
+    char buffer[65536];
+    pieces.emplace_back().reserve(firstPiece);
+    std::size_t got = 0;
+    while (room > 0 && (got = std::fread(buffer, 1, static_cast<std::size_t>(std::min<std::uint64_t>(room, sizeof buffer)),
+                                         file)) > 0) {
+        if (pieces.back().size() + got > pieces.back().capacity()) {
+            pieces.emplace_back().reserve(kPieceBytes);
+        }
+        pieces.back().append(buffer, got);
+        room -= got;
+    }
+    return std::ferror(file) == 0;
+}
+
+// The pieces, of total bytes in all, as one string; each is freed once copied.
+std::string joined(std::vector<std::string>& pieces, std::size_t total) {
+    if (pieces.size() == 1) {
+        return std::move(pieces.front());
+    }
+    std::string bytes;
+    bytes.reserve(total);
+    for (std::string& piece : pieces) {
+        bytes += piece;
+        std::string().swap(piece);
+    }
+    return bytes;
+}
+
+}  // namespace
 
 BoundedRead readFileUpTo(const std::string& fileName, std::uint64_t maxBytes) {
     BoundedRead read;
@@ -16,34 +56,36 @@ BoundedRead readFileUpTo(const std::string& fileName, std::uint64_t maxBytes) {
         read.status = ReadStatus::isFolder;
         return read;
     }
+    std::size_t firstPiece = kPieceBytes;
     if (!ec && std::filesystem::is_regular_file(status)) {
         const std::uintmax_t size = std::filesystem::file_size(fileName, ec);
         if (!ec && size > maxBytes) {
             read.status = ReadStatus::tooLarge;
             return read;
         }
+        if (!ec) {
+            // The end is read as one more byte, which needs no room of its own.
+            firstPiece = static_cast<std::size_t>(size);
+        }
     }
     std::FILE* file = std::fopen(fileName.c_str(), "rb");
     if (file == nullptr) {
         return read;
     }
-    char buffer[65536];
     // One byte past the bound tells "too large".
-    std::uint64_t room = maxBytes == UINT64_MAX ? maxBytes : maxBytes + 1;
-    std::size_t got = 0;
-    while (room > 0 && (got = std::fread(buffer, 1, static_cast<std::size_t>(std::min<std::uint64_t>(room, sizeof buffer)),
-                                         file)) > 0) {
-        read.bytes.append(buffer, got);
-        room -= got;
-    }
-    const bool failed = std::ferror(file) != 0;
+    const std::uint64_t room = maxBytes == UINT64_MAX ? maxBytes : maxBytes + 1;
+    std::vector<std::string> pieces;
+    const bool readAll = readPieces(file, room, firstPiece, pieces);
     std::fclose(file);
-    if (failed || read.bytes.size() > maxBytes) {
-        read.status = failed ? ReadStatus::cannotRead : ReadStatus::tooLarge;
-        read.bytes.clear();
-        read.bytes.shrink_to_fit();
+    std::uint64_t total = 0;
+    for (const std::string& piece : pieces) {
+        total += piece.size();
+    }
+    if (!readAll || total > maxBytes) {
+        read.status = readAll ? ReadStatus::tooLarge : ReadStatus::cannotRead;
         return read;
     }
+    read.bytes = joined(pieces, static_cast<std::size_t>(total));
     read.status = ReadStatus::ok;
     return read;
 }

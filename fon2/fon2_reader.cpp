@@ -112,8 +112,8 @@ std::uint16_t Fon2File::widthOf(std::uint8_t code) const {
     return constantWidth != 0 ? widths.front() : widths[code - firstCode];
 }
 
-std::optional<Fon2File> readFon2(const std::uint8_t* data, std::size_t size, std::string* error,
-                                 std::uint64_t maxGlyphBytes) {
+std::optional<Fon2File> readFon2(const std::uint8_t* data, std::size_t size, std::uint64_t maxGlyphBytes,
+                                 std::string* error) {
     ByteReader in(data, size);
     Fon2File font;
     if (!in.has(4) || std::memcmp(in.take(4), "FON2", 4) != 0) {
@@ -192,26 +192,28 @@ std::optional<Fon2File> readFon2(const std::uint8_t* data, std::size_t size, std
     return font;
 }
 
-std::optional<Fon2File> readFon2(const std::vector<std::uint8_t>& bytes, std::string* error,
-                                 std::uint64_t maxGlyphBytes) {
-    return readFon2(bytes.data(), bytes.size(), error, maxGlyphBytes);
+std::optional<Fon2File> readFon2(const std::vector<std::uint8_t>& bytes, std::uint64_t maxGlyphBytes,
+                                 std::string* error) {
+    return readFon2(bytes.data(), bytes.size(), maxGlyphBytes, error);
 }
 
 std::uint64_t largestFon2FileBytes(std::uint64_t glyphPixels) {
     constexpr std::uint64_t kLongestHead = 4 + 2 + 6 + 2 + 2 * 256 + kGamePaletteBytes;
+    if (glyphPixels > (UINT64_MAX - kLongestHead) / 2) {
+        return UINT64_MAX;
+    }
     return kLongestHead + 2 * glyphPixels;
 }
 
-std::optional<Fon2File> readFon2File(const std::string& fileName, std::string* error, std::uint64_t maxGlyphBytes) {
-    const std::uint64_t maxFileBytes =
-        maxGlyphBytes == kNoGlyphByteLimit ? UINT64_MAX : largestFon2FileBytes(maxGlyphBytes);
+std::optional<Fon2File> readFon2File(const std::string& fileName, std::uint64_t maxGlyphBytes, std::string* error) {
+    const std::uint64_t maxFileBytes = largestFon2FileBytes(maxGlyphBytes);
     const BoundedRead read = readFileUpTo(fileName, maxFileBytes);
     if (read.status != ReadStatus::ok) {
         return failWith(error, describeReadFailure(read.status, fileName, maxFileBytes,
                                                    "the size of the largest font allowed"));
     }
-    return readFon2(reinterpret_cast<const std::uint8_t*>(read.bytes.data()), read.bytes.size(), error,
-                    maxGlyphBytes);
+    return readFon2(reinterpret_cast<const std::uint8_t*>(read.bytes.data()), read.bytes.size(), maxGlyphBytes,
+                    error);
 }
 
 }  // namespace morvane

@@ -30,8 +30,6 @@ struct Fon2File {
     std::uint16_t widthOf(std::uint8_t code) const;
 };
 
-inline constexpr std::uint64_t kNoGlyphByteLimit = UINT64_MAX;
-
 // The largest file a font of at most glyphPixels pixels in all can take as written: the
 // longest header, width table and palette, and every row at its worst
 // encoding (a row of one pixel takes two bytes).
@@ -40,13 +38,14 @@ std::uint64_t largestFon2FileBytes(std::uint64_t glyphPixels);
 
 // Decodes a whole file; nothing on a malformed one, with the reason in error.
 // A file whose glyphs would take more than maxGlyphBytes pixels is refused
-// before any is allocated.
-std::optional<Fon2File> readFon2(const std::uint8_t* data, std::size_t size, std::string* error = nullptr,
-                                 std::uint64_t maxGlyphBytes = kNoGlyphByteLimit);
-std::optional<Fon2File> readFon2(const std::vector<std::uint8_t>& bytes, std::string* error = nullptr,
-                                 std::uint64_t maxGlyphBytes = kNoGlyphByteLimit);
+// before any is allocated. The bound has no default: every reader says how
+// much a font it reads may hold.
+std::optional<Fon2File> readFon2(const std::uint8_t* data, std::size_t size, std::uint64_t maxGlyphBytes,
+                                 std::string* error = nullptr);
+std::optional<Fon2File> readFon2(const std::vector<std::uint8_t>& bytes, std::uint64_t maxGlyphBytes,
+                                 std::string* error = nullptr);
 // The file read up to the largest size a font within maxGlyphBytes can take.
-std::optional<Fon2File> readFon2File(const std::string& fileName, std::string* error = nullptr,
-                                     std::uint64_t maxGlyphBytes = kNoGlyphByteLimit);
+std::optional<Fon2File> readFon2File(const std::string& fileName, std::uint64_t maxGlyphBytes,
+                                     std::string* error = nullptr);
 
 }  // namespace morvane

@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "builder/build_limits.h"
 #include "fon2/fon2_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string error;
-    const auto font = morvane::readFon2(data, size, &error);
+    const auto font = morvane::readFon2(data, size, morvane::kGlyphByteBudget, &error);
     if (!font) {
         if (error.empty()) {
             std::abort();  // a refusal always says why

@@ -1,4 +1,5 @@
 #include "app/create_action.h"
+#include "builder/build_limits.h"
 #include "filters/filter_chain.h"
 #include "filters/threshold_filter.h"
 #include "filterwindows/filters_dialog.h"
@@ -118,7 +119,7 @@ TEST_F(CreateActionTest, AnEmptyTypefaceListGivesAnEmptyFaceNameAndStillBuilds) 
     EXPECT_EQ(settingsOfWindow().font.faceName, "");
     clickCreate();
     EXPECT_TRUE(reports().empty());
-    EXPECT_TRUE(readFon2File("dbigfont.fon2").has_value());
+    EXPECT_TRUE(readFon2File("dbigfont.fon2", kGlyphByteBudget).has_value());
     ::DestroyWindow(window().window);  // the next test gets a window with a full list
 }
 
@@ -172,7 +173,7 @@ TEST_F(CreateActionTest, ClickingCreateWritesTheFontOfTheSettings) {
                            reinterpret_cast<LPARAM>(window().createButton));
         }
         EXPECT_TRUE(reports().empty());
-        const auto file = readFon2File("dbigfont.fon2");
+        const auto file = readFon2File("dbigfont.fon2", kGlyphByteBudget);
         ASSERT_TRUE(file.has_value());
         // A positive height is the cell height: one line, plus the row the builder adds.
         EXPECT_EQ(file->height, std::atoi(click.height) + 1);
@@ -207,7 +208,7 @@ TEST_F(CreateActionTest, FiltersButtonCreatesTheChainThatCreateRuns) {
     clickCreate();
     removeFilter(*chain, chain->count() - 1);
 
-    const auto file = readFon2File("dbigfont.fon2");
+    const auto file = readFon2File("dbigfont.fon2", kGlyphByteBudget);
     ASSERT_TRUE(file.has_value());
     for (const Fon2Glyph& glyph : file->glyphs) {
         for (std::uint8_t v : glyph.pixels) {

@@ -172,7 +172,7 @@ TEST_F(MendedFaultTest, StartUpWithAnEmptyCharsTxtReportsAndWritesNothing) {
 TEST_F(MendedFaultTest, StartUpWithoutCharsTxtWritesTheBuiltInSetSilently) {
     buildStartupFont();
     EXPECT_TRUE(reports().empty());
-    const auto file = readFon2File("dbigfont.fon2");
+    const auto file = readFon2File("dbigfont.fon2", kGlyphByteBudget);
     ASSERT_TRUE(file.has_value());
     EXPECT_EQ(file->glyphs.size(), 161u);
     EXPECT_EQ(file->firstCode, 0x20);

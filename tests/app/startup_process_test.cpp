@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "builder/build_limits.h"
 #include "fon2/fon2_reader.h"
 #include "tests/win32/window_test_kit.h"
 
@@ -136,7 +137,7 @@ TEST(StartUp, InAnEmptyFolderWritesTheDefaultFontAndQuitsWithZero) {
     ASSERT_NE(program.waitForWindow(L"PRORAMCLASSNAME1"), nullptr);
     EXPECT_EQ(program.closeAndWait(), 0u);
 
-    const auto file = readFon2File((folder.path() / "dbigfont.fon2").string());
+    const auto file = readFon2File((folder.path() / "dbigfont.fon2").string(), kGlyphByteBudget);
     ASSERT_TRUE(file.has_value());
     EXPECT_EQ(file->glyphs.size(), 161u);
     EXPECT_EQ(file->firstCode, 0x20);
@@ -158,7 +159,7 @@ TEST(StartUp, ReplacesAnExistingFileBeforeAnyInput) {
         ::Sleep(50);
     }
     EXPECT_EQ(program.closeAndWait(), 0u);
-    EXPECT_TRUE(readFon2File((folder.path() / "dbigfont.fon2").string()).has_value());
+    EXPECT_TRUE(readFon2File((folder.path() / "dbigfont.fon2").string(), kGlyphByteBudget).has_value());
 }
 
 // The one start-up case with a message: a chars.txt with nothing to build.

@@ -76,6 +76,10 @@ TEST(BoundedInput, EveryInputIsRefusedPastItsBound) {
          {"inspect", "many.fon2", "--png", "many.png"},
          "morvane-cli inspect: many.fon2: not a readable FON2 file: the glyphs would need 271564800 bytes (about "
          "259 MiB), more than the limit of 256 MiB"},
+        {"sample of a FON2 file past the largest font", [fon2Bound] { makeFileOfSize("big.fon2", fon2Bound + 1); },
+         {"sample", "big.fon2", "--engine", "gzdoom", "--text", "A", "--png", "s.png"},
+         "morvane-cli sample: big.fon2 is larger than " + std::to_string(fon2Bound) +
+             " bytes (about 512 MiB), the size of the largest font the builder makes"},
 #ifndef _WIN32
         // Devices that never end: read up to the bound, never further.
         {"--chars /dev/zero", [] {}, {"build", "--chars", "/dev/zero"},
@@ -112,6 +116,49 @@ TEST(BoundedInput, InputsAtTheirBoundsAreRead) {
     const Fon2File font = testing::readBack("a.fon2");
     ASSERT_EQ(font.glyphs.size(), 1u);
     EXPECT_EQ(font.glyphs[0].pixels, std::vector<std::uint8_t>(font.glyphs[0].pixels.size(), 0));
+}
+
+struct ExportCase {
+    const char* name;
+    std::function<void()> arrange;
+    std::string input;
+    std::string message;
+};
+
+// export reads its FON2 file within the same bounds as inspect; a refused
+// input leaves the folder it would have replaced as it was.
+TEST(BoundedInput, ExportRefusesAnInputPastItsBound) {
+    WorkingFolder folder;
+    const std::uint64_t fon2Bound = largestFon2FileBytes(kGlyphByteBudget);
+    const ExportCase cases[] = {
+        {"a file past the largest font", [fon2Bound] { makeFileOfSize("big.fon2", fon2Bound + 1); }, "big.fon2",
+         "morvane-cli export: big.fon2 is larger than " + std::to_string(fon2Bound) +
+             " bytes (about 512 MiB), the size of the largest font the builder makes"},
+        {"glyphs past the builder's budget", [] { writeText("many.fon2", fileOfTooManyPixels()); }, "many.fon2",
+         "morvane-cli export: many.fon2: not a readable FON2 file: the glyphs would need 271564800 bytes (about "
+         "259 MiB), more than the limit of 256 MiB"},
+#ifndef _WIN32
+        {"a device that never ends", [] {}, "/dev/zero",
+         "morvane-cli export: /dev/zero is larger than " + std::to_string(fon2Bound) +
+             " bytes (about 512 MiB), the size of the largest font the builder makes"},
+#endif
+    };
+    for (const ExportCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : folder.files()) {
+            std::filesystem::remove_all(name);
+        }
+        std::filesystem::create_directory("out");
+        writeText("out/0041.png", "kept");
+        c.arrange();
+        const std::vector<std::string> before = folder.files();
+        const CliRun run = runCli({"export", c.input, "--codepage", "1252", "--folder-font", "out"});
+        EXPECT_EQ(run.status, kExitFailure);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(folder.files(), before);
+        EXPECT_EQ(testing::readBytes("out/0041.png"), std::vector<std::uint8_t>({'k', 'e', 'p', 't'}));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator("out"), std::filesystem::directory_iterator()), 1);
+    }
 }
 
 struct FolderCase {

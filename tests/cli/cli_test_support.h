@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "builder/build_limits.h"
 #include "cli/commands.h"
 #include "fon2/fon2_reader.h"
 
@@ -91,7 +92,7 @@ inline std::vector<std::uint8_t> readBytes(const std::string& fileName) {
 // The written font, decoded; fails the test when it does not read back.
 inline Fon2File readBack(const std::string& fileName) {
     std::string error;
-    const auto font = readFon2File(fileName, &error);
+    const auto font = readFon2File(fileName, kGlyphByteBudget, &error);
     EXPECT_TRUE(font.has_value()) << fileName << ": " << error;
     return font.value_or(Fon2File{});
 }

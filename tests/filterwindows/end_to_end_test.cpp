@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "builder/build_limits.h"
 #include "app/application_state.h"
 #include "app/failure_report.h"
 #include "app/main_window.h"
@@ -68,7 +69,7 @@ Fon2File createAndRead() {
     ::SendMessageW(mainWindowState().createButton, BM_CLICK, 0, 0);
     flushEvents();
     std::string error;
-    const auto file = readFon2File("dbigfont.fon2", &error);
+    const auto file = readFon2File("dbigfont.fon2", kGlyphByteBudget, &error);
     EXPECT_TRUE(file.has_value()) << error;
     return file.value_or(Fon2File{});
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "builder/build_limits.h"
 #include "fon2/fon2_writer.h"
 #include "fon2_test_support.h"
 
@@ -20,14 +21,14 @@ Bytes smallFile() {
 }
 constexpr std::size_t kDataStart = 12 + 4 + 768;
 
-std::string errorOf(const Bytes& bytes) {
+std::string errorOf(const Bytes& bytes, std::uint64_t maxGlyphBytes = kGlyphByteBudget) {
     std::string error;
-    EXPECT_FALSE(readFon2(bytes, &error).has_value());
+    EXPECT_FALSE(readFon2(bytes, maxGlyphBytes, &error).has_value());
     return error;
 }
 
 TEST(ReadFon2, DecodesAWrittenFile) {
-    const auto file = readFon2(smallFile());
+    const auto file = readFon2(smallFile(), kGlyphByteBudget);
     ASSERT_TRUE(file.has_value());
     EXPECT_EQ(file->height, 2);
     EXPECT_EQ(file->widthOf('A'), 2);
@@ -78,7 +79,8 @@ TEST(ReadFon2, AHugeGlyphInATinyFileIsRefusedBeforeDecoding) {
     bytes[5] = 0xFF;
     bytes[12] = 0xFF;  // width of A 65535
     bytes[13] = 0xFF;
-    EXPECT_NE(errorOf(bytes).find("ends early"), std::string::npos);
+    // With no glyph budget in the way, the file's own length refuses it.
+    EXPECT_NE(errorOf(bytes, UINT64_MAX).find("ends early"), std::string::npos);
 }
 
 
@@ -123,7 +125,7 @@ TEST(ReadFon2, AZeroHeightAndIndicesBeyondThePaletteAreRefusedWithTheirOffset) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string error;
-        const auto file = readFon2(c.bytes, &error);
+        const auto file = readFon2(c.bytes, kGlyphByteBudget, &error);
         if (c.reason.empty()) {
             EXPECT_TRUE(file.has_value()) << error;
         } else {
@@ -162,7 +164,7 @@ TEST(ReadFon2, GlyphsBeyondTheByteLimitAreRefusedBeforeAnyIsDecoded) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string error;
-        EXPECT_FALSE(readFon2(c.bytes, &error, c.limit).has_value());
+        EXPECT_FALSE(readFon2(c.bytes, c.limit, &error).has_value());
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
 }
@@ -197,7 +199,7 @@ TEST(ReadFon2, TheLargestFileBoundHoldsTheWorstEncodedFonts) {
         }
         const Bytes bytes = fon2Bytes(c.font);
         EXPECT_LE(bytes.size(), largestFon2FileBytes(pixels));
-        EXPECT_TRUE(readFon2(bytes, nullptr, pixels).has_value());
+        EXPECT_TRUE(readFon2(bytes, pixels).has_value());
     }
 }
 // The seeds README's fuzzing steps copy: two fonts the reader takes whole and
@@ -218,7 +220,7 @@ TEST(ReadFon2, TheFuzzSeedsAreTheFilesTheirNamesSay) {
         ASSERT_TRUE(std::filesystem::is_regular_file(path));
         EXPECT_LE(std::filesystem::file_size(path), 40000u);  // README's -max_len
         std::string error;
-        const auto file = readFon2File(path, &error);
+        const auto file = readFon2File(path, kGlyphByteBudget, &error);
         if (seed.glyphs == 0) {
             EXPECT_FALSE(file.has_value());
             EXPECT_NE(error.find("glyph data ends early"), std::string::npos) << error;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "builder/build_limits.h"
 #include "fon2/fon2_reader.h"
 #include "fon2/game_palette.h"
 #include "fon2/row_encoder.h"
@@ -72,7 +73,7 @@ TEST(Fon2Bytes, WidthTableCoversTheCodeRangeWithZerosForGaps) {
     };
     for (const Case& c : cases) {
         const GlyphFont font = patternFont(c.chars, 9);
-        const auto file = readFon2(fon2Bytes(font));
+        const auto file = readFon2(fon2Bytes(font), kGlyphByteBudget);
         ASSERT_TRUE(file.has_value());
         EXPECT_EQ(file->firstCode, c.first);
         EXPECT_EQ(file->lastCode, c.last);
@@ -97,7 +98,7 @@ TEST(Fon2Bytes, LargeFontGivesTheGlyphsInOrder) {
 TEST(Fon2Bytes, ReaderGivesEveryGlyphBack) {
     const GlyphFont font = patternFont(defaultCharacterSet(), 24, 3);
     std::string error;
-    const auto file = readFon2(fon2Bytes(font), &error);
+    const auto file = readFon2(fon2Bytes(font), kGlyphByteBudget, &error);
     ASSERT_TRUE(file.has_value()) << error;
     EXPECT_EQ(file->height, 24);
     EXPECT_EQ(file->kerning, 3);

@@ -1,6 +1,7 @@
 // The font builder over the FreeType surface: the promises of a build with real fonts.
 #include <gtest/gtest.h>
 
+#include "builder/build_limits.h"
 #include "builder/font_output.h"
 
 #include "fon2/fon2_reader.h"
@@ -91,7 +92,7 @@ TEST_F(StartupBuild, WritesAFileThatReadsBack) {
     Fon2Error error{};
     ASSERT_TRUE(writeFon2(font_, file, &error)) << describeFon2Error(error);
     std::string reason;
-    const auto read = readFon2File(file, &reason);
+    const auto read = readFon2File(file, kGlyphByteBudget, &reason);
     ASSERT_TRUE(read.has_value()) << reason;
     EXPECT_EQ(read->height, surface_->lineHeight() + 1);
     EXPECT_EQ(read->firstCode, 0x20);

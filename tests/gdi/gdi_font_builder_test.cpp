@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "builder/build_limits.h"
 #include "fon2/fon2_reader.h"
 #include "fon2/fon2_writer.h"
 #include "glyphs/character_set.h"
@@ -193,7 +194,7 @@ TEST(GdiFontBuild, WritesAFon2FileThatReadsBack) {
     Fon2Error error{};
     ASSERT_TRUE(writeFon2(*build.font, fileName, &error)) << describeFon2Error(error);
     std::string readError;
-    const auto file = readFon2File(fileName, &readError);
+    const auto file = readFon2File(fileName, kGlyphByteBudget, &readError);
     ASSERT_TRUE(file.has_value()) << readError;
     EXPECT_EQ(file->height, build.font->glyphs.front().height);
     EXPECT_EQ(file->firstCode, 0x20);
