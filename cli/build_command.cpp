@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -16,6 +15,7 @@
 #include "cli/font_surface.h"
 #include "cli/png_image.h"
 #include "cli/preview_image.h"
+#include "engines/engine_text.h"
 #include "fon2/fon2_reader.h"
 #include "fon2/fon2_writer.h"
 #include "glyphs/character_set.h"
@@ -60,16 +60,6 @@ bool loadFilters(const BuildSettings& settings, const FontSurface& opened, Build
     std::string error;
     inputs.chain = loadFilterFile(*settings.filtersFile, opened.codePage(), &error);
     return inputs.chain ? true : fail(err, error);
-}
-
-std::string codeName(std::uint8_t code) {
-    char text[16];
-    if (code >= 0x21 && code <= 0x7E) {
-        std::snprintf(text, sizeof text, "0x%02X '%c'", code, code);
-    } else {
-        std::snprintf(text, sizeof text, "0x%02X", code);
-    }
-    return text;
 }
 
 void warnMissingCharacters(const FontSurface& opened, TextSurface& surface, const std::string& characters,

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <vector>
 
 #include "common/bounded_read.h"
 #include "common/weight_text.h"
+#include "engines/engine_text.h"
 #include "filters/border_filter.h"
 #include "filters/threshold_filter.h"
 
@@ -25,39 +25,9 @@ int hexDigit(char c) {
     return -1;
 }
 
-// One character of UTF-8 text from pos, which moves past it; nothing for a
-// malformed sequence (an overlong form, a surrogate, past U+10FFFF, cut short).
-std::optional<char32_t> readUtf8(const std::string& line, std::size_t& pos) {
-    const auto lead = static_cast<unsigned char>(line[pos]);
-    const int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
-    if (length == 0 || pos + static_cast<std::size_t>(length) > line.size()) {
-        return std::nullopt;
-    }
-    char32_t character = length == 1 ? lead : lead & (0x7F >> length);
-    for (int i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(line[pos + static_cast<std::size_t>(i)]);
-        if ((next & 0xC0) != 0x80) {
-            return std::nullopt;
-        }
-        character = (character << 6) | (next & 0x3F);
-    }
-    constexpr char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (character < kSmallest[length] || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF)) {
-        return std::nullopt;
-    }
-    pos += static_cast<std::size_t>(length);
-    return character;
-}
-
 std::string hexByte(unsigned value) {
     const char* digits = "0123456789ABCDEF";
     return {digits[(value >> 4) & 0xF], digits[value & 0xF]};
-}
-
-std::string characterName(char32_t character) {
-    char text[16];
-    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(character));
-    return text;
 }
 
 // A quoted text from just after its opening quote; pos ends after the closing
@@ -84,7 +54,7 @@ bool readQuoted(const std::string& line, std::size_t& pos, const CodePageCharact
                 // Made apart and moved in: mingw's GCC 12 warns falsely (-Wrestrict)
                 // when the string is assigned short literals here.
                 std::string message(1, '"');
-                message.append(line, start, pos - start).append("\" (").append(characterName(*character));
+                message.append(line, start, pos - start).append("\" (").append(codePointLabel(*character));
                 message.append(") is not in ").append(codePage.name);
                 message.append(", which the font is drawn with; write its byte as \\xHH");
                 problem = std::move(message);

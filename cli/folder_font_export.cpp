@@ -1,7 +1,6 @@
 #include "cli/folder_font_export.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <random>
 #include <set>
 
@@ -9,6 +8,7 @@
 #include "cli/code_pages.h"
 #include "cli/file_bytes.h"
 #include "cli/palette_png.h"
+#include "engines/engine_text.h"
 
 namespace fs = std::filesystem;
 
@@ -59,12 +59,6 @@ std::string listed(const std::vector<std::string>& names) {
     return text;
 }
 
-std::string codePointText(char32_t codePoint) {
-    char text[16];
-    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(codePoint));
-    return text;
-}
-
 // The export replaces only files it writes, and only plain, writable ones
 // (a rename would go past a read-only mark); everything else in the folder
 // stays and is named, since the engines read any hex-named image as a glyph.
@@ -97,9 +91,9 @@ bool checkExistingFolder(const fs::path& folder, const std::vector<NamedFile>& f
         if (!codePoint) {
             others.push_back(name);
         } else if (writtenCodePoints.count(*codePoint) != 0) {
-            glyphLike.push_back(name + " (" + codePointText(*codePoint) + ", which the export also writes)");
+            glyphLike.push_back(name + " (" + codePointLabel(*codePoint) + ", which the export also writes)");
         } else {
-            glyphLike.push_back(name + " (" + codePointText(*codePoint) + ")");
+            glyphLike.push_back(name + " (" + codePointLabel(*codePoint) + ")");
         }
     }
     if (ec) {

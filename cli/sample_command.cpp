@@ -136,13 +136,13 @@ std::optional<SampleRequest> requestFromOptions(const ParsedOptions& options, st
 // The codes each engine reads: GZDoom decodes the UTF-8 text (for valid
 // UTF-8 its fallback for stray bytes never applies); ZDoom and Woof read the
 // code page's bytes.
-bool engineCodes(const SampleRequest& request, const ByteCharacters& codePage, Engine engine,
+bool engineCodes(const SampleRequest& request, const CodePageCharacters& codePage, Engine engine,
                  std::vector<std::uint32_t>& codes, std::string* error) {
     if (!readsBytes(engine)) {
         codes.assign(request.text.begin(), request.text.end());
         return true;
     }
-    const auto bytes = codePageBytes(request.text, codePage, request.codePage, error);
+    const auto bytes = codePageBytes(request.text, codePage, error);
     if (!bytes) {
         return false;
     }
@@ -281,7 +281,7 @@ int runSample(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
     std::vector<std::vector<std::uint32_t>> codes(request->engines.size());
     for (std::size_t i = 0; i < request->engines.size(); ++i) {
-        if (!engineCodes(*request, codePage->characters, request->engines[i], codes[i], &error)) {
+        if (!engineCodes(*request, *codePage, request->engines[i], codes[i], &error)) {
             return fail(err, engineName(request->engines[i]) + ": " + error, kExitUsage);
         }
     }

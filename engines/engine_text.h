@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "glyphs/code_page_characters.h"
@@ -13,6 +14,11 @@ namespace morvane {
 std::string codePointLabel(char32_t character);
 // The character as UTF-8.
 std::string utf8Of(char32_t character);
+// The character of UTF-8 text at pos, which moves past it; nothing for a
+// malformed sequence (an overlong form, a surrogate, past U+10FFFF, cut short).
+std::optional<char32_t> readUtf8(std::string_view text, std::size_t& pos);
+// The characters of UTF-8 text; nothing when it is not valid UTF-8.
+std::optional<std::vector<char32_t>> utf8Characters(std::string_view text);
 
 // "0x41 'A'" for printable ASCII, else "0xC0".
 std::string codeName(std::uint8_t code);
