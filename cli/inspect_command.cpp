@@ -178,15 +178,9 @@ int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
         if (!options->has("engines")) {
             return fail(err, "--codepage goes with --engines (see morvane-cli --help)", kExitUsage);
         }
-        const auto number = text ? parseWholeNumber(*text) : std::nullopt;
-        if (text && (!number || number->outOfRange || number->value < 1 || number->value > 65535)) {
-            return fail(err, "--codepage \"" + *text + "\": expected a whole number 1..65535", kExitUsage);
-        }
-        const std::uint32_t codePageNumber = text ? static_cast<std::uint32_t>(number->value) : kDefaultCodePage;
-        codePage = charactersOfCodePage(codePageNumber);
+        codePage = readCodePageOption(*options, kDefaultCodePage, &error);
         if (!codePage) {
-            return fail(err, "--codepage: code page " + std::to_string(codePageNumber) + " is not known here",
-                        kExitUsage);
+            return fail(err, error, kExitUsage);
         }
     }
     const std::string& fileName = options->operands.front();

@@ -161,6 +161,9 @@ LoadCheck checkLoading(const std::uint8_t* data, std::size_t size) {
     // field for any non-zero flags byte; its view of the rest is the others' when flags is 0 or 1.
     bool woofReads = true;
     if (height == 0) {
+        // singlelumpfont.cpp:LoadFON2:250, v_font.cpp:LoadFON2:1088: a glyph needs width x height > 0.
+        report.add(Engine::gzdoom, "height 0: no code has a glyph, so the font draws nothing");
+        report.add(Engine::zdoom2, "height 0: no code has a glyph, so the font draws nothing");
         report.add(Engine::woof, "height 0: refused, the stock menu font is used");
         woofReads = false;
     } else if (flags > 1 && (flags & 1) == 0) {

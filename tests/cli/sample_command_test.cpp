@@ -129,6 +129,40 @@ TEST(SampleCommand, AllDrawsTheEnginesOneUnderAnother) {
     EXPECT_EQ(image.at(4, 25), kBackground);
 }
 
+// What the picture cannot show is said on the error stream, and the sample is still drawn.
+TEST(SampleCommand, NotesWhatThePictureCannotShow) {
+    WorkingFolder folder;
+    writeText("tiny.fon2", tinyFont());
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const char* note;
+    } cases[] = {
+        {"a colour ZDoom lacks", {"tiny.fon2", "--engine", "zdoom2", "--color", "ice", "--text", "A"},
+         "note: zdoom2 has no colour ice; drawn untranslated"},
+        {"a colour Woof lacks", {"tiny.fon2", "--engine", "woof", "--color", "gold", "--text", "A"},
+         "note: woof has no colour gold; drawn as a normal menu item"},
+        {"the code after the last in Woof", {"tiny.fon2", "--engine", "woof", "--text", "AC"},
+         "warning: woof: the text holds 0x43, the code after the font's last"},
+        {"ZDoom's width measure", {"tiny.fon2", "--engine", "zdoom2", "--text", "AB"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"sample"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"--png", "note.png"});
+        const CliRun run = runCli(args);
+        EXPECT_EQ(run.status, kExitOk) << run.err;
+        if (*c.note == '\0') {
+            // 'B' is in range without glyph and without look-alike: drawn 0 wide and measured 0 wide alike.
+            EXPECT_EQ(run.err, "");
+        } else {
+            EXPECT_NE(run.err.find(std::string("morvane-cli sample: ") + c.note), std::string::npos) << run.err;
+        }
+        EXPECT_FALSE(readBytes("note.png").empty());
+    }
+}
+
 TEST(SampleCommand, BadInputIsRefusedAndLeavesNoPicture) {
     WorkingFolder folder;
     writeText("tiny.fon2", tinyFont());

@@ -117,7 +117,10 @@ TEST(LoadFaults, EachWayAFileGoesWrongGivesItsLines) {
          {{Engine::gzdoom, false, "the 1 byte after the last glyph's data is ignored"},
           {Engine::zdoom2, false, "the 1 byte after the last glyph's data is ignored"},
           {Engine::woof, true, "the flags byte is 2 with bit 0 clear"}}},
-        {"height 0", fon2(0, 'A', 'B', {2, 1}, ""), {{Engine::woof, false, "height 0: refused"}}},
+        {"height 0", fon2(0, 'A', 'B', {2, 1}, ""),
+         {{Engine::gzdoom, false, "height 0: no code has a glyph"},
+          {Engine::zdoom2, false, "height 0: no code has a glyph"},
+          {Engine::woof, false, "height 0: refused"}}},
         {"a no-op packet", fon2(2, 'A', 'B', {2, 1}, "\x80\xFD\x01\x80\x01\x01\x01"), {}},
     };
     for (const auto& c : cases) {
