@@ -10,7 +10,6 @@ namespace {
 
 constexpr std::int32_t kMaxWeight = 1000;
 constexpr std::int32_t kMaxCharset = 255;
-constexpr std::int32_t kMaxCodePage = 65535;
 
 bool fail(std::string* error, std::string message) {
     if (error != nullptr) {
@@ -195,12 +194,12 @@ std::optional<BuildSettings> buildSettingsFromOptions(const ParsedOptions& optio
     if (!readFontSettings(options, settings, error) || !readFiles(options, settings, error)) {
         return std::nullopt;
     }
-    if (const auto codePage = options.value("codepage")) {
-        std::int32_t value = 0;
-        if (!readNumberIn("codepage", *codePage, 1, kMaxCodePage, value, error)) {
+    if (const auto text = options.value("codepage")) {
+        const auto codePage = readCodePageNumber(*text, error);
+        if (!codePage) {
             return std::nullopt;
         }
-        settings.font.ansiCodePage = static_cast<std::uint32_t>(value);
+        settings.font.ansiCodePage = *codePage;
     }
     settings.engineWarnings = options.has("engines");
     return settings;

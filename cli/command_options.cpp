@@ -118,6 +118,30 @@ std::optional<WholeNumber> parseWholeNumber(const std::string& text) {
     return WholeNumber{decimal.value, decimal.outOfRange};
 }
 
+std::optional<std::uint32_t> readCodePageNumber(const std::string& text, std::string* error) {
+    constexpr std::int32_t kMaxCodePage = 65535;
+    const auto number = parseWholeNumber(text);
+    if (!number || number->outOfRange || number->value < 1 || number->value > kMaxCodePage) {
+        fail(error, "--codepage: \"" + text + "\" is not a code page number (1.." + std::to_string(kMaxCodePage) + ")");
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(number->value);
+}
+
+std::optional<CodePageCharacters> readCodePageOption(const ParsedOptions& options, std::uint32_t fallback,
+                                                     std::string* error) {
+    const auto text = options.value("codepage");
+    const auto number = text ? readCodePageNumber(*text, error) : fallback;
+    if (!number) {
+        return std::nullopt;
+    }
+    auto characters = charactersOfCodePage(*number);
+    if (!characters) {
+        fail(error, "--codepage: code page " + std::to_string(*number) + " is not known here");
+    }
+    return characters;
+}
+
 std::optional<std::vector<std::string>> splitOptionWords(const std::string& line, std::string* error) {
     std::vector<std::string> words;
     std::size_t i = 0;

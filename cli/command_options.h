@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "cli/code_pages.h"
 
 namespace morvane {
 
@@ -42,5 +45,15 @@ struct WholeNumber {
     bool outOfRange = false;
 };
 std::optional<WholeNumber> parseWholeNumber(const std::string& text);
+
+// The value of --codepage: a whole number 1..65535. Nothing, with the reason
+// in error, for any other text.
+std::optional<std::uint32_t> readCodePageNumber(const std::string& text, std::string* error);
+
+// The code page --codepage names (fallback when the option is absent) and
+// its characters. Nothing, with the reason in error, for a value that is no
+// code page number or a code page not known here.
+std::optional<CodePageCharacters> readCodePageOption(const ParsedOptions& options, std::uint32_t fallback,
+                                                     std::string* error);
 
 }  // namespace morvane

@@ -6,8 +6,6 @@
 namespace morvane {
 namespace {
 
-constexpr std::int32_t kMaxCodePage = 65535;
-
 int fail(std::ostream& err, const std::string& message, int status) {
     err << "morvane-cli export: " << message << "\n";
     return status;
@@ -43,18 +41,13 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (!targets.any()) {
         return fail(err, "nothing to write: give --folder-font DIR, --pk3 FILE.pk3 or both", kExitUsage);
     }
-    const auto codePageText = options->value("codepage");
-    if (!codePageText) {
+    if (!options->has("codepage")) {
         return fail(err, "--codepage N is needed: a FON2 file does not say which code page its bytes are in",
                     kExitUsage);
     }
-    const auto codePage = parseWholeNumber(*codePageText);
-    if (!codePage || codePage->outOfRange || codePage->value < 1 || codePage->value > kMaxCodePage) {
-        return fail(err, "--codepage: \"" + *codePageText + "\" is not a code page number (1..65535)", kExitUsage);
-    }
-    const auto characters = charactersOfCodePage(static_cast<std::uint32_t>(codePage->value));
+    const auto characters = readCodePageOption(*options, kDefaultCodePage, &error);
     if (!characters) {
-        return fail(err, "code page " + *codePageText + " is not known here", kExitUsage);
+        return fail(err, error, kExitUsage);
     }
     for (const std::string& note : notes) {
         err << "morvane-cli export: note: " << note << "\n";

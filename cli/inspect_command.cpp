@@ -1,5 +1,3 @@
-#include <cstdio>
-
 #include "cli/code_pages.h"
 #include "cli/command_options.h"
 #include "cli/commands.h"
@@ -9,6 +7,7 @@
 #include "cli/png_image.h"
 #include "cli/preview_image.h"
 #include "common/replace_steps.h"
+#include "engines/engine_text.h"
 #include "fon2/fon2_reader.h"
 #include "fon2/game_palette.h"
 
@@ -22,11 +21,8 @@ int fail(std::ostream& err, const std::string& message, int status) {
     return status;
 }
 
-std::string hexByte(unsigned value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", value & 0xFFu);
-    return text;
-}
+// "0x41" for the low byte of value.
+std::string hexByte(unsigned value) { return byteLabel(static_cast<std::uint8_t>(value & 0xFFu)); }
 
 std::string codeLabel(std::uint8_t code) {
     std::string label = hexByte(code);
@@ -178,15 +174,9 @@ int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
         if (!options->has("engines")) {
             return fail(err, "--codepage goes with --engines (see morvane-cli --help)", kExitUsage);
         }
-        const auto number = text ? parseWholeNumber(*text) : std::nullopt;
-        if (text && (!number || number->outOfRange || number->value < 1 || number->value > 65535)) {
-            return fail(err, "--codepage \"" + *text + "\": expected a whole number 1..65535", kExitUsage);
-        }
-        const std::uint32_t codePageNumber = text ? static_cast<std::uint32_t>(number->value) : kDefaultCodePage;
-        codePage = charactersOfCodePage(codePageNumber);
+        codePage = readCodePageOption(*options, kDefaultCodePage, &error);
         if (!codePage) {
-            return fail(err, "--codepage: code page " + std::to_string(codePageNumber) + " is not known here",
-                        kExitUsage);
+            return fail(err, error, kExitUsage);
         }
     }
     const std::string& fileName = options->operands.front();

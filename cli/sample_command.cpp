@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstdio>
 
 #include "cli/code_pages.h"
 #include "cli/command_options.h"
@@ -9,6 +8,7 @@
 #include "cli/png_image.h"
 #include "cli/sample_text.h"
 #include "common/replace_steps.h"
+#include "engines/engine_text.h"
 #include "engines/engine_warnings.h"
 #include "engines/load_faults.h"
 #include "engines/sample_image.h"
@@ -18,7 +18,6 @@
 namespace morvane {
 namespace {
 
-constexpr std::int32_t kMaxCodePage = 65535;
 constexpr std::int32_t kMaxScale = 16;
 constexpr char32_t kColorEscape = 0x1C;
 
@@ -28,7 +27,6 @@ struct SampleRequest {
     std::vector<char32_t> text;
     ColorChoice color;
     std::int32_t scale = 1;
-    std::uint32_t codePage = kDefaultCodePage;
     std::string png;
 };
 
@@ -37,11 +35,8 @@ int fail(std::ostream& err, const std::string& message, int status) {
     return status;
 }
 
-std::string hexByte(unsigned value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", value & 0xFFu);
-    return text;
-}
+// "0x41" for the low byte of value.
+std::string hexByte(unsigned value) { return byteLabel(static_cast<std::uint8_t>(value & 0xFFu)); }
 
 std::string colorNames() {
     std::string names;
@@ -114,12 +109,9 @@ std::optional<SampleRequest> requestFromOptions(const ParsedOptions& options, st
         }
         request.color = *color;
     }
-    auto codePage = static_cast<std::int32_t>(kDefaultCodePage);
-    if (!readNumber(options, "scale", 1, kMaxScale, request.scale, error) ||
-        !readNumber(options, "codepage", 1, kMaxCodePage, codePage, error)) {
+    if (!readNumber(options, "scale", 1, kMaxScale, request.scale, error)) {
         return std::nullopt;
     }
-    request.codePage = static_cast<std::uint32_t>(codePage);
     const auto png = options.value("png");
     if (!png || png->empty()) {
         *error = png ? "--png needs a value" : "--png is missing";
@@ -274,10 +266,9 @@ int runSample(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return fail(err, error + " (see morvane-cli sample --help)", kExitUsage);
     }
     // Checked for every engine, so that a wrong --codepage is never silently ignored.
-    const auto codePage = charactersOfCodePage(request->codePage);
+    const auto codePage = readCodePageOption(*options, kDefaultCodePage, &error);
     if (!codePage) {
-        return fail(err, "--codepage: code page " + std::to_string(request->codePage) + " is not known here",
-                    kExitUsage);
+        return fail(err, error, kExitUsage);
     }
     std::vector<std::vector<std::uint32_t>> codes(request->engines.size());
     for (std::size_t i = 0; i < request->engines.size(); ++i) {

@@ -1,7 +1,11 @@
-# GoogleTest from Debian's sources, built with whichever compiler this tree uses,
-# so the same test code runs natively and cross-built under Wine.
+# GoogleTest: Debian's build natively; the Windows tree builds it from
+# Debian's sources with the cross compiler, so the same test code runs under Wine.
 function(morvane_use_googletest)
-  if(TARGET gtest_main)
+  if(TARGET GTest::gtest_main)
+    return()
+  endif()
+  if(NOT CMAKE_CROSSCOMPILING)
+    find_package(GTest REQUIRED)
     return()
   endif()
   set(gtest_src /usr/src/googletest)
@@ -13,11 +17,11 @@ function(morvane_use_googletest)
   add_subdirectory(${gtest_src} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 endfunction()
 
-# morvane_add_test(NAME name SOURCES ... LIBS ... [TIMEOUT seconds] [WORKING_DIRECTORY dir])
+# morvane_add_test(NAME name SOURCES ... LIBS ... [GMOCK] [TIMEOUT seconds] [WORKING_DIRECTORY dir])
 # Natively every test case becomes a ctest test. Under Wine each start of a
 # program costs about a second, so a Windows binary is one ctest test.
 function(morvane_add_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT;WORKING_DIRECTORY" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GMOCK" "NAME;TIMEOUT;WORKING_DIRECTORY" "SOURCES;LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -25,7 +29,10 @@ function(morvane_add_test)
     set(T_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main morvane::warnings)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest_main morvane::warnings)
+  if(T_GMOCK)
+    target_link_libraries(${T_NAME} PRIVATE GTest::gmock)
+  endif()
   if(CMAKE_CROSSCOMPILING)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1 WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
     set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})

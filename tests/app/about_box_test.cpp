@@ -7,7 +7,7 @@
 #include "main_window_fixture.h"
 #include "resources/resource_ids.h"
 
-namespace morvane::testing {
+namespace morvane::test {
 namespace {
 
 enum class Closer { okButton, escapeKey, none };
@@ -153,15 +153,17 @@ TEST_F(AboutBoxTest, AltQuestionMarkAndAltSlashOpenTheBoxFromTheMainWindow) {
 }
 
 // The accelerator's command goes to the window the key was addressed to: a
-// focused control, which ignores it.
+// focused control, which ignores it. The command is sent, not posted, so a box
+// would have run its modal loop (and met the watch) before the dispatch
+// returned; a drain catches anything posted on the way.
 TEST_F(AboutBoxTest, AltQuestionMarkAddressedToAControlOpensNothing) {
     HACCEL accelerators = loadMainAccelerators(instance_);
     startWatch(Closer::none);
     dispatchWithAltHeld(MSG{window().heightField, WM_SYSCHAR, L'?', 1 << 29, 0, {}}, accelerators);
-    pumpEventsFor(300);
+    flushEvents();
     stopWatch();
     EXPECT_EQ(watch.box, nullptr);
 }
 
 }  // namespace
-}  // namespace morvane::testing
+}  // namespace morvane::test

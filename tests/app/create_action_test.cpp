@@ -7,7 +7,7 @@
 #include "platform/gdi/gdi_font.h"
 #include "main_window_fixture.h"
 
-namespace morvane::testing {
+namespace morvane::test {
 namespace {
 
 using CreateActionTest = MainWindowTest;
@@ -218,4 +218,4 @@ TEST_F(CreateActionTest, FiltersButtonCreatesTheChainThatCreateRuns) {
 }
 
 }  // namespace
-}  // namespace morvane::testing
+}  // namespace morvane::test

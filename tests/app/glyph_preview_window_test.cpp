@@ -3,7 +3,7 @@
 #include "main_window_fixture.h"
 #include "preview/glyph_preview.h"
 
-namespace morvane::testing {
+namespace morvane::test {
 namespace {
 
 // Bytes that cover every branch of the screen grey: empty, dim, the shades
@@ -249,4 +249,4 @@ TEST(GdiPreviewCanvas, DrawsEveryByteAsItsPreviewGrey) {
 }
 
 }  // namespace
-}  // namespace morvane::testing
+}  // namespace morvane::test

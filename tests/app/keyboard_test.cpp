@@ -4,7 +4,7 @@
 #include "app/startup.h"
 #include "main_window_fixture.h"
 
-namespace morvane::testing {
+namespace morvane::test {
 namespace {
 
 // Runs what was posted through the program's own dispatch, as its message
@@ -117,4 +117,4 @@ TEST_F(KeyboardTest, EnterOnCreatePressesItAndNowhereElse) {
 }
 
 }  // namespace
-}  // namespace morvane::testing
+}  // namespace morvane::test

@@ -12,9 +12,9 @@
 #include "app/main_window.h"
 #include "app/main_window_state.h"
 #include "glyphs/character_set.h"
-#include "window_test_support.h"
+#include "tests/win32/window_test_kit.h"
 
-namespace morvane::testing {
+namespace morvane::test {
 
 // The real main window in a working folder of the test's own, with the
 // failure reports recorded instead of shown. One window serves the tests in
@@ -74,4 +74,4 @@ protected:
     FailureReporter previousReporter_ = nullptr;
 };
 
-}  // namespace morvane::testing
+}  // namespace morvane::test

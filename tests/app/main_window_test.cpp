@@ -2,7 +2,7 @@
 
 #include "main_window_fixture.h"
 
-namespace morvane::testing {
+namespace morvane::test {
 namespace {
 
 std::wstring lower(std::wstring text) {
@@ -281,4 +281,4 @@ TEST_F(MainWindowTest, ClosingTheWindowQuitsWithZero) {
 }
 
 }  // namespace
-}  // namespace morvane::testing
+}  // namespace morvane::test

@@ -9,7 +9,7 @@
 #include "fon2/fon2_reader.h"
 #include "main_window_fixture.h"
 
-namespace morvane::testing {
+namespace morvane::test {
 namespace {
 
 const std::string kOldFile = "an older dbigfont.fon2";
@@ -233,4 +233,4 @@ TEST(BuildLimits, RefusesWhatFon2CannotHoldOrMemoryCannotAfford) {
 }
 
 }  // namespace
-}  // namespace morvane::testing
+}  // namespace morvane::test

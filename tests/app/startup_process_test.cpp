@@ -7,9 +7,9 @@
 
 #include "builder/build_limits.h"
 #include "fon2/fon2_reader.h"
-#include "window_test_support.h"
+#include "tests/win32/window_test_kit.h"
 
-namespace morvane::testing {
+namespace morvane::test {
 namespace {
 
 std::wstring programPath() {
@@ -183,4 +183,4 @@ TEST(StartUp, EmptyCharsTxtShowsWhatFailedAndKeepsTheOldFile) {
 }
 
 }  // namespace
-}  // namespace morvane::testing
+}  // namespace morvane::test

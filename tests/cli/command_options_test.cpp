@@ -2,6 +2,8 @@
 
 #include "cli/build_settings.h"
 #include "cli/command_options.h"
+#include "cli/png_image.h"
+#include "cli_test_support.h"
 #include "glyphs/font_tables.h"
 
 namespace morvane {
@@ -204,7 +206,7 @@ TEST(BuildSettings, ValuesOutOfRangeOrNotNumbersAreNamed) {
         {{"--charset", "russian_charset"}, "--charset: \"russian_charset\" is neither a number 0..255"},
         {{"--charset", "256"}, "--charset: 256 is out of range (0..255)"},
         {{"--charset", "99999999999"}, "--charset: 99999999999 is out of range (0..255)"},
-        {{"--codepage", "0"}, "--codepage: 0 is out of range (1..65535)"},
+        {{"--codepage", "0"}, "--codepage: \"0\" is not a code page number (1..65535)"},
         {{"--output="}, "--output needs a value"},
         {{"--preview", "a.fon2", "--output", "a.fon2"}, "--preview and --output name the same file"},
     };
@@ -213,6 +215,50 @@ TEST(BuildSettings, ValuesOutOfRangeOrNotNumbersAreNamed) {
         EXPECT_FALSE(settingsOf(c.args, &error)) << c.args.front();
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
     }
+}
+
+// Every command that takes --codepage reads it alike and says the same.
+TEST(CodePageOption, EveryCommandRefusesTheSameValuesWithTheSameMessage) {
+    testing::WorkingFolder folder;
+    const std::vector<std::vector<std::string>> commands = {
+        {"build", "--output", "x.fon2"},
+        {"inspect", "missing.fon2", "--engines"},
+        {"sample", "missing.fon2", "--engine", "woof", "--text", "A", "--png", "x.png"},
+        {"export", "missing.fon2", "--folder-font", "out"},
+    };
+    const struct {
+        const char* value;
+        const char* message;
+    } cases[] = {
+        {"0", "--codepage: \"0\" is not a code page number (1..65535)"},
+        {"65536", "--codepage: \"65536\" is not a code page number (1..65535)"},
+        {"99999999999", "--codepage: \"99999999999\" is not a code page number (1..65535)"},
+        {"-1251", "--codepage: \"-1251\" is not a code page number (1..65535)"},
+        {"1251x", "--codepage: \"1251x\" is not a code page number (1..65535)"},
+        {"", "--codepage: \"\" is not a code page number (1..65535)"},
+    };
+    for (const auto& command : commands) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(command.front() + " --codepage \"" + c.value + "\"");
+            std::vector<std::string> args = command;
+            args.insert(args.end(), {"--codepage", c.value});
+            const testing::CliRun run = testing::runCli(args);
+            EXPECT_EQ(run.status, kExitUsage);
+            EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        }
+    }
+    if (!pngSupported()) {
+        return;
+    }
+    // A number no converter knows: the three commands that read bytes through it.
+    for (std::size_t i = 1; i < commands.size(); ++i) {
+        std::vector<std::string> args = commands[i];
+        args.insert(args.end(), {"--codepage", "4242"});
+        const testing::CliRun run = testing::runCli(args);
+        EXPECT_EQ(run.status, kExitUsage) << args.front();
+        EXPECT_NE(run.err.find("--codepage: code page 4242 is not known here"), std::string::npos) << run.err;
+    }
+    EXPECT_TRUE(folder.files().empty());
 }
 
 }  // namespace

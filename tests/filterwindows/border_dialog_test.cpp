@@ -55,8 +55,8 @@ constexpr int kVisibleFrom = 17;  // rows 0..16 lie under the fields of row 4, w
 
 TEST_F(BorderDialogTest, WindowHasItsClassTitleAndLayout) {
     const HWND window = state().window;
-    EXPECT_EQ(classOf(window), L"FilterBorderDialog");
-    EXPECT_EQ(wideTextOf(window), L"Фильтр обводки края");
+    EXPECT_EQ(className(window), L"FilterBorderDialog");
+    EXPECT_EQ(windowText(window), L"Фильтр обводки края");
     EXPECT_EQ(outerSize(window).cx, 300);
     EXPECT_EQ(outerSize(window).cy, 500);
     EXPECT_EQ(::GetParent(window), nullptr);
@@ -93,7 +93,7 @@ TEST_F(BorderDialogTest, WindowHasItsClassTitleAndLayout) {
         EXPECT_EQ(rect.top, button.y);
         EXPECT_EQ(rect.right - rect.left, 250);
         EXPECT_EQ(rect.bottom - rect.top, 24);
-        EXPECT_EQ(wideTextOf(button.window), button.text);
+        EXPECT_EQ(windowText(button.window), button.text);
     }
     EXPECT_EQ(next, nullptr);
 }

@@ -19,7 +19,7 @@
 #include "filterwindows/filters_dialog_state.h"
 #include "filterwindows/threshold_dialog_state.h"
 #include "glyphs/character_set.h"
-#include "window_test_support.h"
+#include "tests/win32/window_test_kit.h"
 
 namespace morvane::test {
 namespace {

@@ -6,9 +6,33 @@
 #include "filterwindows/filters_dialog.h"
 #include "filterwindows/filters_dialog_state.h"
 #include "filterwindows/threshold_dialog_state.h"
-#include "window_test_support.h"
+#include "tests/win32/window_test_kit.h"
 
 namespace morvane::test {
+
+// A plain top-level window standing in for the program's main window.
+HWND testMainWindow();
+HINSTANCE testInstance();
+
+// What the dialog looked like the first time pressFilters showed it, taken by
+// whichever test opened it first.
+struct FirstOpening {
+    bool chainExistedBefore = true;
+    bool taken = false;
+    std::wstring title;
+    std::string kindText;
+    std::string conditionText;
+    std::string editText;
+    int listCount = -1;
+    bool ownerEnabled = true;
+    bool visible = false;
+};
+const FirstOpening& firstOpening();
+
+// Presses "Фильтры..." of the stand-in main window: the first press makes the
+// chain the dialog edits, as the program does.
+void pressFilters();
+FilterChain* testFilterChain();
 
 // Every test starts with the Filters dialog shown over an empty chain, as a
 // user who deleted every line would see it, and ends with all windows closed.

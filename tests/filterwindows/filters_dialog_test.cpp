@@ -31,7 +31,7 @@ TEST_F(FiltersDialogTest, FirstOpeningCreatesTheChainAndShowsAnEmptyDialog) {
     EXPECT_TRUE(first.visible);
     EXPECT_FALSE(first.ownerEnabled);
 
-    EXPECT_EQ(classOf(dialog().window), L"FiltersClassDialog");
+    EXPECT_EQ(className(dialog().window), L"FiltersClassDialog");
     EXPECT_EQ(::GetWindow(dialog().window, GW_OWNER), testMainWindow());
     EXPECT_EQ(outerSize(dialog().window).cx, 300);
     EXPECT_EQ(outerSize(dialog().window).cy, 432);
@@ -74,7 +74,7 @@ TEST_F(FiltersDialogTest, ControlsAreCreatedInOrderWithTheirPlacesAndTexts) {
         EXPECT_EQ(::GetParent(control.window), s.window);
         EXPECT_EQ(::GetDlgCtrlID(control.window), 0);
         EXPECT_TRUE(::IsWindowVisible(control.window));
-        EXPECT_EQ(_wcsicmp(classOf(control.window).c_str(), control.className), 0);
+        EXPECT_EQ(_wcsicmp(className(control.window).c_str(), control.className), 0);
         const RECT rect = rectInParent(control.window);
         EXPECT_EQ(rect.left, control.x);
         EXPECT_EQ(rect.top, control.y);
@@ -83,7 +83,7 @@ TEST_F(FiltersDialogTest, ControlsAreCreatedInOrderWithTheirPlacesAndTexts) {
             EXPECT_EQ(rect.bottom - rect.top, control.height);
         }
         if (control.window != s.filterList) {
-            EXPECT_EQ(wideTextOf(control.window), control.text);
+            EXPECT_EQ(windowText(control.window), control.text);
         }
     }
     EXPECT_EQ(expectedNext, nullptr);
@@ -247,7 +247,7 @@ TEST_F(FiltersDialogTest, CyrillicTypedUnderCodePage1251SelectsTheCyrillicGlyphs
     // Shown again as typed when the line is selected anew.
     clickListLine(dialog().filterList, 1);
     clickListLine(dialog().filterList, 0);
-    EXPECT_EQ(wideTextOf(dialog().conditionEdit), L"\u0416\u044Fabc");
+    EXPECT_EQ(windowText(dialog().conditionEdit), L"\u0416\u044Fabc");
 }
 
 TEST_F(FiltersDialogTest, TypingStopsAt256Characters) {

@@ -51,8 +51,8 @@ protected:
 };
 
 TEST_F(ThresholdDialogTest, NewFilterShowsPointersAtBothEndsAndTheFullGradient) {
-    EXPECT_EQ(classOf(window()), L"ThresholdFilterDialog");
-    EXPECT_EQ(wideTextOf(window()), L"Порог");
+    EXPECT_EQ(className(window()), L"ThresholdFilterDialog");
+    EXPECT_EQ(windowText(window()), L"Порог");
     EXPECT_EQ(outerSize(window()).cx, 300);
     EXPECT_EQ(outerSize(window()).cy, 140);
     EXPECT_EQ(::GetWindow(window(), GW_OWNER), nullptr);
@@ -60,7 +60,7 @@ TEST_F(ThresholdDialogTest, NewFilterShowsPointersAtBothEndsAndTheFullGradient) 
     EXPECT_EQ(state().owner, dialog().window);
 
     for (HWND pointer : {state().lowPointer, state().highPointer}) {
-        EXPECT_EQ(classOf(pointer), L"SlidePointer");
+        EXPECT_EQ(className(pointer), L"SlidePointer");
         EXPECT_TRUE(::IsWindowVisible(pointer));
         EXPECT_EQ(outerSize(pointer).cx, 14);
         EXPECT_EQ(outerSize(pointer).cy, 18);
@@ -72,7 +72,7 @@ TEST_F(ThresholdDialogTest, NewFilterShowsPointersAtBothEndsAndTheFullGradient) 
     EXPECT_EQ(ok.left, 25);
     EXPECT_EQ(ok.top, 60);
     EXPECT_EQ(ok.right - ok.left, 250);
-    EXPECT_EQ(wideTextOf(state().okButton), L"ОК");
+    EXPECT_EQ(windowText(state().okButton), L"ОК");
 
     for (int i = 0; i < 31; ++i) {
         EXPECT_EQ(cell(i), grey(7 * (i + 1))) << "cell " << i;

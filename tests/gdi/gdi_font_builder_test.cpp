@@ -11,13 +11,13 @@
 #include "builder/font_builder.h"
 #include "platform/gdi/gdi_text_surface.h"
 #include "tests/fon2/fon2_test_support.h"
-#include "tests/gdi/gdi_test_support.h"
+#include "tests/win32/gdi_objects.h"
 
 namespace morvane {
 namespace {
 
-using testing::makeFont;
-using testing::ScreenDc;
+using test::makeFont;
+using test::ScreenDc;
 
 struct Build {
     std::optional<GlyphFont> font;

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "tests/gdi/gdi_test_support.h"
+#include "tests/win32/gdi_objects.h"
 
 namespace morvane {
 namespace {
 
-using testing::makeFont;
+using test::makeFont;
 
 LOGFONTW logFontOf(HFONT font) {
     LOGFONTW logFont{};

@@ -7,15 +7,15 @@
 
 #include "glyphs/character_set.h"
 #include "builder/font_builder.h"
-#include "tests/gdi/gdi_test_support.h"
+#include "tests/win32/gdi_objects.h"
 
 namespace morvane {
 namespace {
 
-using testing::makeFont;
-using testing::ScreenDc;
-using testing::UniqueBitmap;
-using testing::UniqueBrush;
+using test::makeFont;
+using test::ScreenDc;
+using test::UniqueBitmap;
+using test::UniqueBrush;
 
 TEST(GdiTextSurface, SetsUpTheBuildersContext) {
     ScreenDc screen;

@@ -1,5 +1,7 @@
 #pragma once
 
+// GDI objects and the screen context for the tests that draw without windows.
+
 #include <windows.h>
 
 #include <memory>
@@ -8,7 +10,7 @@
 #include "glyphs/font_request.h"
 #include "platform/gdi/gdi_font.h"
 
-namespace morvane::testing {
+namespace morvane::test {
 
 struct GdiObjectDeleter {
     void operator()(HGDIOBJ object) const { ::DeleteObject(object); }
@@ -32,4 +34,4 @@ private:
     HDC dc_;
 };
 
-}  // namespace morvane::testing
+}  // namespace morvane::test

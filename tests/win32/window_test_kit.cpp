@@ -1,9 +1,9 @@
-#include "window_test_support.h"
+#include "tests/win32/window_test_kit.h"
 
 #include <fstream>
 #include <iterator>
 
-namespace morvane::testing {
+namespace morvane::test {
 
 void flushEvents() {
     MSG message;
@@ -17,17 +17,9 @@ void flushEvents() {
     }
 }
 
-void pumpEventsFor(DWORD milliseconds) {
-    const ULONGLONG deadline = ::GetTickCount64() + milliseconds;
-    do {
-        flushEvents();
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    } while (::GetTickCount64() < deadline);
-}
-
 WorkingFolder::WorkingFolder() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("morvane-app-") + info->test_suite_name() + "-" + info->name();
+    std::string name = std::string("morvane-test-") + info->test_suite_name() + "-" + info->name();
     for (char& c : name) {
         if (c == '/') {
             c = '_';
@@ -129,4 +121,109 @@ std::wstring className(HWND window) {
     return buffer;
 }
 
-}  // namespace morvane::testing
+std::string textOf(HWND window) {
+    const int length = ::GetWindowTextLengthA(window);
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    const int copied = ::GetWindowTextA(window, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+    return text;
+}
+
+RECT rectInParent(HWND window) {
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    ::MapWindowPoints(nullptr, ::GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+SIZE outerSize(HWND window) {
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    return SIZE{rect.right - rect.left, rect.bottom - rect.top};
+}
+
+void click(HWND button) {
+    ::SendMessageW(button, BM_CLICK, 0, 0);
+    flushEvents();
+}
+
+void typeText(HWND edit, const std::string& text) {
+    ::SendMessageW(edit, EM_SETSEL, 0, -1);
+    ::SendMessageW(edit, WM_CHAR, VK_BACK, 0);
+    for (const char ch : text) {
+        ::SendMessageA(edit, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(ch)), 1);
+    }
+    flushEvents();
+}
+
+void pickComboEntry(HWND combo, const char* name) {
+    ::SendMessageA(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name));
+    flushEvents();
+}
+
+std::vector<std::string> comboEntries(HWND combo) {
+    std::vector<std::string> entries;
+    const auto count = static_cast<int>(::SendMessageA(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char buffer[128] = {};
+        ::SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
+        entries.emplace_back(buffer);
+    }
+    return entries;
+}
+
+std::vector<std::string> listLines(HWND list) {
+    std::vector<std::string> lines;
+    const auto count = static_cast<int>(::SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char buffer[128] = {};
+        ::SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
+        lines.emplace_back(buffer);
+    }
+    return lines;
+}
+
+int selectedLine(HWND list) { return static_cast<int>(::SendMessageW(list, LB_GETCURSEL, 0, 0)); }
+
+namespace {
+
+LPARAM lineCentre(HWND list, int index) {
+    RECT item{};
+    ::SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    return MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+}
+
+}  // namespace
+
+void clickListLine(HWND list, int index) {
+    const LPARAM at = lineCentre(list, index);
+    ::SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageW(list, WM_LBUTTONUP, 0, at);
+    flushEvents();
+}
+
+void doubleClickListLine(HWND list, int index) {
+    const LPARAM at = lineCentre(list, index);
+    ::SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageW(list, WM_LBUTTONUP, 0, at);
+    ::SendMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    ::SendMessageW(list, WM_LBUTTONUP, 0, at);
+    flushEvents();
+}
+
+void dragBy(HWND window, int pressX, int dx) {
+    const int releaseX = pressX + dx;
+    ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pressX, 9));
+    ::SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(static_cast<WORD>(static_cast<short>(releaseX)), 9));
+    flushEvents();
+}
+
+COLORREF windowPixel(HWND window, int x, int y) {
+    ::UpdateWindow(window);
+    const HDC dc = ::GetDC(window);
+    const COLORREF color = ::GetPixel(dc, x, y);
+    ::ReleaseDC(window, dc);
+    return color;
+}
+
+}  // namespace morvane::test
