@@ -71,6 +71,10 @@ inline constexpr std::size_t kMaxFileNameBytes = 255;
 // within kMaxFileNameBytes.
 std::string temporaryNameFor(const std::string& target, std::uint32_t number);
 
+// Whether name is where the process's standard output goes (on Windows never
+// said: there it is false).
+bool isStandardOutput(const std::string& name);
+
 // What the command line says of a file of several hard links before it is
 // replaced ("NAME had 3 hard links; ..."); empty for any other file.
 std::string brokenLinksNote(const std::string& fileName);

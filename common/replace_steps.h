@@ -5,7 +5,8 @@
 
 namespace morvane {
 
-// The steps of replacing a file that each system takes its own way.
+// The steps of replacing a file that each system takes its own way, for
+// common/atomic_file alone; platform/files makes them, a source file a system.
 
 // The file that name finally stands for: the end of a chain of symbolic
 // links (relative links count from the link's folder), or name itself.
@@ -18,9 +19,6 @@ std::string finalTarget(const std::string& name);
 // or a redirected file); on Windows a device or a pipe (NUL, CON,
 // \\.\pipe\NAME).
 bool isWrittenInto(const std::string& name);
-
-// Whether name is where the process's standard output goes.
-bool isStandardOutput(const std::string& name);
 
 // Gives `to` the owner and group of `from` where the process may (root, or a
 // group of its own); otherwise, and where files have no such owner, nothing.
