@@ -423,10 +423,15 @@ TEST(FolderFontCommand, WrongTargetsAreUsageErrorsAndWriteNothing) {
         {{"build", "--pk3", "a.pk3", "--font-name", "fonts/x"}, "a font name is one folder name"},
         {{"build", "--pk3", "a.pk3", "--font-name", "a\\b"}, "a font name is one folder name"},
         {{"build", "--pk3", "x.fon2", "--output", "x.fon2"}, "--pk3 names the same file"},
+        {{"build", "--folder-font", "a.pk3", "--pk3", "./a.pk3"}, "--folder-font names the same path"},
 #endif
         {{"build", "--folder-font", "d", "--font-name", "smallfont"}, "it needs --pk3"},
         {{"build", "--folder-font", ""}, "--folder-font needs a value"},
         {{"build", "--folder-font", "x", "--output", "x"}, "--folder-font names the same path"},
+        // One path in two spellings.
+        {{"build", "--folder-font", "x/", "--output", "x"}, "--folder-font names the same path"},
+        {{"build", "--folder-font", "x", "--output", "./x"}, "--folder-font names the same path"},
+        {{"build", "--folder-font", "p.png", "--preview", "sub/../p.png"}, "--folder-font names the same path"},
         {{"export", "f.fon2", "--folder-font", "d"}, "--codepage N is needed"},
         {{"export", "f.fon2", "--codepage", "1251"}, "nothing to write"},
         {{"export", "f.fon2", "--codepage", "0", "--folder-font", "d"}, "not a code page number"},
