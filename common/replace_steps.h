@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <system_error>
 
 namespace morvane {
 
@@ -23,11 +22,5 @@ bool isWrittenInto(const std::string& name);
 // Gives `to` the owner and group of `from` where the process may (root, or a
 // group of its own); otherwise, and where files have no such owner, nothing.
 void copyOwnerWherePermitted(const std::string& from, const std::string& to);
-
-// Renames from over to in one step; what the system said when it could not.
-// On Windows a file held open by another process (a virus scanner, a game
-// that has the font loaded) refuses the rename while it is held: the rename
-// is tried again for up to about two seconds.
-std::error_code renameOver(const std::string& from, const std::string& to);
 
 }  // namespace morvane
