@@ -6,7 +6,7 @@
 #include "cli/fon2_input.h"
 #include "cli/png_image.h"
 #include "cli/preview_image.h"
-#include "common/replace_steps.h"
+#include "common/atomic_file.h"
 #include "engines/engine_text.h"
 #include "fon2/fon2_reader.h"
 #include "fon2/game_palette.h"

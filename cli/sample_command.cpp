@@ -7,7 +7,7 @@
 #include "cli/fon2_input.h"
 #include "cli/png_image.h"
 #include "cli/sample_text.h"
-#include "common/replace_steps.h"
+#include "common/atomic_file.h"
 #include "engines/engine_text.h"
 #include "engines/engine_warnings.h"
 #include "engines/load_faults.h"
