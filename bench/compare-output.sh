@@ -2,7 +2,8 @@
 # Checks that this tree writes the same files as another revision: builds
 # morvane-cli from the working tree and from REV (exported with git archive
 # into a temporary folder), runs both on the same list of builds and compares
-# the FON2 files (and one preview PNG) byte for byte.
+# the FON2 files byte for byte, and two preview PNGs byte for byte or, when
+# their encoding differs, pixel for pixel (bench/same_png_pixels.py).
 #
 # Usage: bench/compare-output.sh [--windows] REV
 #   --windows  also builds both as morvane-cli.exe (mingw-w64) and compares
@@ -53,7 +54,7 @@ cases=(
   "italic-kerned|--face 'Liberation Serif' --italic --height 40 --kerning 3 --filters border-threshold.txt"
   "greek-mono|--face 'DejaVu Sans Mono' --height 12 --charset GREEK_CHARSET --chars all-codes.txt"
   "font-file-em|--font-file $dejavu_bold --face 'DejaVu Serif' --height -20 --weight 700 --charset RUSSIAN_CHARSET"
-  "light-small|--face 'Liberation Sans' --height 9 --weight 300 --filters gated.txt"
+  "light-small|--face 'Liberation Sans' --height 9 --weight 300 --filters gated.txt --preview PREVIEW"
 )
 
 run_cases() {  # label, command prefix (the cli, perhaps under Wine)
@@ -75,6 +76,8 @@ compare() {  # label of this tree's run, label of REV's run
     [ -e "$f" ] || continue
     if cmp -s "$f" "$work/out-$1/$(basename "$f")"; then
       echo "  same   $(basename "$f") ($(wc -c <"$f") bytes)"
+    elif [[ $f == *.png ]] && python3 "$root/bench/same_png_pixels.py" "$f" "$work/out-$1/$(basename "$f")"; then
+      echo "  same   $(basename "$f") (the same pixels, encoded otherwise)"
     else
       echo "  DIFFER $(basename "$f")"
       differing=1

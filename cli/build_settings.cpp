@@ -18,16 +18,28 @@ bool fail(std::string* error, std::string message) {
     return false;
 }
 
-// Whether two names are one file, also before either exists: the preview
-// would otherwise replace the font it shows.
+// The name made absolute and plain, without a trailing separator: "./d/" is d.
+// Made absolute first: libstdc++ leaves a relative name none of whose folders
+// exists as it is ("x", though "./x" becomes absolute).
+std::filesystem::path plainPath(const std::string& name, std::error_code& ec) {
+    const std::filesystem::path absolute = std::filesystem::absolute(name, ec);
+    if (ec) {
+        return {};
+    }
+    std::filesystem::path path = std::filesystem::weakly_canonical(absolute, ec);
+    return path.has_filename() ? path : path.parent_path();
+}
+
+// Whether two names are one file or folder, also before either exists: the
+// preview would otherwise replace the font it shows.
 bool sameFile(const std::string& a, const std::string& b) {
     std::error_code ec;
     if (a == b || std::filesystem::equivalent(a, b, ec)) {
         return true;
     }
-    const auto canonicalA = std::filesystem::weakly_canonical(a, ec);
-    const auto canonicalB = ec ? std::filesystem::path() : std::filesystem::weakly_canonical(b, ec);
-    return !ec && canonicalA == canonicalB;
+    const auto plainA = plainPath(a, ec);
+    const auto plainB = ec ? std::filesystem::path() : plainPath(b, ec);
+    return !ec && plainA == plainB;
 }
 
 std::string namesOf(const NameTable& table) {
@@ -161,8 +173,9 @@ bool readFiles(const ParsedOptions& options, BuildSettings& settings, std::strin
         return fail(error, "--preview and --output name the same file");
     }
     if (const auto& dir = settings.folderFont.folder;
-        dir && ((settings.writesFon2 && *dir == settings.output) || (settings.preview && *dir == *settings.preview) ||
-                (settings.folderFont.pk3 && *dir == *settings.folderFont.pk3))) {
+        dir && ((settings.writesFon2 && sameFile(*dir, settings.output)) ||
+                (settings.preview && sameFile(*dir, *settings.preview)) ||
+                (settings.folderFont.pk3 && sameFile(*dir, *settings.folderFont.pk3)))) {
         return fail(error, "--folder-font names the same path as --output, --preview or --pk3");
     }
     if (const auto& pk3 = settings.folderFont.pk3; pk3 && ((settings.writesFon2 && sameFile(*pk3, settings.output)) ||

@@ -1,7 +1,6 @@
 #include "cli/folder_font_export.h"
 
 #include <algorithm>
-#include <random>
 #include <set>
 
 #include "builder/build_limits.h"
@@ -20,35 +19,6 @@ bool fail(std::string* error, std::string message) {
         *error = std::move(message);
     }
     return false;
-}
-
-bool writeWholeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::FILE* file = std::fopen(path.string().c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    return written && closed;
-}
-
-// A new, empty folder with a name of its own beside the target:
-// ".NAME.morvane-123456789.tmp" in the folder that holds it.
-fs::path makeStagingFolder(const fs::path& parent, const fs::path& leaf) {
-    static std::mt19937 generator{std::random_device{}()};
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        std::string name = ".";
-        name += leaf.string();
-        name += ".morvane-";
-        name += std::to_string(generator() % 1000000000u);
-        name += ".tmp";
-        const fs::path candidate = parent / name;
-        std::error_code ec;
-        if (fs::create_directory(candidate, ec) && !ec) {
-            return candidate;
-        }
-    }
-    return {};
 }
 
 std::string listed(const std::vector<std::string>& names) {
@@ -112,15 +82,19 @@ bool checkExistingFolder(const fs::path& folder, const std::vector<NamedFile>& f
     return true;
 }
 
-// A second link to the file where the file system has them (FAT has none):
-// else a copy of its bytes, which is all a rollback puts back.
-bool keepCopy(const fs::path& file, const fs::path& copy, std::error_code& ec) {
-    fs::create_hard_link(file, copy, ec);
-    if (!ec) {
-        return true;
+// The files staged for the folder, once what the folder already holds is
+// found fit to stay beside them.
+bool stageFolderFont(StagedFolder& staged, const std::string& folder, const std::vector<NamedFile>& files,
+                     std::vector<std::string>& warnings, std::string* error) {
+    fs::path target(folder);
+    if (!target.has_filename()) {
+        target = target.parent_path();
     }
-    ec.clear();
-    return fs::copy_file(file, copy, ec) && !ec;
+    std::error_code ec;
+    if (fs::is_directory(fs::status(target, ec)) && !checkExistingFolder(target, files, warnings, error)) {
+        return false;
+    }
+    return staged.stage(folder, files, error);
 }
 
 }  // namespace
@@ -186,128 +160,6 @@ std::vector<ArchiveEntry> pk3Entries(const std::vector<NamedFile>& files, const 
     return entries;
 }
 
-std::error_code renamePath(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    fs::rename(from, to, ec);
-    return ec;
-}
-
-StagedFolder::~StagedFolder() { discard(); }
-
-void StagedFolder::discard() {
-    if (!staging_.empty()) {
-        std::error_code ignored;
-        fs::remove_all(staging_, ignored);
-        staging_.clear();
-    }
-}
-
-bool StagedFolder::stage(const std::string& folder, const std::vector<NamedFile>& files,
-                         std::vector<std::string>& warnings, std::string* error) {
-    discard();
-    fs::path target(folder);
-    if (!target.has_filename()) {
-        target = target.parent_path();  // "fonts/bigfont/" is the folder fonts/bigfont
-    }
-    std::error_code ec;
-    const fs::file_status status = fs::status(target, ec);
-    targetExists_ = fs::exists(status);
-    fs::path parent;
-    if (targetExists_) {
-        if (!fs::is_directory(status)) {
-            return fail(error, folder + " exists and is not a folder");
-        }
-        if (!checkExistingFolder(target, files, warnings, error)) {
-            return false;
-        }
-        // Beside the folder itself, where a link to it points: renames stay on one file system.
-        parent = fs::canonical(target, ec).parent_path();
-    } else {
-        parent = fs::absolute(target, ec).parent_path();
-        if (ec || !fs::is_directory(parent, ec)) {
-            return fail(error, "cannot make " + folder + ": the folder " + parent.string() +
-                                   " that would hold it does not exist");
-        }
-    }
-    staging_ = ec ? fs::path() : makeStagingFolder(parent, fs::absolute(target, ec).filename());
-    if (staging_.empty()) {
-        return fail(error, "cannot make a temporary folder in " + parent.string() + " for " + folder);
-    }
-    names_.clear();
-    for (const NamedFile& file : files) {
-        if (!writeWholeFile(staging_ / file.name, file.bytes)) {
-            discard();
-            return fail(error, "cannot write " + file.name + " for " + folder + " into " + parent.string());
-        }
-        names_.push_back(file.name);
-    }
-    target_ = target;
-    return true;
-}
-
-bool StagedFolder::commit(std::string* error, RenamePath rename) {
-    if (staging_.empty()) {
-        return fail(error, "nothing to write");
-    }
-    if (!targetExists_) {
-        if (const std::error_code ec = rename(staging_, target_)) {
-            discard();
-            return fail(error, "cannot put the new folder in place as " + target_.string() + ": " + ec.message());
-        }
-        staging_.clear();
-        return true;
-    }
-    return moveIntoExistingFolder(error, rename);
-}
-
-// Each file replaces its namesake in one rename; the file it replaces is
-// kept (a second link, or a copy) until every file is in, so that a failure
-// can put the folder back as it was.
-bool StagedFolder::moveIntoExistingFolder(std::string* error, RenamePath rename) {
-    const fs::path kept = staging_ / "replaced";
-    std::error_code ec;
-    if (!fs::create_directory(kept, ec) || ec) {
-        discard();
-        return fail(error, "cannot make a temporary folder beside " + target_.string() + ": nothing was written");
-    }
-    std::vector<std::pair<std::string, bool>> moved;  // name, whether it replaced a file
-    std::string problem;
-    for (const std::string& name : names_) {
-        const fs::path destination = target_ / name;
-        const bool replaces = fs::exists(fs::symlink_status(destination, ec));
-        if (replaces && !keepCopy(destination, kept / name, ec)) {
-            problem = "cannot keep " + destination.string() + " while replacing it: " + ec.message();
-            break;
-        }
-        if (const std::error_code moveError = rename(staging_ / name, destination)) {
-            problem = "cannot move " + name + " into " + target_.string() + ": " + moveError.message();
-            break;
-        }
-        moved.emplace_back(name, replaces);
-    }
-    if (problem.empty()) {
-        discard();
-        return true;
-    }
-    bool restored = true;
-    for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
-        const fs::path destination = target_ / it->first;
-        if (it->second) {
-            restored = !rename(kept / it->first, destination) && restored;
-        } else {
-            restored = fs::remove(destination, ec) && !ec && restored;
-        }
-    }
-    if (!restored) {
-        const std::string keptText = kept.string();
-        staging_.clear();  // it holds the only copies of what the folder held
-        return fail(error, problem + "; " + target_.string() +
-                               " could not be put back wholly: the files it held are kept in " + keptText);
-    }
-    discard();
-    return fail(error, problem + "; " + target_.string() + " is left as it was");
-}
-
 bool PreparedFolderFont::prepare(const Fon2File& font, const CodePageCharacters& codePage,
                                  const FolderFontTargets& targets, std::vector<std::string>& warnings,
                                  std::string* error) {
@@ -325,7 +177,7 @@ bool PreparedFolderFont::prepare(const Fon2File& font, const CodePageCharacters&
                                  (folder.glyphs.size() == 1 ? "" : "s") + " and font.inf";
     summary_.clear();
     if (targets.folder) {
-        if (!folder_.stage(*targets.folder, *files, warnings, error)) {
+        if (!stageFolderFont(folder_, *targets.folder, *files, warnings, error)) {
             return false;
         }
         hasFolder_ = true;

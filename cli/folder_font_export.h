@@ -34,45 +34,11 @@ const std::vector<OptionRule>& folderFontOptionRules();
 bool readFolderFontTargets(const ParsedOptions& options, FolderFontTargets& targets, std::vector<std::string>& notes,
                            std::string* error);
 
-struct NamedFile {
-    std::string name;
-    std::vector<std::uint8_t> bytes;
-};
-
 // The files of the folder: one PNG per glyph, then font.inf.
 std::optional<std::vector<NamedFile>> folderFontFiles(const FolderFont& font, std::string* error);
 
 // The pk3 entries: the files under every folder of archiveFontFolders.
 std::vector<ArchiveEntry> pk3Entries(const std::vector<NamedFile>& files, const std::string& folderName);
-
-using RenamePath = std::error_code (*)(const std::filesystem::path& from, const std::filesystem::path& to);
-std::error_code renamePath(const std::filesystem::path& from, const std::filesystem::path& to);
-
-// A folder's files written complete into a temporary folder beside it and
-// moved in only by commit(), so that a failure leaves the folder as it was.
-// A folder that exists keeps every file the export does not write.
-class StagedFolder {
-public:
-    StagedFolder() = default;
-    ~StagedFolder();
-    StagedFolder(const StagedFolder&) = delete;
-    StagedFolder& operator=(const StagedFolder&) = delete;
-
-    // Warnings name the files already in the folder that stay there.
-    bool stage(const std::string& folder, const std::vector<NamedFile>& files, std::vector<std::string>& warnings,
-               std::string* error);
-    // rename is std::filesystem::rename unless a test needs it to fail.
-    bool commit(std::string* error, RenamePath rename = renamePath);
-    void discard();
-
-private:
-    bool moveIntoExistingFolder(std::string* error, RenamePath rename);
-
-    std::filesystem::path target_;
-    std::filesystem::path staging_;
-    std::vector<std::string> names_;
-    bool targetExists_ = false;
-};
 
 // Every output of a folder-font export made complete beside its target;
 // commit() puts them in place.

@@ -1,5 +1,3 @@
-#include <cstdio>
-
 #include "cli/code_pages.h"
 #include "cli/command_options.h"
 #include "cli/commands.h"
@@ -8,7 +6,8 @@
 #include "cli/fon2_input.h"
 #include "cli/png_image.h"
 #include "cli/preview_image.h"
-#include "common/replace_steps.h"
+#include "common/atomic_file.h"
+#include "engines/engine_text.h"
 #include "fon2/fon2_reader.h"
 #include "fon2/game_palette.h"
 
@@ -22,11 +21,8 @@ int fail(std::ostream& err, const std::string& message, int status) {
     return status;
 }
 
-std::string hexByte(unsigned value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", value & 0xFFu);
-    return text;
-}
+// "0x41" for the low byte of value.
+std::string hexByte(unsigned value) { return byteLabel(static_cast<std::uint8_t>(value & 0xFFu)); }
 
 std::string codeLabel(std::uint8_t code) {
     std::string label = hexByte(code);

@@ -8,8 +8,10 @@
 int main(int argc, char** argv) {
 #ifdef SIGPIPE
     // A FIFO or a pipe whose reader has gone is a failed write with its
-    // message, not the end of the process.
+    // message, not the end of the process; so is a file past the shell's
+    // file size limit (ulimit -f).
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 #endif
     const std::vector<std::string> args(argv + 1, argv + argc);
     return morvane::runCli(args, std::cout, std::cerr);

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstdio>
 
 #include "cli/code_pages.h"
 #include "cli/command_options.h"
@@ -8,7 +7,8 @@
 #include "cli/fon2_input.h"
 #include "cli/png_image.h"
 #include "cli/sample_text.h"
-#include "common/replace_steps.h"
+#include "common/atomic_file.h"
+#include "engines/engine_text.h"
 #include "engines/engine_warnings.h"
 #include "engines/load_faults.h"
 #include "engines/sample_image.h"
@@ -35,11 +35,8 @@ int fail(std::ostream& err, const std::string& message, int status) {
     return status;
 }
 
-std::string hexByte(unsigned value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", value & 0xFFu);
-    return text;
-}
+// "0x41" for the low byte of value.
+std::string hexByte(unsigned value) { return byteLabel(static_cast<std::uint8_t>(value & 0xFFu)); }
 
 std::string colorNames() {
     std::string names;

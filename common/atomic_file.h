@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <system_error>
@@ -70,6 +71,50 @@ inline constexpr std::size_t kMaxFileNameBytes = 255;
 // number in it; the target's own name is shortened so that the whole stays
 // within kMaxFileNameBytes.
 std::string temporaryNameFor(const std::string& target, std::uint32_t number);
+
+// Renames from over to in one step, a file or a folder; what the system said
+// when it could not. On Windows a file held open by another process (a virus
+// scanner, a game that has the font loaded) refuses the rename while it is
+// held: the rename is tried again for up to about two seconds.
+std::error_code renameOver(const std::string& from, const std::string& to);
+
+// A file of a StagedFolder: its name in the folder and its bytes.
+struct NamedFile {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+};
+
+using RenamePath = std::error_code (*)(const std::string& from, const std::string& to);
+
+// A folder's files written complete into a temporary folder beside it and
+// moved in only by commit(), so that a failure leaves the folder as it was:
+// a folder that does not exist is the temporary folder renamed; in one that
+// exists each file replaces its namesake, and every other file stays. The
+// temporary folder is named as an AtomicFile's temporary is.
+class StagedFolder {
+public:
+    StagedFolder() = default;
+    ~StagedFolder();
+    StagedFolder(const StagedFolder&) = delete;
+    StagedFolder& operator=(const StagedFolder&) = delete;
+
+    bool stage(const std::string& folder, const std::vector<NamedFile>& files, std::string* error);
+    // rename is renameOver unless a test needs it to fail.
+    bool commit(std::string* error, RenamePath rename = renameOver);
+    void discard();
+
+private:
+    bool moveIntoExistingFolder(std::string* error, RenamePath rename);
+
+    std::filesystem::path target_;
+    std::filesystem::path staging_;
+    std::vector<std::string> names_;
+    bool targetExists_ = false;
+};
+
+// Whether name is where the process's standard output goes (on Windows never
+// said: there it is false).
+bool isStandardOutput(const std::string& name);
 
 // What the command line says of a file of several hard links before it is
 // replaced ("NAME had 3 hard links; ..."); empty for any other file.

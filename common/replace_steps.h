@@ -1,11 +1,11 @@
 #pragma once
 
 #include <string>
-#include <system_error>
 
 namespace morvane {
 
-// The steps of replacing a file that each system takes its own way.
+// The steps of replacing a file that each system takes its own way, for
+// common/atomic_file alone; platform/files makes them, a source file a system.
 
 // The file that name finally stands for: the end of a chain of symbolic
 // links (relative links count from the link's folder), or name itself.
@@ -19,17 +19,8 @@ std::string finalTarget(const std::string& name);
 // \\.\pipe\NAME).
 bool isWrittenInto(const std::string& name);
 
-// Whether name is where the process's standard output goes.
-bool isStandardOutput(const std::string& name);
-
 // Gives `to` the owner and group of `from` where the process may (root, or a
 // group of its own); otherwise, and where files have no such owner, nothing.
 void copyOwnerWherePermitted(const std::string& from, const std::string& to);
-
-// Renames from over to in one step; what the system said when it could not.
-// On Windows a file held open by another process (a virus scanner, a game
-// that has the font loaded) refuses the rename while it is held: the rename
-// is tried again for up to about two seconds.
-std::error_code renameOver(const std::string& from, const std::string& to);
 
 }  // namespace morvane

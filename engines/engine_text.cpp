@@ -64,14 +64,17 @@ std::optional<std::vector<char32_t>> utf8Characters(std::string_view text) {
     return characters;
 }
 
-std::string codeName(std::uint8_t code) {
-    char text[16];
-    if (code >= 0x21 && code <= 0x7E) {
-        std::snprintf(text, sizeof text, "0x%02X '%c'", code, code);
-    } else {
-        std::snprintf(text, sizeof text, "0x%02X", code);
-    }
+std::string byteLabel(std::uint8_t code) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", code);
     return text;
+}
+
+std::string codeName(std::uint8_t code) {
+    if (code >= 0x21 && code <= 0x7E) {
+        return byteLabel(code) + " '" + static_cast<char>(code) + "'";
+    }
+    return byteLabel(code);
 }
 
 std::string codeList(const std::vector<std::uint8_t>& codes) {

@@ -20,6 +20,8 @@ std::optional<char32_t> readUtf8(std::string_view text, std::size_t& pos);
 // The characters of UTF-8 text; nothing when it is not valid UTF-8.
 std::optional<std::vector<char32_t>> utf8Characters(std::string_view text);
 
+// "0x41": two upper-case hex digits.
+std::string byteLabel(std::uint8_t code);
 // "0x41 'A'" for printable ASCII, else "0xC0".
 std::string codeName(std::uint8_t code);
 // Codes in ascending order as a list with runs of three or more as ranges:

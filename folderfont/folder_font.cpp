@@ -4,17 +4,13 @@
 #include <cstdio>
 #include <set>
 
+#include "engines/engine_text.h"
+
 namespace morvane {
 namespace {
 
 constexpr char32_t kLastGlyphCodePoint = 0xFFFF;  // the engines' case tables stop here
 constexpr char32_t kTurkishDottedICodePoint = 0x80;
-
-std::string hexByte(std::uint8_t byte) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", byte);
-    return text;
-}
 
 std::string joined(const std::vector<std::string>& items) {
     std::string text;
@@ -141,13 +137,13 @@ FolderFont makeFolderFont(const Fon2File& font, const ByteCharacters& characters
     for (const Fon2Glyph& glyph : font.glyphs) {
         const auto codePoint = characters[glyph.code];
         if (!codePoint) {
-            skipped.undefined.push_back(hexByte(glyph.code));
+            skipped.undefined.push_back(byteLabel(glyph.code));
         } else if (*codePoint == kTurkishDottedICodePoint) {
-            skipped.turkishSlot.push_back(hexByte(glyph.code));
+            skipped.turkishSlot.push_back(byteLabel(glyph.code));
         } else if (*codePoint > kLastGlyphCodePoint) {
-            skipped.beyondTables.push_back(hexByte(glyph.code));
+            skipped.beyondTables.push_back(byteLabel(glyph.code));
         } else if (!taken.insert(*codePoint).second) {
-            skipped.repeated.push_back(hexByte(glyph.code));
+            skipped.repeated.push_back(byteLabel(glyph.code));
         } else {
             folder.glyphs.push_back(FolderGlyph{glyph.code, *codePoint, glyphFileName(*codePoint), glyph.width,
                                                 font.height, clampedIndices(glyph.pixels, lastEntry, clamped)});

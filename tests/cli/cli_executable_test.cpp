@@ -108,6 +108,30 @@ TEST(CliExecutable, StandardOutputCarriesTheFileAndNothingElse) {
     EXPECT_EQ(folder.files(), (std::vector<std::string>{"chars.txt", "font.fon2", "piped-err.txt"}));
 }
 
+// Write faults the shell causes end in a message and status 1, never in a
+// signal: a file size limit (the old file stays, no temporary is left), a
+// reader that leaves the pipe.
+TEST(CliExecutable, AFailedWriteIsAMessageNotASignal) {
+    WorkingFolder folder;
+    testing::writeText("dbigfont.fon2", "old");
+    const ProgramRun limited = runProgram("build --face 'DejaVu Sans' --height 60", "ulimit -f 8;");
+    EXPECT_EQ(limited.status, 1) << limited.err;
+    EXPECT_NE(limited.err.find("morvane-cli build: cannot write dbigfont.fon2: cannot write the file: File too large"),
+              std::string::npos)
+        << limited.err;
+    EXPECT_EQ(contents("dbigfont.fon2"), "old");
+    EXPECT_EQ(folder.files(), std::vector<std::string>{"dbigfont.fon2"}) << "no temporary left";
+    // The font is larger than a pipe holds, and head leaves after a byte.
+    const std::string command = "('" + std::string(MORVANE_CLI_PATH) +
+                                "' build --face 'DejaVu Sans' --height 120 --output /dev/stdout 2>pipe-err.txt; "
+                                "echo $? >status.txt) | head -c 1 >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(contents("status.txt"), "1\n") << contents("pipe-err.txt");
+    EXPECT_NE(contents("pipe-err.txt").find("morvane-cli build: cannot write /dev/stdout: cannot write the file: Broken pipe"),
+              std::string::npos)
+        << contents("pipe-err.txt");
+}
+
 // fontconfig names each configuration file it loads at this debug level.
 constexpr const char* kLoadTrace = "FC_DEBUG=1024";
 constexpr const char* kLoadLine = "Loading config file";

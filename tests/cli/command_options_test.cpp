@@ -209,6 +209,8 @@ TEST(BuildSettings, ValuesOutOfRangeOrNotNumbersAreNamed) {
         {{"--codepage", "0"}, "--codepage: \"0\" is not a code page number (1..65535)"},
         {{"--output="}, "--output needs a value"},
         {{"--preview", "a.fon2", "--output", "a.fon2"}, "--preview and --output name the same file"},
+        // Neither exists yet: one name in two spellings.
+        {{"--preview", "./a.fon2", "--output", "a.fon2"}, "--preview and --output name the same file"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -252,14 +252,49 @@ TEST(FolderFontCommand, AFolderThatCannotBeMadeLeavesNothing) {
     EXPECT_EQ(folder.files(), (std::vector<std::string>{"chars.bin", "plain"}));
 }
 
+#ifndef _WIN32
+// A folder of a long name, 15 bytes short of the longest a file system takes:
+// its temporary beside it is named within the limit, as a long --output's is.
+// (On Windows a whole path is at most 260 characters: no name this long fits
+// in the test's folder.)
+TEST(FolderFontCommand, AFolderOfALongNameIsWritten) {
+    const std::string name(240, 'd');
+    const struct {
+        const char* what;
+        bool exists;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"build into a new folder", false, {"--folder-font", name}},
+        {"build into an existing folder", true, {"--folder-font", name}},
+        {"export into a new folder", false, {"export", "f.fon2", "--codepage", "1252", "--folder-font", name}},
+        {"export into an existing folder", true, {"export", "f.fon2", "--codepage", "1252", "--folder-font", name}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkingFolder folder;
+        ASSERT_EQ(buildWith("AB", {"--output", "f.fon2"}).status, kExitOk);
+        std::vector<std::string> names = {"0041.png", "0042.png", "font.inf"};
+        if (c.exists) {
+            fs::create_directory(name);
+            writeText(name + "/readme.txt", "mine");
+            names.push_back("readme.txt");
+        }
+        const CliRun run = c.args.front() == "export" ? runCli(c.args) : buildWith("AB", c.args);
+        ASSERT_EQ(run.status, kExitOk) << run.err;
+        EXPECT_EQ(namesIn(name), names);
+        EXPECT_EQ(folder.files(), (std::vector<std::string>{"chars.bin", name, "f.fon2"}));
+    }
+}
+#endif
+
 // The rename that puts the n-th file in place fails, as on a full or
 // read-only file system.
 int renamesBeforeFailure = 0;
-std::error_code failingRename(const fs::path& from, const fs::path& to) {
+std::error_code failingRename(const std::string& from, const std::string& to) {
     if (renamesBeforeFailure-- == 0) {
         return std::make_error_code(std::errc::io_error);
     }
-    return renamePath(from, to);
+    return renameOver(from, to);
 }
 
 TEST(FolderFontCommand, AMoveThatFailsHalfwayPutsTheFolderBack) {
@@ -274,9 +309,8 @@ TEST(FolderFontCommand, AMoveThatFailsHalfwayPutsTheFolderBack) {
     for (int failAt : {0, 1, 2, 3}) {
         SCOPED_TRACE(failAt);
         StagedFolder staged;
-        std::vector<std::string> warnings;
         std::string error;
-        ASSERT_TRUE(staged.stage("dir", files, warnings, &error)) << error;
+        ASSERT_TRUE(staged.stage("dir", files, &error)) << error;
         renamesBeforeFailure = failAt;
         EXPECT_FALSE(staged.commit(&error, failingRename));
         EXPECT_NE(error.find("dir is left as it was"), std::string::npos) << error;
@@ -284,9 +318,8 @@ TEST(FolderFontCommand, AMoveThatFailsHalfwayPutsTheFolderBack) {
         EXPECT_EQ(folder.files(), (std::vector<std::string>{"dir"}));
     }
     StagedFolder staged;
-    std::vector<std::string> warnings;
     std::string error;
-    ASSERT_TRUE(staged.stage("dir", files, warnings, &error)) << error;
+    ASSERT_TRUE(staged.stage("dir", files, &error)) << error;
     ASSERT_TRUE(staged.commit(&error)) << error;
     EXPECT_EQ(readBytes("dir/0041.png"), (std::vector<std::uint8_t>{1, 2}));
     EXPECT_EQ(textOf(readBytes("dir/readme.txt")), "mine");
@@ -330,11 +363,10 @@ TEST(FolderFontCommand, AWriteThatFailsPartwayLeavesTheFolderAsItWas) {
         const auto before = folder.files();
         const auto contentsBefore = exists ? folderContents("dir") : decltype(folderContents("dir")){};
         StagedFolder staged;
-        std::vector<std::string> warnings;
         std::string error;
         {
             const FileSizeLimit limit(4096);
-            EXPECT_FALSE(staged.stage("dir", files, warnings, &error));
+            EXPECT_FALSE(staged.stage("dir", files, &error));
         }
         EXPECT_NE(error.find("cannot write 0042.png"), std::string::npos) << error;
         EXPECT_EQ(folder.files(), before);  // no temporary folder left beside it
@@ -391,10 +423,15 @@ TEST(FolderFontCommand, WrongTargetsAreUsageErrorsAndWriteNothing) {
         {{"build", "--pk3", "a.pk3", "--font-name", "fonts/x"}, "a font name is one folder name"},
         {{"build", "--pk3", "a.pk3", "--font-name", "a\\b"}, "a font name is one folder name"},
         {{"build", "--pk3", "x.fon2", "--output", "x.fon2"}, "--pk3 names the same file"},
+        {{"build", "--folder-font", "a.pk3", "--pk3", "./a.pk3"}, "--folder-font names the same path"},
 #endif
         {{"build", "--folder-font", "d", "--font-name", "smallfont"}, "it needs --pk3"},
         {{"build", "--folder-font", ""}, "--folder-font needs a value"},
         {{"build", "--folder-font", "x", "--output", "x"}, "--folder-font names the same path"},
+        // One path in two spellings.
+        {{"build", "--folder-font", "x/", "--output", "x"}, "--folder-font names the same path"},
+        {{"build", "--folder-font", "x", "--output", "./x"}, "--folder-font names the same path"},
+        {{"build", "--folder-font", "p.png", "--preview", "sub/../p.png"}, "--folder-font names the same path"},
         {{"export", "f.fon2", "--folder-font", "d"}, "--codepage N is needed"},
         {{"export", "f.fon2", "--codepage", "1251"}, "nothing to write"},
         {{"export", "f.fon2", "--codepage", "0", "--folder-font", "d"}, "not a code page number"},

@@ -85,29 +85,28 @@ TEST(OutputFiles, ANameAsLongAsTheFileSystemAllowsIsWritten) {
 }
 
 #ifndef _WIN32
-// The font's file for a reader at the other end of a FIFO, read to its end
-// on a thread of its own.
+// The reading end of a FIFO, opened before anything writes to it so that
+// the writer never waits; what was written is read once the writer is done
+// (less than a pipe holds).
 class FifoReader {
 public:
-    explicit FifoReader(const std::string& name)
-        : thread_([this, name] {
-              const int fd = ::open(name.c_str(), O_RDONLY);
-              char buffer[4096];
-              for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
-                  bytes_.insert(bytes_.end(), buffer, buffer + n);
-              }
-              if (fd >= 0) {
-                  ::close(fd);
-              }
-          }) {}
-    std::vector<std::uint8_t> bytes() {
-        thread_.join();
-        return bytes_;
+    explicit FifoReader(const std::string& name) : fd_(::open(name.c_str(), O_RDONLY | O_NONBLOCK)) {}
+    ~FifoReader() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    std::vector<std::uint8_t> bytes() const {
+        std::vector<std::uint8_t> bytes;
+        char buffer[4096];
+        for (ssize_t n; fd_ >= 0 && (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        }
+        return bytes;
     }
 
 private:
-    std::vector<std::uint8_t> bytes_;
-    std::thread thread_;
+    int fd_;
 };
 
 TEST(OutputFiles, BuildPutsTheFontWhereTheOutputsNameLeads) {
@@ -149,7 +148,7 @@ TEST(OutputFiles, BuildPutsTheFontWhereTheOutputsNameLeads) {
     EXPECT_EQ(std::distance(fs::directory_iterator("game"), fs::directory_iterator()), 1);
 
     // A FIFO gets the file's bytes, and stays a FIFO.
-    FifoReader reader("pipe.fon2");
+    const FifoReader reader("pipe.fon2");
     const CliRun run = runCli({"build", "--face", "Liberation Sans", "--output", "pipe.fon2"});
     EXPECT_EQ(run.status, kExitOk) << run.err;
     const std::vector<std::uint8_t> piped = reader.bytes();
@@ -194,6 +193,8 @@ TEST(OutputFiles, APreviewThatFailsAfterTheFontWasReplacedSaysWhichFileIsWhich) 
     WorkingFolder folder;
     writeText("dbigfont.fon2", "old");
     ASSERT_EQ(::mkfifo("preview.png", 0600), 0);
+    // A second name for the FIFO, to let the reader go whatever the build did.
+    fs::create_hard_link("preview.png", "same-fifo");
     const auto previous = std::signal(SIGPIPE, SIG_IGN);
     std::thread leaver([] {
         const int fd = ::open("preview.png", O_RDONLY);
@@ -204,6 +205,10 @@ TEST(OutputFiles, APreviewThatFailsAfterTheFontWasReplacedSaysWhichFileIsWhich) 
         }
     });
     const CliRun run = runCli({"build", "--face", "Liberation Sans", "--height", "120", "--preview", "preview.png"});
+    const int writer = ::open("same-fifo", O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) {
+        ::close(writer);
+    }
     leaver.join();
     std::signal(SIGPIPE, previous);
     EXPECT_EQ(run.status, kExitFailure);
@@ -211,7 +216,7 @@ TEST(OutputFiles, APreviewThatFailsAfterTheFontWasReplacedSaysWhichFileIsWhich) 
                                   "replaced, preview.png was not"))
         << run.err;
     EXPECT_EQ(readBack("dbigfont.fon2").height, 121);
-    EXPECT_EQ(folder.files(), (std::vector<std::string>{"dbigfont.fon2", "preview.png"}));
+    EXPECT_EQ(folder.files(), (std::vector<std::string>{"dbigfont.fon2", "preview.png", "same-fifo"}));
 }
 #endif
 

@@ -16,9 +16,8 @@ using testing::WorkingFolder;
 
 constexpr ColorRef grey(unsigned g) { return g | (g << 8) | (g << 16); }
 
-// Greys laid out as rows of runs: a run of each length 1..600 in turn (runs
-// past 258 are cut into several repeats, with 1 or 2 bytes left over at
-// 259 and 260), then pixels that change every time; the greys below `levels`.
+// Greys laid out as runs of each length 1..600 in turn, then pixels that
+// change every time; the greys below `levels`.
 template <typename Canvas>
 void paintRuns(Canvas& canvas, unsigned levels) {
     std::vector<std::uint8_t> greys(static_cast<std::size_t>(canvas.width()) * canvas.height());

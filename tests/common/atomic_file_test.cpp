@@ -182,8 +182,11 @@ TEST_F(AtomicFileTest, ASymbolicLinkIsFollowedAndItsTargetReplaced) {
         ASSERT_TRUE(replaceFile(link, bytesOf("new")));
         EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
         EXPECT_EQ(contents(real), "new");
-        EXPECT_EQ(fs::directory_iterator(elsewhere)->path().filename(), "dbigfont.fon2");
-        EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1);
+        std::vector<std::string> inElsewhere;
+        for (const auto& entry : fs::directory_iterator(elsewhere)) {
+            inElsewhere.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(inElsewhere, std::vector<std::string>{"dbigfont.fon2"});
         for (const std::string& name : c.chain) {
             fs::remove(folder_ / name);
         }

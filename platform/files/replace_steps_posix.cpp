@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "common/atomic_file.h"
 #include "common/replace_steps.h"
 
 namespace morvane {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "common/atomic_file.h"
 #include "common/replace_steps.h"
 
 namespace morvane {
