@@ -35,9 +35,18 @@ void RecordingSurface::readRow(std::int32_t y, std::int32_t left, std::int32_t r
     inner_.readRow(y, left, right, out);
 }
 
+bool RecordingSurface::readGreyRow(std::int32_t y, std::int32_t left, std::int32_t right, std::uint8_t* out) const {
+    const bool answered = inner_.readGreyRow(y, left, right, out);
+    if (answered) {
+        calls_.push_back({SurfaceCall::greyRow, 0, Rect{left, y, right, y + 1}});
+    }
+    return answered;
+}
+
 std::uint64_t replaySurfaceCalls(TextSurface& surface, const std::vector<SurfaceCall>& calls) {
     std::uint64_t sum = 0;
     std::vector<ColorRef> row;
+    std::vector<std::uint8_t> greys;
     for (const SurfaceCall& call : calls) {
         switch (call.kind) {
             case SurfaceCall::metrics: {
@@ -52,6 +61,14 @@ std::uint64_t replaySurfaceCalls(TextSurface& surface, const std::vector<Surface
             }
             case SurfaceCall::draw: surface.drawCharacter(call.ch, call.rect); break;
             case SurfaceCall::fill: surface.fillBlack(call.rect); break;
+            case SurfaceCall::greyRow: {
+                greys.resize(static_cast<std::size_t>(std::max(call.rect.right - call.rect.left, 0)));
+                surface.readGreyRow(call.rect.top, call.rect.left, call.rect.right, greys.data());
+                for (const std::uint8_t grey : greys) {
+                    sum += grey;
+                }
+                break;
+            }
             case SurfaceCall::row: {
                 row.resize(static_cast<std::size_t>(std::max(call.rect.right - call.rect.left, 0)));
                 surface.readRow(call.rect.top, call.rect.left, call.rect.right, row.data());

@@ -12,10 +12,10 @@ namespace morvane::bench {
 // One call the builder made on its surface; a single pixel read is kept as a
 // row of one.
 struct SurfaceCall {
-    enum Kind : std::uint8_t { metrics, measure, draw, fill, row };
+    enum Kind : std::uint8_t { metrics, measure, draw, fill, row, greyRow };
     Kind kind = metrics;
     std::uint8_t ch = 0;
-    Rect rect;  // draw, fill; for row: left, top (the row) and right
+    Rect rect;  // draw, fill; for row and greyRow: left, top (the row) and right
 };
 
 // Passes every call through to the inner surface and writes it down, so the
@@ -30,6 +30,8 @@ public:
     void fillBlack(const Rect& rect) override;
     ColorRef pixel(std::int32_t x, std::int32_t y) const override;
     void readRow(std::int32_t y, std::int32_t left, std::int32_t right, ColorRef* out) const override;
+    bool readGreyRow(std::int32_t y, std::int32_t left, std::int32_t right, std::uint8_t* out) const override;
+    Rect inkBounds() const override { return inner_.inkBounds(); }
 
     const std::vector<SurfaceCall>& calls() const { return calls_; }
 

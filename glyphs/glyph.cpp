@@ -61,6 +61,13 @@ Glyph readGlyph(std::uint8_t code, const PixelSource& source, const Rect& rect, 
     std::uint8_t* out = glyph.pixels.data();
     const std::int32_t left = rect.left + held.left;
     for (std::int32_t y = rect.top + held.top; y < rect.top + held.bottom; ++y) {
+        // Grey levels go straight into the glyph, then through the table.
+        if (source.readGreyRow(y, left, left + columns, out)) {
+            for (std::int32_t i = 0; i < columns; ++i, ++out) {
+                *out = greys[*out];
+            }
+            continue;
+        }
         for (std::int32_t done = 0; done < columns; done += kPiece) {
             const std::int32_t count = std::min(columns - done, kPiece);
             source.readRow(y, left + done, left + done + count, colours.data());

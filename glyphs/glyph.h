@@ -52,6 +52,13 @@ public:
     // pixel() answers them. A glyph is read row by row: a source that holds
     // its pixels answers a row without a call per point.
     virtual void readRow(std::int32_t y, std::int32_t left, std::int32_t right, ColorRef* out) const;
+    // A source whose every point is a grey (red = green = blue) may answer a
+    // row as grey levels, one byte a point and 0 outside itself, and return
+    // true; any other answers false and leaves out alone.
+    virtual bool readGreyRow(std::int32_t /*y*/, std::int32_t /*left*/, std::int32_t /*right*/,
+                             std::uint8_t* /*out*/) const {
+        return false;
+    }
 };
 
 // The glyph of the rectangle, every pixel read from the source.

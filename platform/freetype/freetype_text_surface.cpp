@@ -172,6 +172,20 @@ void FreeTypeTextSurface::readRow(std::int32_t y, std::int32_t left, std::int32_
     std::fill_n(out, right - to, kInvalidColor);
 }
 
+bool FreeTypeTextSurface::readGreyRow(std::int32_t y, std::int32_t left, std::int32_t right, std::uint8_t* out) const {
+    // The canvas holds the grey of every point; off the surface is black.
+    const std::int32_t from = std::max(left, 0);
+    const std::int32_t to = std::min(right, kSize);
+    if (y < 0 || y >= kSize || from >= to) {
+        std::fill_n(out, std::max(right - left, 0), std::uint8_t{0});
+        return true;
+    }
+    out = std::fill_n(out, from - left, std::uint8_t{0});
+    out = std::copy_n(face_->canvas.greys.data() + static_cast<std::size_t>(y) * kSize + from, to - from, out);
+    std::fill_n(out, right - to, std::uint8_t{0});
+    return true;
+}
+
 std::optional<char32_t> FreeTypeTextSurface::characterOf(std::uint8_t ch) const { return face_->characters[ch]; }
 std::uint32_t FreeTypeTextSurface::charset() const { return face_->charset; }
 std::uint32_t FreeTypeTextSurface::codePage() const { return face_->codePage; }

@@ -31,6 +31,7 @@ public:
     bool hasCharacter(std::uint8_t ch) const override;
     ColorRef pixel(std::int32_t x, std::int32_t y) const override;
     void readRow(std::int32_t y, std::int32_t left, std::int32_t right, ColorRef* out) const override;
+    bool readGreyRow(std::int32_t y, std::int32_t left, std::int32_t right, std::uint8_t* out) const override;
     Rect inkBounds() const override;
 
     // The character a byte draws, in the code page the surface reads bytes

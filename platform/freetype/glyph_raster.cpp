@@ -108,6 +108,13 @@ void blendSpans(int y, int count, const FT_Span* spans, void* user) {
         }
         const std::int32_t begin = std::max<std::int32_t>(spans[i].x, target->left);
         const std::int32_t end = std::min<std::int32_t>(spans[i].x + spans[i].len, target->right);
+        if (level >= kFullLevel) {
+            // Full coverage is the ink, whatever lies under it.
+            if (begin < end) {
+                std::fill(line + begin, line + end, static_cast<std::uint8_t>(target->ink));
+            }
+            continue;
+        }
         const std::uint8_t onBlack = target->onBlack[level];
         for (std::int32_t x = begin; x < end; ++x) {
             line[x] = line[x] == 0 ? onBlack : blendLevel(line[x], target->ink, level);

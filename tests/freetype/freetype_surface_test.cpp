@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -120,6 +121,34 @@ TEST(FreeTypeSurface, RowsReadAsPointByPoint) {
     }
     EXPECT_EQ(differences, 0);
     EXPECT_GT(inkOf(*surface).inked, 0);
+}
+
+TEST(FreeTypeSurface, GreyRowsAreThePointsGreysAndBlackOffTheSurface) {
+    const auto surface = mustOpen(faceRequest("DejaVu Serif", 60));
+    ASSERT_NE(surface, nullptr);
+    surface->drawCharacter('W', Rect{-5, 1, 100, 100});
+    surface->drawCharacter('g', Rect{70, 50, 100, 100});
+    // Whole rows past both edges, a row inside, rows wholly off to either side.
+    const std::pair<std::int32_t, std::int32_t> spans[] = {{-4, 106}, {3, 97}, {-30, -2}, {100, 130}};
+    std::vector<std::uint8_t> greys(140);
+    int differences = 0;
+    int inked = 0;
+    for (const auto& [left, right] : spans) {
+        for (std::int32_t y = -2; y < 102; ++y) {
+            std::fill(greys.begin(), greys.end(), std::uint8_t{0xAB});
+            ASSERT_TRUE(surface->readGreyRow(y, left, right, greys.data()));
+            for (std::int32_t x = left; x < right; ++x) {
+                const ColorRef colour = surface->pixel(x, y);
+                const ColorRef expected = colour == kInvalidColor ? 0 : colour;
+                const std::uint8_t grey = greys[static_cast<std::size_t>(x - left)];
+                differences += grey * 0x010101u != expected ? 1 : 0;
+                inked += grey != 0 ? 1 : 0;
+            }
+            EXPECT_EQ(greys[static_cast<std::size_t>(right - left)], 0xAB) << "nothing past the row";
+        }
+    }
+    EXPECT_EQ(differences, 0);
+    EXPECT_GT(inked, 0);
 }
 
 TEST(FreeTypeSurface, InkBeyondTheEdgesIsDropped) {

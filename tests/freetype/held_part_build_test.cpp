@@ -17,7 +17,17 @@ namespace {
 using testing::faceRequest;
 using testing::mustOpen;
 
-// Every cell read whole, pixel by pixel as far as the surface goes, then the chain.
+// The surface's colours point by point, without its own ways of reading rows.
+class ColoursOnly final : public PixelSource {
+public:
+    explicit ColoursOnly(const PixelSource& inner) : inner_(inner) {}
+    ColorRef pixel(std::int32_t x, std::int32_t y) const override { return inner_.pixel(x, y); }
+
+private:
+    const PixelSource& inner_;
+};
+
+// Every cell read whole, colour by colour as far as the surface goes, then the chain.
 GlyphFont straightforwardBuild(TextSurface& surface, const FilterChain* chain, const std::string& characters) {
     GlyphFont font;
     font.chars = usableCharacterSet(characters);
@@ -29,7 +39,7 @@ GlyphFont straightforwardBuild(TextSurface& surface, const FilterChain* chain, c
         cell.right += (metrics.tmItalic != 0 ? metrics.tmAveCharWidth : 0) + 1;
         cell.bottom += 1;
         surface.drawCharacter(ch, Rect{1, 1, TextSurface::kSize, TextSurface::kSize});
-        Glyph glyph = glyphFromPixels(ch, surface, cell);
+        Glyph glyph = glyphFromPixels(ch, ColoursOnly(surface), cell);
         shadesToIndices(glyph);
         surface.fillBlack(wholeSurface);
         if (chain != nullptr) {

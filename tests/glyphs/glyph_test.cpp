@@ -64,6 +64,38 @@ TEST(GlyphFromPixels, WideRectanglesReadEveryPointOnce) {
     }
 }
 
+// A 256 x 2 source of greys that answers its rows as grey levels: the point
+// (x, y) has the grey x, and every grey level is there.
+class GreyLevelSource : public PixelSource {
+public:
+    ColorRef pixel(std::int32_t x, std::int32_t y) const override {
+        if (x < 0 || y < 0 || x >= 256 || y >= 2) {
+            return kInvalidColor;
+        }
+        return rgb(x, x, x);
+    }
+    bool readGreyRow(std::int32_t y, std::int32_t left, std::int32_t right, std::uint8_t* out) const override {
+        for (std::int32_t x = left; x < right; ++x) {
+            *out++ = y >= 0 && y < 2 && x >= 0 && x < 256 ? static_cast<std::uint8_t>(x) : 0;
+        }
+        return true;
+    }
+};
+
+TEST(GlyphFromPixels, GreyRowsGiveTheLuminanceOfTheirColours) {
+    const Rect rect{-3, -1, 260, 3};
+    const Glyph glyph = glyphFromPixels('g', GreyLevelSource{}, rect);
+    ASSERT_EQ(glyph.pixels.size(), static_cast<std::size_t>(263 * 4));
+    std::size_t at = 0;
+    int differences = 0;
+    for (std::int32_t y = rect.top; y < rect.bottom; ++y) {
+        for (std::int32_t x = rect.left; x < rect.right; ++x) {
+            differences += glyph.pixels[at++] != pixelLuminance(GreyLevelSource{}.pixel(x, y)) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differences, 0);
+}
+
 TEST(GlyphFromPixels, EmptyRectangleGivesNoBytes) {
     EXPECT_TRUE(glyphFromPixels(1, FakeSurface{}, Rect{2, 2, 2, 5}).pixels.empty());
     const Glyph inverted = glyphFromPixels(1, FakeSurface{}, Rect{3, 0, 1, 1});
