@@ -72,7 +72,7 @@ stop_server() {
 
 suite_seconds() {  # build dir
   local log="$work/ctest.log"
-  ctest --test-dir "$1" -j1 >"$log" 2>&1 || { cat "$log"; echo "windows-suite-time.sh: $1 failed" >&2; exit 1; }
+  ctest --test-dir "$1" -j1 >"$log" 2>&1 || { cat "$log" >&2; echo "windows-suite-time.sh: $1 failed" >&2; exit 1; }
   sed -n 's/^Total Test time (real) = *\([0-9.]*\) sec$/\1/p' "$log"
 }
 
@@ -87,7 +87,13 @@ summary() {  # label, seconds...
 
 for mode in cold warm; do
   declare -A times=()
-  [ $mode = warm ] && WINEPREFIX="$MORVANE_WINEPREFIX" wineserver -p
+  if [ $mode = warm ]; then
+    # A server that stays, begun by a silent program: Wine's services, started
+    # with the session's first program, would otherwise hold ctest's output
+    # open for good.
+    WINEPREFIX="$MORVANE_WINEPREFIX" wineserver -p || true
+    tools/wine-run cmd /c exit >/dev/null 2>&1 || true
+  fi
   for round in $(seq "$rounds"); do
     count=${#builds[@]}
     for k in $(seq 0 $((count - 1))); do
