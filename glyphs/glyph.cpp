@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace morvane {
 namespace {
@@ -28,26 +27,6 @@ std::uint8_t luminanceOf(ColorRef color, const GreyTable& greys) {
         return greys[low];
     }
     return pixelLuminance(color);
-}
-
-// Grey levels to their luminance in place. Most of a glyph is black, which
-// stays black: a block of eight black points is passed over at once.
-void greysToLuminance(std::uint8_t* levels, std::size_t n, const GreyTable& greys) {
-    constexpr std::size_t kBlock = 8;
-    std::size_t i = 0;
-    for (; i + kBlock <= n; i += kBlock) {
-        std::uint64_t block = 0;
-        std::memcpy(&block, levels + i, sizeof block);
-        if (block == 0) {
-            continue;
-        }
-        for (std::size_t k = i; k < i + kBlock; ++k) {
-            levels[k] = greys[levels[k]];
-        }
-    }
-    for (; i < n; ++i) {
-        levels[i] = greys[levels[i]];
-    }
 }
 
 }  // namespace
@@ -84,8 +63,9 @@ Glyph readGlyph(std::uint8_t code, const PixelSource& source, const Rect& rect, 
     for (std::int32_t y = rect.top + held.top; y < rect.top + held.bottom; ++y) {
         // Grey levels go straight into the glyph, then through the table.
         if (source.readGreyRow(y, left, left + columns, out)) {
-            greysToLuminance(out, static_cast<std::size_t>(columns), greys);
-            out += columns;
+            for (std::int32_t i = 0; i < columns; ++i, ++out) {
+                *out = greys[*out];
+            }
             continue;
         }
         for (std::int32_t done = 0; done < columns; done += kPiece) {
