@@ -139,29 +139,10 @@ void ImageCanvas::moveTo(std::int32_t x, std::int32_t y) {
     penY_ = y;
 }
 
-// Bresenham from the current point, end point left out as GDI does; the
-// preview only draws horizontal and vertical lines.
+// The preview only draws horizontal and vertical lines.
 void ImageCanvas::lineTo(std::int32_t x, std::int32_t y) {
-    const std::int32_t dx = std::abs(x - penX_);
-    const std::int32_t dy = -std::abs(y - penY_);
-    const std::int32_t sx = penX_ < x ? 1 : -1;
-    const std::int32_t sy = penY_ < y ? 1 : -1;
-    std::int32_t error = dx + dy;
-    std::int32_t cx = penX_;
-    std::int32_t cy = penY_;
-    while (cx != x || cy != y) {
-        if (framing_) {
-            put(cx, cy, kPreviewFrameColor);
-        }
-        const std::int32_t twice = 2 * error;
-        if (twice >= dy) {
-            error += dy;
-            cx += sx;
-        }
-        if (twice <= dx) {
-            error += dx;
-            cy += sy;
-        }
+    if (framing_) {
+        forEachLinePoint(penX_, penY_, x, y, [this](std::int32_t px, std::int32_t py) { put(px, py, kPreviewFrameColor); });
     }
     moveTo(x, y);
 }

@@ -56,6 +56,29 @@ void paintGlyphPreview(PreviewCanvas& canvas, const GlyphFont& font, std::int32_
 // area, or more when rows or wide glyphs reach past it.
 Rect glyphPreviewExtent(const GlyphFont& font);
 
+// Calls plot(x, y) for the points of a line from (x0, y0) to (x1, y1),
+// Bresenham's, the end point left out as GDI's LineTo leaves it.
+template <typename Plot>
+void forEachLinePoint(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, Plot plot) {
+    const std::int32_t dx = x1 > x0 ? x1 - x0 : x0 - x1;
+    const std::int32_t dy = -(y1 > y0 ? y1 - y0 : y0 - y1);
+    const std::int32_t sx = x0 < x1 ? 1 : -1;
+    const std::int32_t sy = y0 < y1 ? 1 : -1;
+    std::int32_t error = dx + dy;
+    while (x0 != x1 || y0 != y1) {
+        plot(x0, y0);
+        const std::int32_t twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x0 += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y0 += sy;
+        }
+    }
+}
+
 // An RGB image to paint a preview into, for files; the background is the
 // window colour (white) that the program shows beside the black area.
 class ImageCanvas final : public PreviewCanvas {

@@ -64,31 +64,15 @@ void PaletteCanvas::moveTo(std::int32_t x, std::int32_t y) {
     penY_ = y;
 }
 
-// Bresenham from the current point, end point left out as GDI does, the
-// same points as ImageCanvas draws.
 void PaletteCanvas::lineTo(std::int32_t x, std::int32_t y) {
-    const std::uint8_t frame = framing_ ? indexOf(kPreviewFrameColor) : 0;
-    const std::int32_t dx = std::abs(x - penX_);
-    const std::int32_t dy = -std::abs(y - penY_);
-    const std::int32_t sx = penX_ < x ? 1 : -1;
-    const std::int32_t sy = penY_ < y ? 1 : -1;
-    std::int32_t error = dx + dy;
-    std::int32_t cx = penX_;
-    std::int32_t cy = penY_;
-    while (cx != x || cy != y) {
-        if (framing_ && cx >= 0 && cy >= 0 && cx < width_ && cy < height_) {
-            indices_[static_cast<std::size_t>(cy) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(cx)] =
-                frame;
-        }
-        const std::int32_t twice = 2 * error;
-        if (twice >= dy) {
-            error += dy;
-            cx += sx;
-        }
-        if (twice <= dx) {
-            error += dx;
-            cy += sy;
-        }
+    if (framing_) {
+        const std::uint8_t frame = indexOf(kPreviewFrameColor);
+        forEachLinePoint(penX_, penY_, x, y, [this, frame](std::int32_t px, std::int32_t py) {
+            if (px >= 0 && py >= 0 && px < width_ && py < height_) {
+                indices_[static_cast<std::size_t>(py) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(px)] =
+                    frame;
+            }
+        });
     }
     moveTo(x, y);
 }
