@@ -9,18 +9,10 @@
 
 #include "palette_png_reading.h"
 
+#include "cli/wic_support.h"
+
 namespace morvane::testing {
 namespace {
-
-template <typename T>
-struct Released {
-    T* p = nullptr;
-    ~Released() {
-        if (p != nullptr) {
-            p->Release();
-        }
-    }
-};
 
 std::uint32_t bigEndian(const std::uint8_t* bytes) {
     return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
@@ -62,21 +54,21 @@ bool readChunks(const std::vector<std::uint8_t>& file, PalettePng& out) {
 // The palette indices, as the decoder gives an 8-bit palette frame.
 bool readIndices(const std::string& fileName, PalettePng& out) {
     ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    Released<IWICImagingFactory> factory;
-    Released<IWICBitmapDecoder> decoder;
-    Released<IWICBitmapFrameDecode> frame;
+    ComPtr<IWICImagingFactory> factory;
+    ComPtr<IWICBitmapDecoder> decoder;
+    ComPtr<IWICBitmapFrameDecode> frame;
     const std::wstring wideName(fileName.begin(), fileName.end());
     WICPixelFormatGUID format{};
     if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                  reinterpret_cast<void**>(&factory.p))) ||
-        FAILED(factory.p->CreateDecoderFromFilename(wideName.c_str(), nullptr, GENERIC_READ,
-                                                    WICDecodeMetadataCacheOnDemand, &decoder.p)) ||
-        FAILED(decoder.p->GetFrame(0, &frame.p)) || FAILED(frame.p->GetPixelFormat(&format)) ||
+                                  reinterpret_cast<void**>(factory.out()))) ||
+        FAILED(factory->CreateDecoderFromFilename(wideName.c_str(), nullptr, GENERIC_READ,
+                                                  WICDecodeMetadataCacheOnDemand, decoder.out())) ||
+        FAILED(decoder->GetFrame(0, frame.out())) || FAILED(frame->GetPixelFormat(&format)) ||
         !IsEqualGUID(format, GUID_WICPixelFormat8bppIndexed)) {
         return false;
     }
     out.indices.resize(std::size_t{out.width} * out.height);
-    return SUCCEEDED(frame.p->CopyPixels(nullptr, out.width, static_cast<UINT>(out.indices.size()), out.indices.data()));
+    return SUCCEEDED(frame->CopyPixels(nullptr, out.width, static_cast<UINT>(out.indices.size()), out.indices.data()));
 }
 
 }  // namespace
