@@ -40,8 +40,10 @@ bool makeFont(HWND owner, const FontRequest& request, const FilterChain* chain, 
     app.currentGlyphFont = std::move(result.font);
     if (result.sizeCheck.refusal) {
         reportFailure(owner, buildRefusalMessage(result.sizeCheck));
-    } else if (result.writeError) {
-        reportFailure(owner, writeFailureMessage(*result.writeError, result.writeReason));
+    } else if (result.formatError) {
+        reportFailure(owner, writeFailureMessage(*result.formatError));
+    } else if (result.fileError) {
+        reportFailure(owner, writeFailureMessage(*result.fileError, result.writeReason));
     }
     return result.written;
 }

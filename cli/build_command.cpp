@@ -15,8 +15,7 @@
 #include "cli/font_surface.h"
 #include "cli/png_image.h"
 #include "cli/preview_image.h"
-#include "engines/engine_text.h"
-#include "fon2/fon2_reader.h"
+#include "common/text.h"
 #include "fon2/fon2_writer.h"
 #include "glyphs/character_set.h"
 
@@ -66,7 +65,7 @@ void warnMissingCharacters(const FontSurface& opened, TextSurface& surface, cons
                            std::ostream& err) {
     std::vector<std::string> missing;
     for (char byte : characters) {
-        if (!surface.hasCharacter(static_cast<std::uint8_t>(byte))) {
+        if (!surface.hasCharacter(surface.characterOfByte(static_cast<std::uint8_t>(byte)))) {
             missing.push_back(codeName(static_cast<std::uint8_t>(byte)));
         }
     }
@@ -85,8 +84,7 @@ bool prepareFolderFont(const BuildSettings& settings, const FontSurface& opened,
                        PreparedFolderFont& prepared, std::ostream& err) {
     std::vector<std::string> warnings;
     std::string error;
-    const bool ready =
-        prepareBuiltFolderFont(font, opened.codePage(), settings.folderFont, prepared, warnings, &error);
+    const bool ready = prepared.prepare(font, opened.codePage(), settings.folderFont, warnings, &error);
     for (const std::string& warning : warnings) {
         err << "morvane-cli build: warning: " << warning << "\n";
     }
@@ -193,9 +191,11 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInput
         fail(err, message + replacedSoFar(outputs, replaced));
         return std::nullopt;
     };
-    if (result.writeError) {
-        return failLate("cannot write " + settings.output + ": " + describeFon2Error(*result.writeError) +
-                        reasonSuffix(result.writeReason));
+    if (result.formatError) {
+        return failLate("cannot write " + settings.output + ": " + describeFon2Error(*result.formatError));
+    }
+    if (result.fileError) {
+        return failLate(replaceFailureMessage(settings.output, *result.fileError, result.writeReason));
     }
     if (!outputsPrepared || (settings.writesFon2 && !result.written)) {
         return std::nullopt;
@@ -223,18 +223,6 @@ std::uintmax_t fileSize(const std::string& fileName) {
     return ec ? 0 : size;
 }
 
-// The engines' warnings on the FON2 file the build makes (written or not),
-// with the code page its characters were drawn through.
-void printBuiltFontWarnings(const GlyphFont& font, const CodePageCharacters& drawnWith, std::ostream& out,
-                            std::ostream& err) {
-    std::string error;
-    const auto file = readFon2(fon2Bytes(font), kGlyphByteBudget, &error);
-    if (!file) {
-        fail(err, "--engines: the font's FON2 bytes do not read back: " + error);
-        return;
-    }
-    printEngineWarnings(*file, drawnWith, out);
-}
 
 }  // namespace
 
@@ -285,16 +273,16 @@ int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostre
     // The font's bytes are all that standard output carries when it is the output.
     std::ostream& report = settings->writesFon2 && isStandardOutput(settings->output) ? err : out;
     if (settings->writesFon2) {
-        report << settings->output << ": " << font->chars.size() << " characters, height " << font->glyphs.front().height
+        report << settings->output << ": " << font->glyphs.size() << " characters, height " << font->height
             << ", " << fileSize(settings->output) << " bytes, " << face << "\n";
     } else {
-        report << font->chars.size() << " characters, height " << font->glyphs.front().height << ", " << face << "\n";
+        report << font->glyphs.size() << " characters, height " << font->height << ", " << face << "\n";
     }
     for (const std::string& line : folderFont.summary()) {
         report << line << "\n";
     }
     if (settings->engineWarnings) {
-        printBuiltFontWarnings(*font, drawnWith, report, err);
+        printEngineWarnings(*font, drawnWith, report);
     }
     return kExitOk;
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/code_pages.h"
-#include "engines/engine_text.h"
+#include "common/text.h"
 
 namespace morvane {
 

@@ -210,9 +210,9 @@ TEST_F(CreateActionTest, FiltersButtonCreatesTheChainThatCreateRuns) {
 
     const auto file = readFon2File("dbigfont.fon2", kGlyphByteBudget);
     ASSERT_TRUE(file.has_value());
-    for (const Fon2Glyph& glyph : file->glyphs) {
+    for (const Glyph& glyph : file->glyphs) {
         for (std::uint8_t v : glyph.pixels) {
-            ASSERT_EQ(v, 0) << "glyph " << int(glyph.code);
+            ASSERT_EQ(v, 0) << "glyph " << int(glyph.byte);
         }
     }
 }

@@ -83,7 +83,7 @@ TEST(WriteFailureMessage, NamesTheSystemsReason) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason.message());
-        const std::wstring message = writeFailureMessage(Fon2Error::cannotWrite, c.reason);
+        const std::wstring message = writeFailureMessage(AtomicFileError::cannotWrite, c.reason);
         EXPECT_TRUE(mentions(message, L"Прежний файл не изменён.")) << ::testing::PrintToString(message);
         if (c.said != nullptr) {
             EXPECT_TRUE(mentions(message, c.said)) << ::testing::PrintToString(message);
@@ -93,7 +93,7 @@ TEST(WriteFailureMessage, NamesTheSystemsReason) {
     }
     // Any other reason in the system's own words, without the line end
     // FormatMessage puts after them.
-    const std::wstring held = writeFailureMessage(Fon2Error::cannotReplace, {ERROR_SHARING_VIOLATION, std::system_category()});
+    const std::wstring held = writeFailureMessage(AtomicFileError::cannotReplace, {ERROR_SHARING_VIOLATION, std::system_category()});
     EXPECT_TRUE(mentions(held, L"прежний файл нельзя заменить (")) << ::testing::PrintToString(held);
     EXPECT_TRUE(mentions(held, L"). Прежний файл не изменён.")) << ::testing::PrintToString(held);
     EXPECT_FALSE(mentions(held, L"\r") || mentions(held, L"\n") || mentions(held, L".)"));

@@ -27,7 +27,7 @@ TEST(ThresholdFilter, LevelsAsTheyStand) {
         ThresholdFilter filter;
         filter.low = c.low;
         filter.high = c.high;
-        Glyph glyph{1, static_cast<std::int32_t>(kSample.size()), 'q', kSample};
+        Glyph glyph{'q', 'q', 1, static_cast<std::int32_t>(kSample.size()), kSample};
         filter.apply(glyph);
         EXPECT_EQ(glyph.pixels, c.expected) << c.low << "/" << c.high;
     }

@@ -48,30 +48,30 @@ private:
     std::filesystem::path previous_;
 };
 
-Glyph glyphOf(const Fon2File& file, const Fon2Glyph& glyph) {
+Glyph glyphOf(const GlyphFont& file, const Glyph& glyph) {
     Glyph g;
     g.height = file.height;
     g.width = glyph.width;
-    g.code = glyph.code;
+    g.byte = glyph.byte;
     g.pixels = glyph.pixels;
     return g;
 }
 
-std::map<std::uint8_t, Glyph> glyphsOf(const Fon2File& file) {
+std::map<std::uint8_t, Glyph> glyphsOf(const GlyphFont& file) {
     std::map<std::uint8_t, Glyph> glyphs;
-    for (const Fon2Glyph& glyph : file.glyphs) {
-        glyphs[glyph.code] = glyphOf(file, glyph);
+    for (const Glyph& glyph : file.glyphs) {
+        glyphs[glyph.byte] = glyphOf(file, glyph);
     }
     return glyphs;
 }
 
-Fon2File createAndRead() {
+GlyphFont createAndRead() {
     ::SendMessageW(mainWindowState().createButton, BM_CLICK, 0, 0);
     flushEvents();
     std::string error;
     const auto file = readFon2File("dbigfont.fon2", kGlyphByteBudget, &error);
     EXPECT_TRUE(file.has_value()) << error;
-    return file.value_or(Fon2File{});
+    return file.value_or(GlyphFont{});
 }
 
 // The user's whole road: a first font without filters, then "Фильтры...", a
@@ -92,7 +92,7 @@ TEST(FilterChainEndToEndTest, CreateUsesTheChainBuiltInTheWindows) {
     flushEvents();
 
     ASSERT_EQ(applicationFilterChain(), nullptr);
-    const Fon2File plain = createAndRead();
+    const GlyphFont plain = createAndRead();
     ASSERT_FALSE(plain.glyphs.empty());
 
     click(main.filtersButton);
@@ -137,7 +137,7 @@ TEST(FilterChainEndToEndTest, CreateUsesTheChainBuiltInTheWindows) {
     EXPECT_EQ(border->conditionText, "AbZ");
     EXPECT_EQ(border->kernel[2][1], -40.0f);
 
-    const Fon2File filtered = createAndRead();
+    const GlyphFont filtered = createAndRead();
     EXPECT_EQ(filtered.height, plain.height);
     EXPECT_EQ(filtered.widths, plain.widths);
     const auto before = glyphsOf(plain);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -38,7 +40,7 @@ private:
 
 // A glyph whose bytes cycle through 0 and a few shades.
 inline Glyph patternGlyph(std::uint8_t code, std::int32_t width, std::int32_t height) {
-    Glyph glyph{height, width, code, {}};
+    Glyph glyph{code, code, height, width, {}};
     static const std::uint8_t shades[] = {0, 0, 83, 83, 83, 95, 111, 80};
     for (std::int32_t i = 0; i < width * height; ++i) {
         glyph.pixels.push_back(shades[(i * 7 + code) % 8]);
@@ -57,13 +59,24 @@ inline std::string allCodes() {
 
 inline GlyphFont patternFont(const std::string& chars, std::int32_t height, std::int16_t kerning = 0) {
     GlyphFont font;
-    font.chars = chars;
+    font.height = height;
     font.kerning = kerning;
     for (char c : chars) {
         const auto code = static_cast<std::uint8_t>(c);
         font.glyphs.push_back(patternGlyph(code, 3 + code % 11, height));
     }
     return font;
+}
+
+// The width of the byte's glyph, 0 where the font has none.
+inline std::int32_t widthOfByte(const GlyphFont& font, std::uint8_t byte) {
+    const Glyph* glyph = glyphOfByte(font, byte);
+    return glyph != nullptr ? glyph->width : 0;
+}
+
+inline std::vector<std::uint8_t> fileBytes(const std::string& fileName) {
+    std::ifstream in(fileName, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace morvane::testing

@@ -65,9 +65,9 @@ TEST_F(StartupBuild, GivesTheDefaultSetInOneHeight) {
     EXPECT_GT(build_->tm.tmHeight, 20);
     for (std::size_t i = 0; i < font().glyphs.size(); ++i) {
         const Glyph& glyph = font().glyphs[i];
-        EXPECT_EQ(glyph.code, static_cast<std::uint8_t>(font().chars[i]));
-        EXPECT_EQ(glyph.height, build_->tm.tmHeight + 1) << int(glyph.code);
-        EXPECT_EQ(glyph.width, build_->extents[i] + 1) << int(glyph.code);
+        EXPECT_EQ(glyph.byte, static_cast<std::uint8_t>(font().chars[i]));
+        EXPECT_EQ(glyph.height, build_->tm.tmHeight + 1) << int(glyph.byte);
+        EXPECT_EQ(glyph.width, build_->extents[i] + 1) << int(glyph.byte);
         ASSERT_EQ(glyph.pixels.size(), static_cast<std::size_t>(glyph.width * glyph.height));
     }
 }
@@ -78,7 +78,7 @@ TEST_F(StartupBuild, WithoutFiltersHoldsNoIndexBelow83) {
     for (const Glyph& glyph : font().glyphs) {
         inked += hasInk(glyph) ? 1 : 0;
         for (std::uint8_t b : glyph.pixels) {
-            EXPECT_TRUE(b == 0 || (b >= 83 && b <= 111)) << int(glyph.code) << ": " << int(b);
+            EXPECT_TRUE(b == 0 || (b >= 83 && b <= 111)) << int(glyph.byte) << ": " << int(b);
             full += b == 83 ? 1 : 0;
         }
     }
@@ -123,9 +123,9 @@ TEST_F(StartupBuild, NoGlyphCarriesInkOfTheOneBefore) {
     int inkInColumnZero = 0;
     for (const Glyph& glyph : font().glyphs) {
         GdiTextSurface fresh(screen.get(), gdiFont.get());
-        const auto alone = buildFont(fresh, nullptr, std::string(1, static_cast<char>(glyph.code)), 0);
+        const auto alone = buildFont(fresh, nullptr, std::string(1, static_cast<char>(glyph.byte)), 0);
         ASSERT_TRUE(alone.has_value());
-        EXPECT_EQ(glyph.pixels, alone->glyphs.front().pixels) << int(glyph.code);
+        EXPECT_EQ(glyph.pixels, alone->glyphs.front().pixels) << int(glyph.byte);
         for (std::int32_t r = 0; r < glyph.height; ++r) {
             inkInColumnZero += alone->glyphs.front().pixels[static_cast<std::size_t>(r * glyph.width)] != 0 ? 1 : 0;
         }
@@ -144,7 +144,7 @@ TEST(GdiFontBuild, ItalicWidensEveryGlyphByTheAverageWidth) {
     int inkInWidening = 0;
     for (std::size_t i = 0; i < build.font->glyphs.size(); ++i) {
         const Glyph& glyph = build.font->glyphs[i];
-        EXPECT_EQ(glyph.width, build.extents[i] + build.tm.tmAveCharWidth + 1) << int(glyph.code);
+        EXPECT_EQ(glyph.width, build.extents[i] + build.tm.tmAveCharWidth + 1) << int(glyph.byte);
         for (std::int32_t r = 0; r < glyph.height; ++r) {
             for (std::int32_t c = build.extents[i] + 1; c < glyph.width; ++c) {
                 inkInWidening += glyph.pixels[static_cast<std::size_t>(r * glyph.width + c)] != 0 ? 1 : 0;
@@ -171,7 +171,7 @@ TEST(GdiFontBuild, RowsAndColumnsBeyondTheSurfaceAreEmpty) {
             for (std::int32_t c = 0; c < glyph.width; ++c) {
                 if (r >= 100 || c >= 100) {
                     ASSERT_EQ(pixels[static_cast<std::size_t>(r * glyph.width + c)], 0)
-                        << int(glyph.code) << " at " << c << ", " << r;
+                        << int(glyph.byte) << " at " << c << ", " << r;
                 }
             }
         }
@@ -207,8 +207,8 @@ TEST(GdiFontBuild, WritesAFon2FileThatReadsBack) {
     }
     ASSERT_EQ(file->glyphs.size(), 161u);
     for (std::size_t i = 0; i < file->glyphs.size(); ++i) {
-        EXPECT_EQ(file->glyphs[i].code, build.font->glyphs[i].code);
-        EXPECT_EQ(file->glyphs[i].pixels, build.font->glyphs[i].pixels) << int(file->glyphs[i].code);
+        EXPECT_EQ(file->glyphs[i].byte, build.font->glyphs[i].byte);
+        EXPECT_EQ(file->glyphs[i].pixels, build.font->glyphs[i].pixels) << int(file->glyphs[i].byte);
     }
 }
 
