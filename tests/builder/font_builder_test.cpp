@@ -14,7 +14,7 @@
 #include "filters/filter_chain.h"
 #include "filters/threshold_filter.h"
 #include "glyphs/character_set.h"
-#include "../fon2/fon2_test_support.h"
+#include "tests/fon2/fon2_test_support.h"
 
 namespace morvane {
 namespace {

@@ -188,7 +188,7 @@ TEST(BorderFilter, GivesExactlyThePixelByPixelResult) {
         }
         const std::int32_t height = 1 + static_cast<std::int32_t>(random() % 40);
         const std::int32_t width = 1 + static_cast<std::int32_t>(random() % 40);
-        Glyph glyph{height, width, 'q', {}};
+        Glyph glyph{'q', 'q', height, width, {}};
         for (std::int32_t i = 0; i < height * width; ++i) {
             glyph.pixels.push_back(random() % 3 == 0 ? 0 : static_cast<std::uint8_t>(80 + random() % 32));
         }

@@ -41,7 +41,7 @@ TEST(ThresholdFilter, DefaultsAndParametersText) {
     filter.low = 10;
     filter.high = 7;
     EXPECT_EQ(filter.parametersText(), "107");
-    Glyph empty{0, 3, 'q', {}};
+    Glyph empty{'q', 'q', 0, 3, {}};
     filter.apply(empty);
     EXPECT_TRUE(empty.pixels.empty());
 }

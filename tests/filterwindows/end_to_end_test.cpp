@@ -12,6 +12,7 @@
 #include "app/main_window.h"
 #include "app/main_window_state.h"
 #include "fon2/fon2_reader.h"
+#include "tests/fon2/fon2_test_support.h"
 #include "filters/border_filter.h"
 #include "filters/threshold_filter.h"
 #include "filterwindows/border_dialog_state.h"
@@ -60,7 +61,7 @@ Glyph glyphOf(const GlyphFont& file, const Glyph& glyph) {
 std::map<std::uint8_t, Glyph> glyphsOf(const GlyphFont& file) {
     std::map<std::uint8_t, Glyph> glyphs;
     for (const Glyph& glyph : file.glyphs) {
-        glyphs[glyph.byte] = glyphOf(file, glyph);
+        glyphs[*glyph.byte] = glyphOf(file, glyph);
     }
     return glyphs;
 }
@@ -69,7 +70,7 @@ GlyphFont createAndRead() {
     ::SendMessageW(mainWindowState().createButton, BM_CLICK, 0, 0);
     flushEvents();
     std::string error;
-    const auto file = readFon2File("dbigfont.fon2", kGlyphByteBudget, &error);
+    const auto file = testing::readFon2File("dbigfont.fon2", kGlyphByteBudget, &error);
     EXPECT_TRUE(file.has_value()) << error;
     return file.value_or(GlyphFont{});
 }
@@ -139,7 +140,7 @@ TEST(FilterChainEndToEndTest, CreateUsesTheChainBuiltInTheWindows) {
 
     const GlyphFont filtered = createAndRead();
     EXPECT_EQ(filtered.height, plain.height);
-    EXPECT_EQ(filtered.widths, plain.widths);
+    EXPECT_EQ(testing::bytesOf(filtered), testing::bytesOf(plain));
     const auto before = glyphsOf(plain);
     const auto after = glyphsOf(filtered);
     ASSERT_EQ(after.size(), before.size());
@@ -152,7 +153,7 @@ TEST(FilterChainEndToEndTest, CreateUsesTheChainBuiltInTheWindows) {
     int thresholdChanged = 0;
     std::string borderChanged;
     for (const auto& [code, glyph] : before) {
-        SCOPED_TRACE(testing::Message() << "code " << static_cast<int>(code));
+        SCOPED_TRACE(::testing::Message() << "code " << static_cast<int>(code));
         Glyph expected = glyph;
         thresholdModel.apply(expected);
         thresholdChanged += expected.pixels != glyph.pixels;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fon2/fon2_reader.h"
 #include "glyphs/glyph_font.h"
 
 namespace morvane::testing {
@@ -77,6 +78,21 @@ inline std::int32_t widthOfByte(const GlyphFont& font, std::uint8_t byte) {
 inline std::vector<std::uint8_t> fileBytes(const std::string& fileName) {
     std::ifstream in(fileName, std::ios::binary);
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The glyphs' bytes in order, as a character set is written.
+inline std::string bytesOf(const GlyphFont& font) {
+    std::string bytes;
+    for (const Glyph& glyph : font.glyphs) {
+        bytes.push_back(static_cast<char>(glyph.byte.value_or(0)));
+    }
+    return bytes;
+}
+
+// A FON2 file read whole and decoded.
+inline std::optional<GlyphFont> readFon2File(const std::string& fileName, std::uint64_t maxGlyphBytes,
+                                             std::string* error = nullptr) {
+    return readFon2(fileBytes(fileName), maxGlyphBytes, error);
 }
 
 }  // namespace morvane::testing

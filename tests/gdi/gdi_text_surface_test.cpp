@@ -66,7 +66,7 @@ TEST(GdiTextSurface, ReleasesEverythingButTheFont) {
     // Still usable: a second surface draws with it.
     GdiTextSurface again(screen.get(), font.get());
     again.drawCharacter(again.characterOfByte('W'), Rect{1, 1, 100, 100});
-    EXPECT_NE(glyphFromPixels('W', again, Rect{0, 0, 40, 40}).pixels, std::vector<std::uint8_t>(1600, 0));
+    EXPECT_NE(glyphFromPixels(again, Rect{0, 0, 40, 40}).pixels, std::vector<std::uint8_t>(1600, 0));
 }
 
 TEST(GdiTextSurface, MeasuresAsGdiDoes) {
@@ -240,7 +240,7 @@ TEST(GdiTextSurface, BothReadbacksBuildTheSameFont) {
     ASSERT_EQ(got->glyphs.size(), expected->glyphs.size());
     for (std::size_t i = 0; i < got->glyphs.size(); ++i) {
         EXPECT_EQ(got->glyphs[i].width, expected->glyphs[i].width);
-        EXPECT_EQ(got->glyphs[i].pixels, expected->glyphs[i].pixels) << "glyph " << int(got->glyphs[i].byte);
+        EXPECT_EQ(got->glyphs[i].pixels, expected->glyphs[i].pixels) << "glyph " << i;
     }
 }
 
