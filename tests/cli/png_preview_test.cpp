@@ -42,8 +42,9 @@ TEST(PngPreview, TheSheetIsDrawnAsTheProgramsPreview) {
         const std::uint32_t x0 = 30 * (i % 17);
         const std::uint32_t y0 = (h + 5) * (i / 17);
         for (std::uint32_t row = 1; row < h; ++row) {
-            for (std::uint32_t column = 1; column < glyph.width; ++column) {
-                const std::uint8_t v = glyph.pixels[row * glyph.width + column];
+            const auto width = static_cast<std::uint32_t>(glyph.width);
+            for (std::uint32_t column = 1; column < width; ++column) {
+                const std::uint8_t v = glyph.pixels[row * width + column];
                 ASSERT_EQ(image.at(x0 + column, y0 + row), grey(previewGrey(v)))
                     << "code " << int{glyph.byte.value_or(0)} << " at " << column << "," << row;
                 shades += (v > 83 && v < 111) ? 1 : 0;

@@ -62,7 +62,7 @@ TEST(CharCondition, NoCodeAbove0x7FIsALetterOrDigit) {
 
 TEST(CharCondition, AGlyphIsJudgedByItsByteAndWithoutOneOnlyAlwaysHolds) {
     ThresholdFilter filter;
-    filter.conditionText = "\xC0";
+    filter.conditionText = std::string(1, static_cast<char>(0xC0));
     const Glyph cyrillicA{U'\u0410', 0xC0, 1, 1, {80}};
     const Glyph digitOne{U'1', '1', 1, 1, {80}};
     const Glyph withoutByte{U'1', std::nullopt, 1, 1, {80}};
