@@ -101,6 +101,30 @@ TEST(GdiTextSurface, HasCharacterFollowsTheFontsCmap) {
     EXPECT_FALSE(surface.hasCharacter(surface.characterOfByte(0x81)));
 }
 
+// A byte stands for the character DrawTextA draws for it: through the code
+// page of the selected font's character set, a lone lead byte as the code
+// page's default character.
+TEST(GdiTextSurface, ByteCharactersFollowTheFontsCharacterSet) {
+    ScreenDc screen;
+    const struct {
+        std::uint32_t charset;
+        std::uint8_t byte;
+        char32_t character;
+    } cases[] = {
+        {ANSI_CHARSET, 0xC0, U'\u00C0'},   {RUSSIAN_CHARSET, 0xC0, U'\u0410'}, {GREEK_CHARSET, 0xC1, U'\u0391'},
+        {RUSSIAN_CHARSET, 'A', U'A'},       {EASTEUROPE_CHARSET, 0x8A, U'\u0160'},
+    };
+    for (const auto& c : cases) {
+        FontRequest request = startupFontRequest();
+        request.faceName = "DejaVu Sans";
+        request.charset = c.charset;
+        const auto font = makeFont(request);
+        GdiTextSurface surface(screen.get(), font.get());
+        EXPECT_EQ(static_cast<std::uint32_t>(surface.characterOfByte(c.byte)), static_cast<std::uint32_t>(c.character))
+            << c.charset << " " << int{c.byte};
+    }
+}
+
 // A memory context holding a DIB section of the given format: surfaces made
 // compatible with it are DIB sections of that format.
 struct FormatCase {
