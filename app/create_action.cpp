@@ -3,6 +3,7 @@
 #include "app/application_state.h"
 #include "app/font_output.h"
 #include "app/main_window_state.h"
+#include "app/preview_area.h"
 #include "common/number_text.h"
 #include "platform/gdi/gdi_font.h"
 #include "platform/gdi/window_text.h"
@@ -51,6 +52,7 @@ void buildFromSettings() {
         settingsFromTexts(readFontSettingsTexts(window), window.weightTable, window.charsetTable);
     makeFont(window.window, settings.font, applicationFilterChain(), settings.kerning);
     ::InvalidateRect(window.window, nullptr, TRUE);
+    refreshPreviewArea();
 }
 
 }  // namespace morvane

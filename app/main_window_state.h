@@ -19,6 +19,7 @@ struct MainWindowState {
     HWND codePageList = nullptr;
     HWND filtersButton = nullptr;
     HWND createButton = nullptr;
+    HWND previewArea = nullptr;
     NameTable weightTable;
     NameTable charsetTable;
 };

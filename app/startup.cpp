@@ -3,6 +3,7 @@
 #include "app/application_state.h"
 #include "app/font_output.h"
 #include "app/main_window_state.h"
+#include "app/preview_area.h"
 #include "app/window_keys.h"
 #include "glyphs/character_set.h"
 #include "resources/resource_ids.h"
@@ -18,10 +19,27 @@ HACCEL loadMainAccelerators(HINSTANCE instance) {
     return ::LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDC_MORVANE));
 }
 
-void invalidateForStartupGlyphs() { ::InvalidateRect(mainWindowState().window, nullptr, FALSE); }
+void invalidateForStartupGlyphs() {
+    ::InvalidateRect(mainWindowState().window, nullptr, FALSE);
+    refreshPreviewArea();
+}
+
+namespace {
+
+// The main window's accelerators send their commands to it whichever of its
+// controls has the focus; a key typed in another window is left alone.
+bool translateMainAccelerator(MSG& message, HACCEL accelerators) {
+    const HWND main = mainWindowState().window;
+    if (message.hwnd == nullptr || main == nullptr || ::GetAncestor(message.hwnd, GA_ROOT) != main) {
+        return false;
+    }
+    return ::TranslateAcceleratorW(main, accelerators, &message) != 0;
+}
+
+}  // namespace
 
 void dispatchWithAccelerators(MSG& message, HACCEL accelerators) {
-    if (::TranslateAcceleratorW(message.hwnd, accelerators, &message) != 0 || handleWindowKeys(message)) {
+    if (translateMainAccelerator(message, accelerators) || handleWindowKeys(message)) {
         return;
     }
     ::TranslateMessage(&message);

@@ -73,6 +73,10 @@ LRESULT onClose(HWND window) {
 LRESULT onCommand(HWND window, WPARAM wParam, LPARAM lParam) {
     BorderDialogState& s = borderDialogState();
     const HWND control = reinterpret_cast<HWND>(lParam);
+    if (isEscapeCommand(wParam, lParam)) {
+        ::SendMessageW(window, WM_CLOSE, 0, 0);
+        return 0;
+    }
     if (HIWORD(wParam) != 0 || control == nullptr) {
         return 0;
     }

@@ -39,6 +39,22 @@ void addComboNames(HWND combo, const NameTable& table) {
     ::SendMessageA(combo, CB_SETCURSEL, 0, 0);
 }
 
+// "Border: upper char", and the text of a condition that has one:
+// "Threshold: in "аеё"".
+std::string filterListLine(const Filter& filter, const NameTable& conditions) {
+    std::string line = filter.name;
+    for (const auto& entry : conditions.listing()) {
+        if (entry.second == filter.conditionKind) {
+            line += ": " + entry.first;
+            break;
+        }
+    }
+    if (filter.conditionKind == conditionIn) {
+        line += " \"" + filter.conditionText + "\"";
+    }
+    return line;
+}
+
 std::int32_t selectedLine() {
     return static_cast<std::int32_t>(::SendMessageW(filtersDialogState().filterList, LB_GETCURSEL, 0, 0));
 }
@@ -50,7 +66,8 @@ void refillFilterList() {
         return;
     }
     for (const auto& filter : s.editedChain->filters) {
-        ::SendMessageA(s.filterList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(filter->name.c_str()));
+        const std::string line = filterListLine(*filter, *s.conditionTable);
+        ::SendMessageA(s.filterList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
     }
 }
 
@@ -127,6 +144,8 @@ void onChangeCondition() {
     const std::string text = readWindowText(s.conditionEdit, kTextBuffer);
     const std::string name = readWindowText(s.conditionCombo, kTextBuffer);
     setFilterCondition(*s.editedChain, sel, s.conditionTable->lookup(name), text);
+    refillFilterList();
+    ::SendMessageW(s.filterList, LB_SETCURSEL, static_cast<WPARAM>(sel), 0);
 }
 
 LRESULT onClose(HWND window) {
@@ -140,6 +159,10 @@ LRESULT onCommand(HWND window, WPARAM wParam, LPARAM lParam) {
     FiltersDialogState& s = filtersDialogState();
     const HWND control = reinterpret_cast<HWND>(lParam);
     const WORD code = HIWORD(wParam);
+    if (isEscapeCommand(wParam, lParam)) {
+        ::SendMessageW(window, WM_CLOSE, 0, 0);
+        return 0;
+    }
     if (code == 0 && control != nullptr) {
         if (control == s.addButton) { onAdd(); return 0; }
         if (control == s.okButton) { ::SendMessageW(window, WM_CLOSE, 0, 0); return 0; }

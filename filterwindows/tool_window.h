@@ -14,4 +14,11 @@ bool registerToolWindowClass(HINSTANCE instance, const wchar_t* className, WNDPR
 void showToolWindow(HWND window, HWND owner);
 void closeToolWindow(HWND window, HWND owner);
 
+// What IsDialogMessage sends for Escape: IDCANCEL from no control (the tool
+// windows have no Cancel button). A tool window closes on it, as on its
+// close box.
+inline bool isEscapeCommand(WPARAM wParam, LPARAM lParam) {
+    return LOWORD(wParam) == IDCANCEL && HIWORD(wParam) == 0 && lParam == 0;
+}
+
 }  // namespace morvane
