@@ -11,14 +11,16 @@
 namespace morvane {
 namespace {
 
-FontJobResult buildOnSurface(HDC referenceDc, HFONT font, const FontJob& job) {
+FontJobResult buildOnSurface(HDC referenceDc, HFONT font, const FontJob& job,
+                             const std::function<bool(const GlyphFont&)>& beforeWrite) {
     GdiTextSurface surface(referenceDc, font);
-    return buildAndWriteFont(surface, job);
+    return buildAndWriteFont(surface, job, beforeWrite);
 }
 
 }  // namespace
 
-bool makeFont(HWND owner, const FontRequest& request, const FilterChain* chain, std::int32_t kerning) {
+bool makeFont(HWND owner, const FontRequest& request, const FilterChain* chain, std::int32_t kerning,
+              const std::function<bool(const GlyphFont&)>& beforeWrite) {
     ApplicationState& app = applicationState();
     // GDI answers heights from about 80000 on with a tiny fallback font
     // rather than refusing them: check before asking.
@@ -34,7 +36,7 @@ bool makeFont(HWND owner, const FontRequest& request, const FilterChain* chain, 
     job.fileName = kFontFileName;
     HFONT font = createFontFromRequest(request);
     HDC dc = ::GetDC(owner);
-    FontJobResult result = buildOnSurface(dc, font, job);
+    FontJobResult result = buildOnSurface(dc, font, job, beforeWrite);
     ::ReleaseDC(owner, dc);
     ::DeleteObject(font);
     app.currentGlyphFont = std::move(result.font);

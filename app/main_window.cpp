@@ -67,6 +67,13 @@ void createControls(MainWindowState& state, int w) {
     state.createButton = createControl(state, 0, L"BUTTON", L"Создать!", WS_CHILD, x, 248, kFieldHeight);
 }
 
+// Under the controls, as wide as the labels and controls together.
+HWND createStatusLine(const MainWindowState& state, int w) {
+    return ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, w - kLabelOffset,
+                             kStatusLineTop, kLabelOffset - 20, kStatusLineHeight, state.window, nullptr,
+                             state.instance, nullptr);
+}
+
 void fillTables(MainWindowState& state) {
     state.weightTable = makeWeightTable();
     fillList(state.weightList, state.weightTable);
@@ -140,6 +147,8 @@ LRESULT onDestroy() {
 
 }  // namespace
 
+void showStatus(const std::wstring& text) { ::SetWindowTextW(mainWindowState().statusLine, text.c_str()); }
+
 void registerMainWindowClass(HINSTANCE instance) {
     // The same class fields as the tool windows'.
     registerToolWindowClass(instance, kMainWindowClass, mainWindowProc);
@@ -162,6 +171,7 @@ bool createMainWindow(HINSTANCE instance, int showCommand) {
     fillTables(state);
     showControls(state);
     state.previewArea = createPreviewArea(instance, state.window, previewAreaRect(client.right));
+    state.statusLine = createStatusLine(state, client.right);
     ::ShowWindow(state.window, showCommand);
     ::UpdateWindow(state.window);
     return true;

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace morvane {
 
 inline constexpr const wchar_t* kMainWindowClass = L"PRORAMCLASSNAME1";
@@ -18,10 +20,15 @@ inline constexpr int kLabelOffset = 350;
 // Where the controls stand, x from the client width measured at creation.
 inline constexpr int kControlOffset = 200;
 
+// The status line under the controls: what the latest action did.
+void showStatus(const std::wstring& text);
+
 // The client size the window opens with: room for the preview area beside
 // the controls, and the whole window on a 1280 x 1024 screen.
 inline constexpr int kMainClientWidth = 1040;
 inline constexpr int kMainClientHeight = 900;
+inline constexpr int kStatusLineTop = 290;
+inline constexpr int kStatusLineHeight = 96;
 // The preview area's bottom: the black area (640) and a scroll bar's height.
 inline constexpr int kPreviewAreaBottom = 660;
 

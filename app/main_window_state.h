@@ -20,6 +20,7 @@ struct MainWindowState {
     HWND filtersButton = nullptr;
     HWND createButton = nullptr;
     HWND previewArea = nullptr;
+    HWND statusLine = nullptr;
     NameTable weightTable;
     NameTable charsetTable;
 };

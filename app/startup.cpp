@@ -3,16 +3,42 @@
 #include "app/application_state.h"
 #include "app/font_output.h"
 #include "app/main_window_state.h"
+#include "app/main_window.h"
 #include "app/preview_area.h"
+#include "app/startup_backup.h"
+#include "fon2/fon2_writer.h"
 #include "app/window_keys.h"
 #include "glyphs/character_set.h"
 #include "resources/resource_ids.h"
 
 namespace morvane {
 
+namespace {
+
+void showBackupOutcome(BackupOutcome outcome) {
+    if (outcome == BackupOutcome::kept) {
+        showStatus(L"Прежний файл «dbigfont.fon2» сохранён как «dbigfont.fon2.bak».");
+    } else if (outcome == BackupOutcome::failed) {
+        showStatus(L"Прежний файл «dbigfont.fon2» не удалось сохранить как «dbigfont.fon2.bak», "
+                   L"поэтому он не заменён.");
+    }
+}
+
+}  // namespace
+
 void buildStartupFont() {
     applicationState().characterSet = loadCharacterSet();
-    makeFont(mainWindowState().window, startupFontRequest(), nullptr, 0);
+    BackupOutcome backup = BackupOutcome::nothingToKeep;
+    // A font that FON2 cannot hold is not written at all, and its write
+    // says why: nothing to keep then.
+    const auto keepEarlier = [&backup](const GlyphFont& font) {
+        if (!fon2Problem(font)) {
+            backup = keepEarlierFont(kFontFileName, kFontBackupName, fon2Bytes(font));
+        }
+        return backup != BackupOutcome::failed;
+    };
+    makeFont(mainWindowState().window, startupFontRequest(), nullptr, 0, keepEarlier);
+    showBackupOutcome(backup);
 }
 
 HACCEL loadMainAccelerators(HINSTANCE instance) {

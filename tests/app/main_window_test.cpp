@@ -144,7 +144,7 @@ TEST_F(MainWindowTest, WindowAndEightControlsAreCreatedAsLaidOut) {
             made.push_back(c);
         }
     }
-    ASSERT_EQ(made.size(), 10u);
+    ASSERT_EQ(made.size(), 11u);
 
     const Creation& main = made.front();
     EXPECT_EQ(main.windowClass, L"PRORAMCLASSNAME1");
@@ -192,9 +192,14 @@ TEST_F(MainWindowTest, WindowAndEightControlsAreCreatedAsLaidOut) {
     // before the labels.
     EXPECT_EQ(client.right, kMainClientWidth);
     EXPECT_EQ(client.bottom, kMainClientHeight);
-    const Creation& area = made.back();
+    const Creation& area = made[9];
     EXPECT_EQ(area.windowClass, kPreviewAreaClass);
     EXPECT_EQ(area.style & WS_TABSTOP, 0u);
+    const Creation& status = made[10];
+    EXPECT_EQ(lower(status.windowClass), L"static");
+    EXPECT_EQ(status.x, client.right - 350);
+    EXPECT_EQ(status.y, kStatusLineTop);
+    EXPECT_EQ(windowText(window().statusLine), L"");
     const RECT areaRect = rectInParent(window().previewArea);
     EXPECT_EQ(areaRect.left, 0);
     EXPECT_EQ(areaRect.top, 0);
