@@ -3,6 +3,8 @@
 #include "app/application_state.h"
 #include "app/failure_messages.h"
 #include "app/failure_report.h"
+#include "app/main_window.h"
+#include "app/status_text.h"
 #include "builder/build_limits.h"
 #include "builder/font_output.h"
 #include "platform/gdi/gdi_font.h"
@@ -10,6 +12,28 @@
 
 namespace morvane {
 namespace {
+
+// The face GDI picked for the font: its own answer, whatever was asked.
+std::wstring faceDrawnWith(HDC dc, HFONT font) {
+    const HGDIOBJ previous = ::SelectObject(dc, font);
+    wchar_t face[LF_FACESIZE] = {};
+    ::GetTextFaceW(dc, LF_FACESIZE, face);
+    ::SelectObject(dc, previous);
+    return face;
+}
+
+std::wstring wideFromUtf8(const std::string& text) {
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    return wide;
+}
+
+// The failure is shown in a box and stays on the status line after it.
+void reportOnStatusLine(HWND owner, const std::wstring& message) {
+    showStatus(message);
+    reportFailure(owner, message);
+}
 
 FontJobResult buildOnSurface(HDC referenceDc, HFONT font, const FontJob& job,
                              const std::function<bool(const GlyphFont&)>& beforeWrite) {
@@ -26,7 +50,7 @@ bool makeFont(HWND owner, const FontRequest& request, const FilterChain* chain, 
     // rather than refusing them: check before asking.
     if (!requestedHeightFits(request.height)) {
         app.currentGlyphFont.reset();
-        reportFailure(owner, requestedHeightMessage(request.height));
+        reportOnStatusLine(owner, requestedHeightMessage(request.height));
         return false;
     }
     FontJob job;
@@ -37,13 +61,16 @@ bool makeFont(HWND owner, const FontRequest& request, const FilterChain* chain, 
     HFONT font = createFontFromRequest(request);
     HDC dc = ::GetDC(owner);
     FontJobResult result = buildOnSurface(dc, font, job, beforeWrite);
+    const std::wstring usedFace = faceDrawnWith(dc, font);
     ::ReleaseDC(owner, dc);
     ::DeleteObject(font);
     app.currentGlyphFont = std::move(result.font);
     if (result.sizeCheck.refusal) {
-        reportFailure(owner, buildRefusalMessage(result.sizeCheck));
+        reportOnStatusLine(owner, buildRefusalMessage(result.sizeCheck));
     } else if (result.writeError) {
-        reportFailure(owner, writeFailureMessage(*result.writeError, result.writeReason));
+        reportOnStatusLine(owner, writeFailureMessage(*result.writeError, result.writeReason));
+    } else if (result.written && app.currentGlyphFont) {
+        showStatus(writtenStatus(*app.currentGlyphFont, usedFace, wideFromUtf8(request.faceName)));
     }
     return result.written;
 }

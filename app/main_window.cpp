@@ -149,6 +149,15 @@ LRESULT onDestroy() {
 
 void showStatus(const std::wstring& text) { ::SetWindowTextW(mainWindowState().statusLine, text.c_str()); }
 
+void appendStatus(const std::wstring& text) {
+    const HWND line = mainWindowState().statusLine;
+    const int length = ::GetWindowTextLengthW(line);
+    std::wstring current(static_cast<std::size_t>(length) + 1, L'\0');
+    ::GetWindowTextW(line, current.data(), length + 1);
+    current.resize(static_cast<std::size_t>(length));
+    showStatus(current + text);
+}
+
 void registerMainWindowClass(HINSTANCE instance) {
     // The same class fields as the tool windows'.
     registerToolWindowClass(instance, kMainWindowClass, mainWindowProc);

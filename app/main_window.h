@@ -22,6 +22,7 @@ inline constexpr int kControlOffset = 200;
 
 // The status line under the controls: what the latest action did.
 void showStatus(const std::wstring& text);
+void appendStatus(const std::wstring& text);
 
 // The client size the window opens with: room for the preview area beside
 // the controls, and the whole window on a 1280 x 1024 screen.
