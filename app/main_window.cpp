@@ -140,6 +140,17 @@ LRESULT onSize(LPARAM lParam) {
     return 0;
 }
 
+// The status line on the window's own colour rather than a dialog's grey.
+LRESULT onControlColor(WPARAM wParam, LPARAM lParam) {
+    if (reinterpret_cast<HWND>(lParam) != mainWindowState().statusLine) {
+        return ::DefWindowProcW(mainWindowState().window, WM_CTLCOLORSTATIC, wParam, lParam);
+    }
+    const HDC dc = reinterpret_cast<HDC>(wParam);
+    ::SetBkColor(dc, ::GetSysColor(COLOR_WINDOW));
+    ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+    return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
+}
+
 LRESULT onDestroy() {
     ::PostQuitMessage(0);
     return 0;
@@ -191,6 +202,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         case WM_PAINT: return onPaint(window);
         case WM_COMMAND: return onCommand(window, wParam, lParam);
         case WM_SIZE: return onSize(lParam);
+        case WM_CTLCOLORSTATIC: return onControlColor(wParam, lParam);
         case WM_DESTROY: return onDestroy();
         default: return ::DefWindowProcW(window, message, wParam, lParam);
     }
