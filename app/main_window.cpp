@@ -129,7 +129,7 @@ LRESULT onDestroy() {
 
 void registerMainWindowClass(HINSTANCE instance) {
     // The same class fields as the tool windows'.
-    registerToolWindowClass(instance, kMainWindowClass, mainWindowProc);
+    registerToolWindowClass(instance, kMainWindowClass, mainWindowProc, IDI_MORVANE, IDI_SMALL);
 }
 
 bool createMainWindow(HINSTANCE instance, int showCommand) {

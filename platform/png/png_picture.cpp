@@ -19,8 +19,8 @@ std::optional<std::string> pngPictureProblem(const PngPicture& picture) {
     if (!picture.palette.empty()) {
         const std::uint8_t highest = *std::max_element(picture.pixels.begin(), picture.pixels.end());
         if (highest >= entries) {
-            return "cannot encode a PNG picture: a pixel names colour " + std::to_string(highest) + " of a palette of " +
-                   std::to_string(entries);
+            return "cannot encode a PNG picture: a pixel names colour " + std::to_string(highest) +
+                   " of a palette of " + std::to_string(entries);
         }
     }
     return std::nullopt;
