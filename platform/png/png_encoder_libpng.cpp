@@ -17,10 +17,16 @@ struct PngOutput {
 
 void appendBytes(png_structp png, png_bytep data, std::size_t length) {
     auto* output = static_cast<PngOutput*>(png_get_io_ptr(png));
+    bool stored = true;
     try {
         output->bytes.insert(output->bytes.end(), data, data + length);
     } catch (const std::bad_alloc&) {
-        png_error(png, "out of memory");  // an exception must not unwind through libpng's C frames
+        stored = false;
+    }
+    // An exception must not unwind through libpng's C frames, nor a long jump
+    // leave a handler (the exception would never be finished).
+    if (!stored) {
+        png_error(png, "out of memory");
     }
 }
 
