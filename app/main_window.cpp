@@ -171,7 +171,7 @@ void appendStatus(const std::wstring& text) {
 
 void registerMainWindowClass(HINSTANCE instance) {
     // The same class fields as the tool windows'.
-    registerToolWindowClass(instance, kMainWindowClass, mainWindowProc);
+    registerToolWindowClass(instance, kMainWindowClass, mainWindowProc, IDI_MORVANE, IDI_SMALL);
 }
 
 bool createMainWindow(HINSTANCE instance, int showCommand) {

@@ -4,6 +4,7 @@
 
 #include "filterwindows/filters_dialog_state.h"
 #include "platform/gdi/tool_window.h"
+#include "resources/resource_ids.h"
 #include "platform/gdi/window_text.h"
 
 namespace morvane {
@@ -189,7 +190,8 @@ LRESULT CALLBACK filtersDialogProc(HWND window, UINT message, WPARAM wParam, LPA
 void registerFiltersDialog(HINSTANCE instance, HWND owner) {
     FiltersDialogState& s = filtersDialogState();
     s.instance = instance;
-    s.registered = registerToolWindowClass(instance, kFiltersDialogClass, filtersDialogProc);
+    s.registered = registerToolWindowClass(instance, kFiltersDialogClass, filtersDialogProc,
+                                           IDI_MORVANE, IDI_SMALL);
     s.owner = owner;
 }
 

@@ -1,6 +1,7 @@
 #include "filterwindows/threshold_dialog_state.h"
 #include "filterwindows/threshold_levels.h"
 #include "platform/gdi/tool_window.h"
+#include "resources/resource_ids.h"
 
 #include <windowsx.h>
 
@@ -257,7 +258,8 @@ bool ThresholdFilter::registerSettings(InstanceHandle instance, WindowHandle own
     registerSlidePointer(static_cast<HINSTANCE>(instance));
     s.instance = static_cast<HINSTANCE>(instance);
     s.owner = static_cast<HWND>(owner);
-    s.registered = registerToolWindowClass(s.instance, kThresholdDialogClass, thresholdDialogProc);
+    s.registered = registerToolWindowClass(s.instance, kThresholdDialogClass, thresholdDialogProc,
+                                           IDI_MORVANE, IDI_SMALL);
     return s.registered;
 }
 
