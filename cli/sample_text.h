@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/code_pages.h"
 #include "common/text.h"
+#include "platform/code_pages.h"
 
 namespace morvane {
 

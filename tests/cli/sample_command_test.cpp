@@ -5,7 +5,7 @@
 #include "cli_test_support.h"
 #include "engines/engine.h"
 #include "glyphs/game_palette.h"
-#include "png_reading.h"
+#include "tests/png/png_reading.h"
 
 namespace morvane {
 namespace {
