@@ -14,8 +14,8 @@ struct Rect {
     std::int32_t bottom = 0;
 };
 
-// A noncharacter, which no font has a glyph for, for a byte its code page
-// leaves without a character: drawn, it gives the font's missing-glyph box.
+// The character of a byte its code page leaves without one: a noncharacter,
+// which no font has a glyph for, so drawing it gives the missing-glyph box.
 inline constexpr char32_t kNoCharacter = 0xFFFF;
 
 // One character's shade map. Right after glyphFromPixels the bytes are
