@@ -19,6 +19,8 @@ public:
     virtual TextSurface& surface() = 0;
     // The face that was picked, for the user: its family and where it came from.
     virtual std::string faceDescription() const = 0;
+    // The family of the face drawn with, as the font services name it.
+    virtual std::string familyName() const = 0;
     // The cell sizes known without measuring characters; nothing where only
     // measuring every character tells.
     virtual std::optional<CellBounds> cellBounds() const { return std::nullopt; }

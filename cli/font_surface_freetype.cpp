@@ -13,6 +13,7 @@ public:
     std::string faceDescription() const override {
         return surface_->familyName() + " (" + surface_->fontFile() + ")";
     }
+    std::string familyName() const override { return surface_->familyName(); }
     std::optional<CellBounds> cellBounds() const override {
         return CellBounds{surface_->lineHeight(), surface_->widestAdvance()};
     }

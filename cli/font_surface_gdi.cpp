@@ -52,6 +52,7 @@ public:
     bool open(FontRequest request, std::string* error);
     TextSurface& surface() override { return *surface_; }
     std::string faceDescription() const override;
+    std::string familyName() const override;
     CodePageCharacters codePage() const override;
 
 private:
@@ -114,10 +115,14 @@ bool GdiFontSurface::open(FontRequest request, std::string* error) {
     return true;
 }
 
-std::string GdiFontSurface::faceDescription() const {
+std::string GdiFontSurface::familyName() const {
     wchar_t face[LF_FACESIZE] = {};
     ::GetTextFaceW(surface_->dc(), LF_FACESIZE, face);
-    return utf8FromWide(face) + (fontFile_.empty() ? std::string(" (GDI)") : " (" + fontFile_ + ")");
+    return utf8FromWide(face);
+}
+
+std::string GdiFontSurface::faceDescription() const {
+    return familyName() + (fontFile_.empty() ? std::string(" (GDI)") : " (" + fontFile_ + ")");
 }
 
 CodePageCharacters GdiFontSurface::codePage() const {
