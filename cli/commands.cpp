@@ -260,9 +260,11 @@ matched without regard to case.
 
 )HELP";
     for (const Command& command : kCommands) {
-        text += "\n" + command.spec().help();
+        text.push_back('\n');
+        text += command.spec().help();
     }
-    return text + "\n" + R"HELP(Exit status, in every command: 0 done; 1 a file could not be read, built
+    text.push_back('\n');
+    return text + R"HELP(Exit status, in every command: 0 done; 1 a file could not be read, built
 or written (an input that does not exist, is a folder or does not parse; an
 output that cannot be written); 2 a wrong command line (an unknown option, a
 bad value, a code page not known here).
