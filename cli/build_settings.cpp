@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "cli/code_pages.h"
+#include "platform/code_pages.h"
 #include "glyphs/font_tables.h"
 #include "glyphs/glyph_font.h"
 

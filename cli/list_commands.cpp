@@ -1,11 +1,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/code_pages.h"
+#include "platform/code_pages.h"
 #include "cli/commands.h"
 #include "glyphs/font_request.h"
 #include "glyphs/font_tables.h"
-#include "glyphs/installed_faces.h"
+#include "platform/installed_faces.h"
 
 namespace morvane {
 namespace {
@@ -13,6 +13,25 @@ namespace {
 int fail(std::ostream& err, const std::string& command, const std::string& message) {
     err << "morvane-cli " << command << ": " << message << " (see morvane-cli " << command << " --help)\n";
     return kExitUsage;
+}
+
+// The code pages of a code-page range's bits, as numbers (1252, 1251, ...,
+// 0 for the symbol bit), lowest bit first.
+std::vector<std::uint32_t> codePagesOfRange(std::uint32_t codePageRange) {
+    // The code page of each bit of the OS/2 table's ulCodePageRange1 that a
+    // character set stands for; the bits between are reserved.
+    constexpr struct {
+        int bit;
+        std::uint32_t codePage;
+    } kBits[] = {{0, 1252},  {1, 1250},  {2, 1251},  {3, 1253},  {4, 1254},  {5, 1255},  {6, 1256}, {7, 1257},
+                 {8, 1258},  {16, 874},  {17, 932},  {18, 936},  {19, 949},  {20, 950},  {21, 1361}, {31, 0}};
+    std::vector<std::uint32_t> codePages;
+    for (const auto& entry : kBits) {
+        if ((codePageRange >> entry.bit & 1u) != 0) {
+            codePages.push_back(entry.codePage);
+        }
+    }
+    return codePages;
 }
 
 std::string codePageText(std::uint32_t codePage) {
@@ -24,7 +43,10 @@ template <typename Items, typename Text>
 std::string joined(const Items& items, const char* separator, Text text) {
     std::string line;
     for (const auto& item : items) {
-        line += (line.empty() ? "" : separator) + text(item);
+        if (!line.empty()) {
+            line += separator;
+        }
+        line += text(item);
     }
     return line;
 }
@@ -78,7 +100,8 @@ int runCodePages(const std::vector<std::string>& args, std::ostream& out, std::o
             out << " " << row << '\n';
             row.clear();
         }
-        row += " " + std::to_string(codePage);
+        row.push_back(' ');
+        row += std::to_string(codePage);
     }
     out << " " << row << '\n';
     return kExitOk;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "glyphs/installed_faces.h"
+#include "platform/installed_faces.h"
 #include "platform/freetype/code_page.h"
 #include "platform/freetype/face_code_pages.h"
 

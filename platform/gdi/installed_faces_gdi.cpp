@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "glyphs/installed_faces.h"
+#include "platform/installed_faces.h"
 #include "platform/gdi/gdi_font.h"
 
 namespace morvane {

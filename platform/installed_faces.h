@@ -19,8 +19,4 @@ struct InstalledFamily {
 // EnumFontFamiliesExW on Windows.
 std::vector<InstalledFamily> installedFamilies(std::uint32_t charset);
 
-// The code pages of a code-page range's bits, as numbers (1252, 1251, ...,
-// 0 for the symbol bit), lowest bit first.
-std::vector<std::uint32_t> codePagesOfRange(std::uint32_t codePageRange);
-
 }  // namespace morvane

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cwchar>
 
-#include "cli/code_pages.h"
+#include "platform/code_pages.h"
 
 namespace morvane {
 namespace {
