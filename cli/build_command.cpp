@@ -1,6 +1,6 @@
 #include <algorithm>
-#include <sstream>
 #include <filesystem>
+#include <sstream>
 #include <system_error>
 
 #include "builder/build_limits.h"
@@ -13,7 +13,6 @@
 #include "cli/file_bytes.h"
 #include "cli/filter_file.h"
 #include "cli/folder_font_export.h"
-#include "glyphs/font_tables.h"
 #include "platform/font_surface.h"
 #include "platform/png/png_image.h"
 #include "cli/preview_image.h"
@@ -44,7 +43,7 @@ bool loadCharacters(const BuildSettings& settings, std::string& usable, BuildOut
                             (read.status == ReadStatus::cannotOpen || read.status == ReadStatus::isFolder);
     if (read.status != ReadStatus::ok && !useBuiltIn) {
         return fail(outcome, readFailureMessage(read, "the chars file " + fileName, kMaxCharsFileBytes,
-                                            "the most a character set may hold"));
+                                                "the most a character set may hold"));
     }
     usable = usableCharacterSet(useBuiltIn ? defaultCharacterSet() : std::move(read.bytes));
     if (usable.empty()) {
@@ -98,13 +97,12 @@ bool prepareFolderFont(const BuildSettings& settings, const FontSurface& opened,
 
 // The face named and the one drawn with differ where fontconfig or GDI put
 // another in its place: a name not installed, or a face that lacks the code
-// page asked for. Names compare without regard to case, as both services do.
+// page asked for.
 bool checkFace(const BuildSettings& settings, const FontSurface& opened, BuildOutcome& outcome) {
-    const std::string& asked = settings.font.faceName;
-    if (asked.empty() || sameNameIgnoringCase(asked, opened.familyName())) {
+    if (!opened.drawsAnotherFace()) {
         return true;
     }
-    const std::string text = "the face \"" + asked +
+    const std::string text = "the face \"" + settings.font.faceName +
                              "\" is not installed, or lacks the character set asked for: the font services gave " +
                              opened.faceDescription() + " (morvane-cli fonts lists the installed faces)";
     if (settings.exactFace) {
@@ -145,7 +143,7 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInput
     // FON2 heights are 16-bit; asking a rasteriser for a larger font only costs memory.
     if (!requestedHeightFits(settings.font.height)) {
         fail(outcome, "--height " + std::to_string(settings.font.height) + ": " +
-                      describeBuildRefusal(BuildRefusal::heightTooLarge));
+                          describeBuildRefusal(BuildRefusal::heightTooLarge));
         return std::nullopt;
     }
     std::string error;

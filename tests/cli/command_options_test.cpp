@@ -204,7 +204,7 @@ TEST(BuildSettings, ValuesOutOfRangeOrNotNumbersAreNamed) {
         {{"--weight", "1001"}, "--weight: 1001 is out of range (0..1000)"},
         {{"--weight", "boldest"}, "--weight: \"boldest\" is neither a number 0..1000 nor a weight name (\"Medium (500)\""},
         {{"--charset", "russian_charsets"}, "--charset: \"russian_charsets\" is neither a number 0..255"},
-        {{"--codepage", "65001"}, "--codepage: code page 65001 is not known here"},
+        {{"--codepage", "9999"}, "--codepage: code page 9999 is not known here"},
         {{"--scale", "2"}, "--scale goes with --preview"},
         {{"--preview", "p.png", "--scale", "17"}, "--scale \"17\": expected a whole number 1..16"},
         {{"--charset", "256"}, "--charset: 256 is out of range (0..255)"},

@@ -44,7 +44,7 @@ TEST(TypedNames, EachAliasBuildsTheSameFileAsTheListedName) {
     };
     for (const auto& c : options) {
         SCOPED_TRACE(std::string(c.option) + " " + c.typed);
-        const std::vector<std::string> base = {"build", "--font-file", testing::kDejaVuSansFile, "--height", "14"};
+        const std::vector<std::string> base = {"build", "--face", "DejaVu Sans", "--height", "14"};
         std::vector<std::string> typed = base;
         typed.insert(typed.end(), {c.option, c.typed, "--output", "typed.fon2"});
         std::vector<std::string> listed = base;
@@ -70,7 +70,7 @@ TEST(TypedNames, EachAliasBuildsTheSameFileAsTheListedName) {
         SCOPED_TRACE(c.typed);
         writeText("typed.txt", c.typed);
         writeText("listed.txt", c.listed);
-        const std::vector<std::string> base = {"build", "--font-file", testing::kDejaVuSansFile, "--height", "14"};
+        const std::vector<std::string> base = {"build", "--face", "DejaVu Sans", "--height", "14"};
         std::vector<std::string> typed = base;
         typed.insert(typed.end(), {"--filters", "typed.txt", "--output", "typed.fon2"});
         std::vector<std::string> listed = base;
@@ -105,11 +105,11 @@ TEST(ExitStatus, UsageErrorsAreTwoAndFileFailuresOneInEveryCommand) {
         int status;
         const char* message;
     } cases[] = {
-        {{"build", "--codepage", "65001"}, kExitUsage, "morvane-cli build: --codepage: code page 65001 is not known here"},
-        {{"inspect", "x.fon2", "--engines", "--codepage", "65001"}, kExitUsage, "code page 65001 is not known here"},
-        {{"export", "x.fon2", "--codepage", "65001", "--folder-font", "d"}, kExitUsage, "65001 is not known here"},
-        {{"sample", "x.fon2", "--engine", "gzdoom", "--text", "a", "--png", "a.png", "--codepage", "65001"},
-         kExitUsage, "65001 is not known here"},
+        {{"build", "--codepage", "9999"}, kExitUsage, "morvane-cli build: --codepage: code page 9999 is not known here"},
+        {{"inspect", "x.fon2", "--engines", "--codepage", "9999"}, kExitUsage, "code page 9999 is not known here"},
+        {{"export", "x.fon2", "--codepage", "9999", "--folder-font", "d"}, kExitUsage, "9999 is not known here"},
+        {{"sample", "x.fon2", "--engine", "gzdoom", "--text", "a", "--png", "a.png", "--codepage", "9999"},
+         kExitUsage, "9999 is not known here"},
         {{"fonts", "--charset", "klingon"}, kExitUsage, "morvane-cli fonts: --charset: \"klingon\""},
         {{"codepages", "extra"}, kExitUsage, "morvane-cli codepages: unexpected argument \"extra\""},
         {{"inspect", "x.fon2", "--scale", "2"}, kExitUsage, "--scale goes with --png"},
@@ -208,10 +208,10 @@ TEST(Lists, FontsAndCodePagesListWhatCanBeChosen) {
 // --scale enlarges every pixel of the sheet, in build's preview as in inspect's.
 TEST(PreviewScale, EveryPixelBecomesAnNByNSquare) {
     WorkingFolder folder;
-    const CliRun built = runCli({"build", "--font-file", testing::kDejaVuSansFile, "--height", "12", "--preview",
+    const CliRun built = runCli({"build", "--face", "DejaVu Sans", "--height", "12", "--preview",
                                  "one.png"});
     ASSERT_EQ(built.status, kExitOk) << built.err;
-    ASSERT_EQ(runCli({"build", "--font-file", testing::kDejaVuSansFile, "--height", "12", "--preview", "three.png",
+    ASSERT_EQ(runCli({"build", "--face", "DejaVu Sans", "--height", "12", "--preview", "three.png",
                       "--scale", "3"})
                   .status,
               kExitOk);
