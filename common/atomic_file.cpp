@@ -1,6 +1,11 @@
 #include "common/atomic_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <set>
+#include <string_view>
 #include <filesystem>
 #include <random>
 #include <utility>
@@ -114,10 +119,103 @@ bool failWith(std::string* error, std::string message) {
     return false;
 }
 
+bool allDigits(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool namesTheTarget(const std::string& prefix, const std::string& fileName, const std::string& targetName) {
+    // A long name is shortened to make room for the suffix, by up to a character's bytes more.
+    return prefix == targetName || (fileName.size() + 3 >= kMaxFileNameBytes && prefix.size() < targetName.size() &&
+                                    targetName.compare(0, prefix.size(), prefix) == 0);
+}
+
+// An earlier process's temporary that nobody will finish: its process has
+// ended, or it is older than any write takes.
+constexpr auto kLeftoverAge = std::chrono::minutes(5);
+
+bool isLeftover(const fs::path& path, std::uint32_t owner) {
+    if (owner != 0 && owner != currentProcessId() && !processIsRunning(owner)) {
+        return true;
+    }
+    std::error_code ec;
+    const auto written = fs::last_write_time(path, ec);
+    return !ec && fs::file_time_type::clock::now() - written > kLeftoverAge;
+}
+
+// The earlier temporaries of targetName in folder, of the given kind.
+std::vector<std::pair<fs::path, std::uint32_t>> temporariesIn(const fs::path& folder, const std::string& targetName,
+                                                               fs::file_type kind) {
+    std::vector<std::pair<fs::path, std::uint32_t>> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const auto owner = temporaryOwner(it->path().filename().string(), targetName);
+        std::error_code statusError;
+        if (owner && fs::symlink_status(it->path(), statusError).type() == kind) {
+            found.emplace_back(it->path(), *owner);
+        }
+    }
+    return found;
+}
+
+void removeLeftoverFiles(const std::string& target) {
+    const fs::path path(target);
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    for (const auto& [file, owner] : temporariesIn(folder, path.filename().string(), fs::file_type::regular)) {
+        if (isLeftover(file, owner)) {
+            std::error_code ignored;
+            fs::remove(file, ignored);
+        }
+    }
+}
+
+class OutputCategory : public std::error_category {
+public:
+    const char* name() const noexcept override { return "morvane output"; }
+    std::string message(int) const override { return "another process is writing it; try again once it is done"; }
+};
+
+FolderReplaceTesting& folderTesting() {
+    static FolderReplaceTesting testing;
+    return testing;
+}
+
 }  // namespace
+
+std::error_code targetBusyReason() {
+    static const OutputCategory category;
+    return {1, category};
+}
+
+void setFolderReplaceTesting(FolderReplaceTesting testing) { folderTesting() = testing; }
+
+std::optional<std::uint32_t> temporaryOwner(const std::string& fileName, const std::string& targetName) {
+    constexpr std::string_view kSuffix = ".tmp";
+    if (fileName.size() <= kSuffix.size() ||
+        fileName.compare(fileName.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0) {
+        return std::nullopt;
+    }
+    const std::string body = fileName.substr(0, fileName.size() - kSuffix.size());
+    const std::size_t numberAt = body.rfind('.');
+    if (numberAt == std::string::npos || !allDigits(body.substr(numberAt + 1))) {
+        return std::nullopt;
+    }
+    const std::string rest = body.substr(0, numberAt);
+    const std::size_t ownerAt = rest.rfind('.');
+    if (ownerAt != std::string::npos && allDigits(rest.substr(ownerAt + 1)) && rest.size() - ownerAt <= 11 &&
+        namesTheTarget(rest.substr(0, ownerAt), fileName, targetName)) {
+        return static_cast<std::uint32_t>(std::stoull(rest.substr(ownerAt + 1)));
+    }
+    // Earlier versions named no process.
+    if (namesTheTarget(rest, fileName, targetName)) {
+        return 0u;
+    }
+    return std::nullopt;
+}
 
 std::string temporaryNameFor(const std::string& target, std::uint32_t number) {
     std::string suffix(1, '.');
+    suffix += std::to_string(currentProcessId());
+    suffix += '.';
     suffix += std::to_string(number);
     suffix += ".tmp";
     const std::size_t start = nameStart(target);
@@ -189,6 +287,11 @@ bool AtomicFile::prepare(const std::string& target, std::span<const std::uint8_t
         return fail(error, AtomicFileError::targetReadOnly);
     }
     const std::string replaced = finalTarget(target);
+    if (!lock_.acquire(replaced, nullptr)) {
+        return fail(error, AtomicFileError::cannotCreate,
+                    lock_.busy() ? targetBusyReason() : std::make_error_code(std::errc::permission_denied));
+    }
+    removeLeftoverFiles(replaced);
     const std::string temporary = freeTemporaryName(replaced);
     if (temporary.empty()) {
         return fail(error, AtomicFileError::cannotCreate);
@@ -237,6 +340,7 @@ bool AtomicFile::commit(AtomicFileError* error) {
         return fail(error, AtomicFileError::cannotReplace, renamed);
     }
     temporary_.clear();
+    lock_.release();
     return true;
 }
 
@@ -251,6 +355,7 @@ void AtomicFile::discard() {
         fs::remove(temporary_, ignored);
         temporary_.clear();
     }
+    lock_.release();
 }
 
 bool replaceFile(const std::string& target, std::span<const std::uint8_t> bytes, AtomicFileError* error,
@@ -263,6 +368,79 @@ bool replaceFile(const std::string& target, std::span<const std::uint8_t> bytes,
     return replaced;
 }
 
+namespace {
+
+constexpr const char* kNewFolder = "new";
+constexpr const char* kOldFolder = "old";
+constexpr const char* kJournal = "journal";
+constexpr const char* kJournalHeader = "morvane folder replacement 1";
+
+// A name read back from a journal moves a file only within the folder.
+bool isPlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\\:\0", 4)) == std::string::npos;
+}
+
+// The names a complete journal lists; nothing when there is none, or it is
+// not ours.
+std::optional<std::vector<std::string>> readJournal(const fs::path& staging) {
+    std::ifstream file(staging / kJournal, std::ios::binary);
+    std::string line;
+    if (!file || !std::getline(file, line) || line != kJournalHeader) {
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    while (std::getline(file, line)) {
+        if (!isPlainName(line)) {
+            return std::nullopt;
+        }
+        names.push_back(line);
+    }
+    return names;
+}
+
+// Written whole under another name first: a journal that exists is complete.
+bool writeJournal(const fs::path& staging, const std::vector<std::string>& names, std::error_code& reason) {
+    std::string text = std::string(kJournalHeader) + "\n";
+    for (const std::string& name : names) {
+        text += name + "\n";
+    }
+    const fs::path part = staging / (std::string(kJournal) + ".part");
+    if (!writeNewFile(part, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), reason)) {
+        return false;
+    }
+    reason = renameOver(part.string(), (staging / kJournal).string());
+    return !reason;
+}
+
+// Errors of a swap that say the system or the file system has none.
+bool swapUnsupported(const std::error_code& ec) {
+    return ec == std::errc::function_not_supported || ec == std::errc::invalid_argument ||
+           ec == std::errc::operation_not_supported || ec == std::errc::not_supported ||
+           ec == std::errc::cross_device_link;
+}
+
+// A new file of the folder gets its namesake's mode and, where the process
+// may, its owner, before a byte is in it.
+bool writeLikeNamesake(const fs::path& path, const fs::path& namesake, std::span<const std::uint8_t> bytes,
+                       std::error_code& reason) {
+    std::error_code ec;
+    const fs::file_status seen = fs::symlink_status(namesake, ec);
+    if (!fs::is_regular_file(seen)) {
+        return writeNewFile(path, bytes, reason);
+    }
+    errno = 0;
+    std::FILE* file = std::fopen(path.string().c_str(), "wb");
+    if (file == nullptr) {
+        reason = lastSystemError();
+        return false;
+    }
+    copyOwnerWherePermitted(namesake.string(), path.string());
+    fs::permissions(path, seen.permissions(), fs::perm_options::replace, ec);
+    return writeWhole(file, bytes, reason);
+}
+
+}  // namespace
+
 StagedFolder::~StagedFolder() { discard(); }
 
 void StagedFolder::discard() {
@@ -271,46 +449,228 @@ void StagedFolder::discard() {
         fs::remove_all(staging_, ignored);
         staging_.clear();
     }
+    lock_.release();
+}
+
+bool StagedFolder::step(std::string* error) {
+    const ReplaceStepHook hook = folderTesting().beforeStep;
+    if (hook == nullptr || hook(step_++)) {
+        return true;
+    }
+    return stopped(error);
+}
+
+// As a crash leaves it: nothing removed, nothing put back.
+bool StagedFolder::stopped(std::string* error) {
+    staging_.clear();
+    lock_.release();
+    return failWith(error, "stopped part way");
+}
+
+void StagedFolder::finished() {
+    std::error_code ignored;
+    fs::remove_all(staging_, ignored);
+    staging_.clear();
+    lock_.release();
 }
 
 bool StagedFolder::stage(const std::string& folder, const std::vector<NamedFile>& files, std::string* error) {
     discard();
+    notes_.clear();
+    step_ = 0;
     fs::path target(folder);
     if (!target.has_filename()) {
         target = target.parent_path();  // "fonts/bigfont/" is the folder fonts/bigfont
     }
     std::error_code ec;
-    const fs::file_status status = fs::status(target, ec);
-    targetExists_ = fs::exists(status);
-    fs::path parent;
-    if (targetExists_) {
-        if (!fs::is_directory(status)) {
-            return failWith(error, folder + " exists and is not a folder");
-        }
-        // Beside the folder itself, where a link to it points: renames stay on one file system.
-        parent = fs::canonical(target, ec).parent_path();
-    } else {
-        parent = fs::absolute(target, ec).parent_path();
-        if (ec || !fs::is_directory(parent, ec)) {
-            return failWith(error, "cannot make " + folder + ": the folder " + parent.string() +
-                                       " that would hold it does not exist");
-        }
+    if (fs::exists(fs::status(target, ec)) && !fs::is_directory(fs::status(target, ec))) {
+        return failWith(error, folder + " exists and is not a folder");
     }
-    staging_ = ec ? fs::path() : makeTemporaryFolder((parent / fs::absolute(target, ec).filename()).string());
-    if (staging_.empty()) {
-        return failWith(error, "cannot make a temporary folder in " + parent.string() + " for " + folder);
+    if (const fs::path parent = fs::absolute(target, ec).parent_path();
+        !fs::exists(fs::status(target, ec)) && !fs::is_directory(parent, ec)) {
+        return failWith(error, "cannot make " + folder + ": the folder " + parent.string() +
+                                   " that would hold it does not exist");
+    }
+    // Held before it is looked at: what it holds is what this run replaces.
+    if (!lock_.acquire(target.string(), error)) {
+        return false;
+    }
+    const fs::file_status status = fs::status(target, ec);
+    targetExists_ = fs::is_directory(status);
+    if (fs::exists(status) && !targetExists_) {
+        lock_.release();
+        return failWith(error, folder + " exists and is not a folder");
+    }
+    // The folder itself, where a link to it points: renames stay on one file system.
+    target_ = targetExists_ ? fs::canonical(target, ec) : fs::absolute(target, ec);
+    if (ec || (!targetExists_ && !fs::is_directory(target_.parent_path(), ec))) {
+        lock_.release();
+        return failWith(error, "cannot make " + folder + ": the folder " + target_.parent_path().string() +
+                                   " that would hold it does not exist");
     }
     names_.clear();
+    linked_.clear();
     for (const NamedFile& file : files) {
-        std::error_code reason;
-        if (!writeNewFile(staging_ / file.name, file.bytes, reason)) {
-            discard();
-            return failWith(error, "cannot write " + file.name + " for " + folder + " into " + parent.string() +
-                                       (reason ? ": " + reason.message() : std::string()));
-        }
         names_.push_back(file.name);
     }
-    target_ = target;
+    if (!recoverEarlierRuns(error) || !makeStaging(error) || !linkOtherFiles(error) || !writeFiles(files, error)) {
+        return false;
+    }
+    return true;
+}
+
+// Whatever an earlier run of this folder left: a journaled replacement is
+// finished, the temporary folders of runs that ended are removed.
+bool StagedFolder::recoverEarlierRuns(std::string* error) {
+    const std::string name = target_.filename().string();
+    std::vector<fs::path> places = {target_.parent_path()};
+    if (targetExists_) {
+        places.push_back(target_);
+    }
+    for (const fs::path& place : places) {
+        for (const auto& [staging, owner] : temporariesIn(place, name, fs::file_type::directory)) {
+            // This run holds the folder: no running writer is part way through a journal.
+            if (readJournal(staging)) {
+                if (!finishJournal(staging, error)) {
+                    return false;
+                }
+            } else if (isLeftover(staging, owner)) {
+                std::error_code ignored;
+                fs::remove_all(staging, ignored);
+            }
+        }
+    }
+    return true;
+}
+
+bool StagedFolder::finishJournal(const fs::path& staging, std::string* error) {
+    const auto names = readJournal(staging);
+    std::size_t moves = 0;
+    if (targetExists_) {
+        for (const std::string& name : *names) {
+            const fs::path from = staging / kNewFolder / name;
+            std::error_code ec;
+            if (!fs::exists(fs::symlink_status(from, ec))) {
+                continue;  // moved in before the run stopped
+            }
+            if (const std::error_code moved = renameOver(from.string(), (target_ / name).string())) {
+                return failWith(error, "cannot finish replacing the files of " + target_.string() +
+                                           ", which an earlier run left part done in " + staging.string() + ": " +
+                                           moved.message());
+            }
+            ++moves;
+        }
+    }
+    if (moves > 0) {
+        notes_.push_back(target_.string() + ": an earlier run was stopped while it replaced the folder's files; its " +
+                         "replacement is now finished");
+    }
+    std::error_code ignored;
+    fs::remove_all(staging, ignored);
+    return true;
+}
+
+// Beside the folder where the two can be swapped; inside it where nothing
+// beside it shares its file system or may be written.
+bool StagedFolder::makeStaging(std::string* error) {
+    const FolderReplaceTesting& testing = folderTesting();
+    const bool inside = targetExists_ && isMountPoint(target_.string());
+    journal_ = targetExists_ && (testing.journalOnly || inside);
+    const std::string name = target_.filename().string();
+    if (!inside) {
+        if (!step(error)) {
+            return false;
+        }
+        staging_ = makeTemporaryFolder((target_.parent_path() / name).string());
+    }
+    if (staging_.empty() && targetExists_) {
+        journal_ = true;
+        if (!step(error)) {
+            return false;
+        }
+        staging_ = makeTemporaryFolder((target_ / name).string());
+    }
+    if (staging_.empty()) {
+        lock_.release();
+        return failWith(error, "cannot make a temporary folder in " + target_.parent_path().string() + " for " +
+                                   target_.string());
+    }
+    std::error_code ec;
+    if (!step(error)) {
+        return false;
+    }
+    if (!fs::create_directory(staging_ / kNewFolder, ec) || ec) {
+        discard();
+        return failWith(error, "cannot make a temporary folder in " + staging_.parent_path().string() + ": " +
+                                   ec.message());
+    }
+    return true;
+}
+
+// The folder's other files go with the new ones into the folder that takes
+// its place; where one cannot (a folder, a file system without links, a
+// file not ours to link), the files are moved in instead, under a journal.
+bool StagedFolder::linkOtherFiles(std::string* error) {
+    if (!targetExists_ || journal_) {
+        return true;
+    }
+    const std::set<std::string> written(names_.begin(), names_.end());
+    const fs::path staged = staging_ / kNewFolder;
+    std::error_code ec;
+    for (fs::directory_iterator it(target_, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (written.count(name) != 0) {
+            continue;
+        }
+        if (!step(error)) {
+            return false;
+        }
+        std::error_code linkError;
+        if (fs::is_directory(fs::symlink_status(it->path(), linkError))) {
+            return switchToJournal(error);
+        }
+        fs::create_hard_link(it->path(), staged / name, linkError);
+        if (linkError) {
+            return switchToJournal(error);
+        }
+        linked_.push_back(name);
+    }
+    if (ec) {
+        discard();
+        return failWith(error, "cannot list " + target_.string() + ": " + ec.message());
+    }
+    // The new folder stands where the old one did, with its mode and owner.
+    copyOwnerWherePermitted(target_.string(), staged.string());
+    fs::permissions(staged, fs::status(target_, ec).permissions(), fs::perm_options::replace, ec);
+    return true;
+}
+
+bool StagedFolder::switchToJournal(std::string* error) {
+    for (const std::string& name : linked_) {
+        if (!step(error)) {
+            return false;
+        }
+        std::error_code ignored;
+        fs::remove(staging_ / kNewFolder / name, ignored);
+    }
+    linked_.clear();
+    journal_ = true;
+    return true;
+}
+
+bool StagedFolder::writeFiles(const std::vector<NamedFile>& files, std::string* error) {
+    for (const NamedFile& file : files) {
+        if (!step(error)) {
+            return false;
+        }
+        std::error_code reason;
+        if (!writeLikeNamesake(staging_ / kNewFolder / file.name, target_ / file.name, file.bytes, reason)) {
+            const std::string where = staging_.parent_path().string();
+            discard();
+            return failWith(error, "cannot write " + file.name + " for " + target_.string() + " into " + where +
+                                       (reason ? ": " + reason.message() : std::string()));
+        }
+    }
     return true;
 }
 
@@ -319,43 +679,130 @@ bool StagedFolder::commit(std::string* error, RenamePath rename) {
         return failWith(error, "nothing to write");
     }
     if (!targetExists_) {
-        if (const std::error_code ec = rename(staging_.string(), target_.string())) {
+        if (!step(error)) {
+            return false;
+        }
+        if (const std::error_code ec = rename((staging_ / kNewFolder).string(), target_.string())) {
             discard();
             return failWith(error, "cannot put the new folder in place as " + target_.string() + ": " + ec.message());
         }
-        staging_.clear();
+        if (!step(error)) {
+            return false;
+        }
+        finished();
         return true;
     }
-    return moveIntoExistingFolder(error, rename);
+    if (!journal_) {
+        bool swapped = false;
+        if (!swapFolders(error, swapped)) {
+            return false;
+        }
+        if (swapped) {
+            carryBackLateFiles();
+            if (!step(error)) {
+                return false;
+            }
+            finished();  // the old folder goes with the temporary one
+            return true;
+        }
+    }
+    return commitWithJournal(error, rename);
 }
 
-// Each file replaces its namesake in one rename; the file it replaces is
-// kept (a second link, or a copy) until every file is in, so that a failure
-// can put the folder back as it was.
-bool StagedFolder::moveIntoExistingFolder(std::string* error, RenamePath rename) {
-    const fs::path kept = staging_ / "replaced";
-    std::error_code ec;
-    if (!fs::create_directory(kept, ec) || ec) {
+bool StagedFolder::swapFolders(std::string* error, bool& swapped) {
+    if (!step(error)) {
+        return false;
+    }
+    const std::error_code ec = exchangeFolders((staging_ / kNewFolder).string(), target_.string());
+    if (!ec) {
+        swapped = true;
+        return true;
+    }
+    if (!swapUnsupported(ec)) {
         discard();
-        return failWith(error, "cannot make a temporary folder beside " + target_.string() + ": nothing was written");
+        return failWith(error, "cannot put the new folder in place as " + target_.string() + ": " + ec.message() +
+                                   "; it is left as it was");
+    }
+    if (!switchToJournal(error)) {
+        return false;
+    }
+    std::error_code made;
+    fs::create_directory(staging_ / kOldFolder, made);
+    return true;
+}
+
+// A file put in the folder while the new one was made is in the old one now.
+void StagedFolder::carryBackLateFiles() {
+    const fs::path old = staging_ / kNewFolder;
+    std::error_code ec;
+    std::vector<fs::path> late;
+    for (fs::directory_iterator it(old, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code statusError;
+        if (!fs::exists(fs::symlink_status(target_ / it->path().filename(), statusError))) {
+            late.push_back(it->path());
+        }
+    }
+    for (const fs::path& file : late) {
+        renameOver(file.string(), (target_ / file.filename()).string());
+    }
+}
+
+// Each file replaces its namesake in one rename, once the journal says the
+// replacement is begun; the file it replaces is kept (a second link, or a
+// copy) until every file is in, so that a failure can put the folder back.
+bool StagedFolder::commitWithJournal(std::string* error, RenamePath rename) {
+    const fs::path kept = staging_ / kOldFolder;
+    const fs::path staged = staging_ / kNewFolder;
+    std::error_code ec;
+    if (!step(error)) {
+        return false;
+    }
+    if ((!fs::create_directory(kept, ec) && !fs::is_directory(kept)) || ec) {
+        discard();
+        return failWith(error, "cannot make a temporary folder for " + target_.string() + ": nothing was written");
+    }
+    for (const std::string& name : names_) {
+        const fs::path destination = target_ / name;
+        if (!fs::exists(fs::symlink_status(destination, ec))) {
+            continue;
+        }
+        if (!step(error)) {
+            return false;
+        }
+        if (!keepCopy(destination, kept / name, ec)) {
+            discard();
+            return failWith(error, "cannot keep " + destination.string() + " while replacing it: " + ec.message() +
+                                       "; nothing was written");
+        }
+    }
+    if (!step(error)) {
+        return false;
+    }
+    std::error_code journalError;
+    if (!writeJournal(staging_, names_, journalError)) {
+        discard();
+        return failWith(error, "cannot write the journal of replacing " + target_.string() + ": " +
+                                   journalError.message() + "; nothing was written");
     }
     std::vector<std::pair<std::string, bool>> moved;  // name, whether it replaced a file
     std::string problem;
     for (const std::string& name : names_) {
+        if (!step(error)) {
+            return false;
+        }
         const fs::path destination = target_ / name;
         const bool replaces = fs::exists(fs::symlink_status(destination, ec));
-        if (replaces && !keepCopy(destination, kept / name, ec)) {
-            problem = "cannot keep " + destination.string() + " while replacing it: " + ec.message();
-            break;
-        }
-        if (const std::error_code moveError = rename((staging_ / name).string(), destination.string())) {
+        if (const std::error_code moveError = rename((staged / name).string(), destination.string())) {
             problem = "cannot move " + name + " into " + target_.string() + ": " + moveError.message();
             break;
         }
         moved.emplace_back(name, replaces);
     }
     if (problem.empty()) {
-        discard();
+        if (!step(error)) {
+            return false;
+        }
+        finished();
         return true;
     }
     bool restored = true;
@@ -368,8 +815,14 @@ bool StagedFolder::moveIntoExistingFolder(std::string* error, RenamePath rename)
         }
     }
     if (!restored) {
-        const std::string keptText = kept.string();
-        staging_.clear();  // it holds the only copies of what the folder held
+        // Out of the way of any later run, under a name no run removes: it
+        // holds the only copies of what the folder held.
+        std::error_code ignored;
+        fs::remove(staging_ / kJournal, ignored);
+        const std::string keptText = staging_.string() + ".kept";
+        renameOver(staging_.string(), keptText);
+        staging_.clear();
+        lock_.release();
         return failWith(error, problem + "; " + target_.string() +
                                    " could not be put back wholly: the files it held are kept in " + keptText);
     }
