@@ -13,6 +13,7 @@
 #include "common/target_lock.h"
 
 #ifdef _WIN32
+#include <windows.h>
 #include <process.h>
 #else
 #include <dirent.h>
@@ -153,8 +154,15 @@ bool replaceKilledAt(const fs::path& target, int step, bool journalOnly) {
 }
 #endif
 
+// Windows has no swap: there every replacement of a folder keeps a journal.
+#ifdef _WIN32
+constexpr bool kWays[] = {true};
+#else
+constexpr bool kWays[] = {false, true};
+#endif
+
 TEST_F(StagedFolderTest, AReplacementKilledAtAnyStepLeavesTheOldFolderOrTheNew) {
-    for (const bool journalOnly : {false, true}) {
+    for (const bool journalOnly : kWays) {
         SCOPED_TRACE(journalOnly ? "with a journal" : "swapped");
         int oldSeen = 0;
         int newSeen = 0;
@@ -256,13 +264,37 @@ TEST_F(StagedFolderTest, FoldersNewOrHoldingFoldersOfTheirOwnAreReplacedWhole) {
     }
 }
 
+// The id of a process that has run and ended.
+std::string endedProcessId() {
+#ifdef _WIN32
+    wchar_t command[] = L"cmd.exe /c exit 0";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                          &process)) {
+        return "0";
+    }
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return std::to_string(process.dwProcessId);
+#else
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(child, nullptr, 0);
+    return std::to_string(child);
+#endif
+}
+
 TEST_F(StagedFolderTest, AJournalOnlyMovesFilesWithinTheFolder) {
     writeFolder(target_, kOld);
     // An earlier run's journal, forged to move a file out of the folder.
-    const fs::path forged = folder_ / "ff.1.7.tmp";
+    const fs::path forged = folder_ / ("ff." + endedProcessId() + ".7.tmp");
     writeFolder(forged / "new", {{"evil", "x"}});
     std::ofstream(forged / "journal", std::ios::binary) << "morvane folder replacement 1\n../evil\n";
-    fs::last_write_time(forged, fs::file_time_type::clock::now() - std::chrono::hours(1));
     std::string error;
     ASSERT_TRUE(replace(&error)) << error;
     EXPECT_EQ(contentsOf(target_), kNew);
@@ -279,15 +311,7 @@ TEST_F(StagedFolderTest, LeftoversOfEarlierRunsAreRemovedOnTheNextWrite) {
         ::getpid()
 #endif
     );
-    std::string ended = "999999";
-#ifndef _WIN32
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::_exit(0);
-    }
-    ::waitpid(child, nullptr, 0);
-    ended = std::to_string(child);
-#endif
+    const std::string ended = endedProcessId();
     const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(10);
     const struct {
         std::string name;
@@ -296,18 +320,20 @@ TEST_F(StagedFolderTest, LeftoversOfEarlierRunsAreRemovedOnTheNextWrite) {
         bool removed;
     } cases[] = {
         {"ff." + self + ".1.tmp", true, false, false},    // this process's own, in use
+        {"ff." + ended + ".11.tmp", true, false, true},   // its process has ended
+        {"ff.4.tmp", true, false, false},
+        {"ff." + ended + ".7.tmp", false, false, false},  // a file: no folder's temporary
+        {"target." + self + ".8.tmp", false, true, true}, // a file's temporary, minutes old
+        {"target." + self + ".9.tmp", false, false, false},
+        {"target." + ended + ".12.tmp", false, false, true},
+        {"target." + ended + ".10.tmp", true, false, false},
+        {"fg." + ended + ".6.tmp", true, false, false},   // another target's
+        {"ff.old.tmp", true, false, false},               // not a name of ours
+#ifndef _WIN32
+        // (Windows's runtime sets no folder's times.)
         {"ff." + self + ".2.tmp", true, true, true},      // minutes old
         {"ff.3.tmp", true, true, true},                   // named as earlier versions did
-        {"ff.4.tmp", true, false, false},
-        {"fg.5.6.tmp", true, true, false},                // another target's
-        {"ff.old.tmp", true, true, false},                // not a name of ours
-        {"ff." + self + ".7.tmp", false, true, false},    // a file: no folder's temporary
-        {"target." + self + ".8.tmp", false, true, true}, // a file's temporary
-        {"target." + self + ".9.tmp", false, false, false},
-        {"target." + self + ".10.tmp", true, true, false},
-#ifndef _WIN32
-        {"ff." + ended + ".11.tmp", true, false, true},   // its process has ended
-        {"target." + ended + ".12.tmp", false, false, true},
+        {"fg.5.6.tmp", true, true, false},
 #endif
     };
     for (const auto& c : cases) {
