@@ -288,8 +288,7 @@ bool AtomicFile::prepare(const std::string& target, std::span<const std::uint8_t
     }
     const std::string replaced = finalTarget(target);
     if (!lock_.acquire(replaced, nullptr)) {
-        return fail(error, AtomicFileError::cannotCreate,
-                    lock_.busy() ? targetBusyReason() : std::make_error_code(std::errc::permission_denied));
+        return fail(error, AtomicFileError::cannotCreate, targetBusyReason());
     }
     removeLeftoverFiles(replaced);
     const std::string temporary = freeTemporaryName(replaced);

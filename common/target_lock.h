@@ -23,17 +23,15 @@ public:
     TargetLock& operator=(const TargetLock&) = delete;
 
     // False, with the reason in error, when another process still holds the
-    // target after the wait, or no hold can be taken. A target that is
-    // written into (a device, a FIFO) is never held.
+    // target after the wait. Where nothing can be held (a device or a FIFO,
+    // which is written into; a folder we may not read; a file system without
+    // locks) it is true, with held() false: the write goes ahead unheld.
     bool acquire(const std::string& target, std::string* error);
     void release();
     bool held() const { return held_; }
-    // Whether the last acquire() failed because another process held on.
-    bool busy() const { return busy_; }
 
 private:
     bool held_ = false;
-    bool busy_ = false;
     std::uint64_t device_ = 0;  // what is held: a file's device and inode
     std::uint64_t inode_ = 0;
     void* mutex_ = nullptr;     // on Windows, the mutex's handle

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <thread>
@@ -66,17 +65,16 @@ std::chrono::milliseconds targetLockWait() { return lockWait(); }
 
 bool TargetLock::acquire(const std::string& target, std::string* error) {
     release();
-    busy_ = false;
     const auto deadline = std::chrono::steady_clock::now() + lockWait();
     for (;;) {
         bool exists = false;
         const std::string path = heldPath(target, exists);
+        // Nothing to hold (a device or a FIFO, written into; a folder that
+        // is missing, or ours to write but not to read): the write goes
+        // ahead as it would anyway, and fails where it must.
         struct stat seen {};
-        if (::stat(path.c_str(), &seen) != 0) {
-            return fail(error, "cannot find " + path + " to write " + target + ": " + std::strerror(errno));
-        }
-        if (!S_ISREG(seen.st_mode) && !S_ISDIR(seen.st_mode)) {
-            return true;  // a device or a FIFO: written into, never replaced
+        if (::stat(path.c_str(), &seen) != 0 || (!S_ISREG(seen.st_mode) && !S_ISDIR(seen.st_mode))) {
+            return true;
         }
         int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (descriptor < 0 && exists) {
@@ -84,7 +82,7 @@ bool TargetLock::acquire(const std::string& target, std::string* error) {
             descriptor = ::open(fs::absolute(fs::path(path)).parent_path().c_str(), O_RDONLY | O_CLOEXEC);
         }
         if (descriptor < 0) {
-            return fail(error, "cannot take hold of " + target + " for writing: " + std::strerror(errno));
+            return true;
         }
         struct stat opened {};
         ::fstat(descriptor, &opened);
@@ -102,11 +100,10 @@ bool TargetLock::acquire(const std::string& target, std::string* error) {
             const int reason = errno;
             ::close(descriptor);
             if (reason != EWOULDBLOCK) {
-                return fail(error, "cannot take hold of " + target + " for writing: " + std::strerror(reason));
+                return true;  // a file system without locks (some network ones)
             }
             if (std::chrono::steady_clock::now() >= deadline) {
-                busy_ = true;
-        return fail(error, "cannot write " + target + ": another process is writing it; try again once it is done");
+                return fail(error, "cannot write " + target + ": another process is writing it; try again once it is done");
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             continue;

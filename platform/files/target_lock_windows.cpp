@@ -47,16 +47,14 @@ std::chrono::milliseconds targetLockWait() { return lockWait(); }
 
 bool TargetLock::acquire(const std::string& target, std::string* error) {
     release();
-    busy_ = false;
     HANDLE mutex = ::CreateMutexW(nullptr, FALSE, mutexName(target).c_str());
     if (mutex == nullptr) {
-        return fail(error, "cannot take hold of " + target + " for writing");
+        return true;  // nothing to hold: the write goes ahead unheld
     }
     // The mutex is the thread's: a process's own outputs never wait for each other.
     const DWORD waited = ::WaitForSingleObject(mutex, static_cast<DWORD>(lockWait().count()));
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
         ::CloseHandle(mutex);
-        busy_ = true;
         return fail(error, "cannot write " + target + ": another process is writing it; try again once it is done");
     }
     mutex_ = mutex;

@@ -15,6 +15,8 @@
 #ifdef _WIN32
 #include <windows.h>
 #include <process.h>
+
+#include <thread>
 #else
 #include <dirent.h>
 #include <fcntl.h>
@@ -382,7 +384,32 @@ TEST_F(StagedFolderTest, TemporaryNamesAreKnownByTheirTarget) {
     }
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+// A hold is a thread's: one that holds the folder stands for another process.
+TEST_F(StagedFolderTest, AWriterThatCannotWaitSaysAnotherProcessIsWriting) {
+    writeFolder(target_, kOld);
+    HANDLE held = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE go = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread holder([&] {
+        TargetLock lock;
+        lock.acquire(target_.string(), nullptr);
+        ::SetEvent(held);
+        ::WaitForSingleObject(go, INFINITE);
+    });
+    ::WaitForSingleObject(held, INFINITE);
+    setTargetLockWait(std::chrono::milliseconds(0));
+    std::string error;
+    EXPECT_FALSE(replace(&error));
+    EXPECT_NE(error.find("another process is writing it"), std::string::npos) << error;
+    EXPECT_EQ(contentsOf(target_), kOld);
+    ::SetEvent(go);
+    holder.join();
+    ::CloseHandle(held);
+    ::CloseHandle(go);
+    EXPECT_TRUE(replace(&error)) << error;
+    EXPECT_EQ(contentsOf(target_), kNew);
+}
+#else
 TEST_F(StagedFolderTest, ReplacedFilesAndTheFolderKeepTheirModes) {
     for (const bool journalOnly : {false, true}) {
         SCOPED_TRACE(journalOnly ? "with a journal" : "swapped");
