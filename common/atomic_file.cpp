@@ -379,12 +379,14 @@ bool isPlainName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\\:\0", 4)) == std::string::npos;
 }
 
-// The names a complete journal lists; nothing when there is none, or it is
-// not ours.
-std::optional<std::vector<std::string>> readJournal(const fs::path& staging) {
+// The names a complete journal of the folder named folderName lists;
+// nothing when there is none, or it is not ours. (A long name is shortened in
+// the temporary's: the journal says which folder it is of.)
+std::optional<std::vector<std::string>> readJournal(const fs::path& staging, const std::string& folderName) {
     std::ifstream file(staging / kJournal, std::ios::binary);
     std::string line;
-    if (!file || !std::getline(file, line) || line != kJournalHeader) {
+    if (!file || !std::getline(file, line) || line != kJournalHeader || !std::getline(file, line) ||
+        line != folderName) {
         return std::nullopt;
     }
     std::vector<std::string> names;
@@ -398,8 +400,9 @@ std::optional<std::vector<std::string>> readJournal(const fs::path& staging) {
 }
 
 // Written whole under another name first: a journal that exists is complete.
-bool writeJournal(const fs::path& staging, const std::vector<std::string>& names, std::error_code& reason) {
-    std::string text = std::string(kJournalHeader) + "\n";
+bool writeJournal(const fs::path& staging, const std::string& folderName, const std::vector<std::string>& names,
+                  std::error_code& reason) {
+    std::string text = std::string(kJournalHeader) + "\n" + folderName + "\n";
     for (const std::string& name : names) {
         text += name + "\n";
     }
@@ -500,6 +503,11 @@ bool StagedFolder::stage(const std::string& folder, const std::vector<NamedFile>
         lock_.release();
         return failWith(error, folder + " exists and is not a folder");
     }
+    // A swap would go past a read-only mark, as a rename over a file would.
+    if (targetExists_ && (status.permissions() & fs::perms::owner_write) == fs::perms::none) {
+        lock_.release();
+        return failWith(error, folder + " is read-only and is left alone: nothing was written");
+    }
     // The folder itself, where a link to it points: renames stay on one file system.
     target_ = targetExists_ ? fs::canonical(target, ec) : fs::absolute(target, ec);
     if (ec || (!targetExists_ && !fs::is_directory(target_.parent_path(), ec))) {
@@ -529,7 +537,7 @@ bool StagedFolder::recoverEarlierRuns(std::string* error) {
     for (const fs::path& place : places) {
         for (const auto& [staging, owner] : temporariesIn(place, name, fs::file_type::directory)) {
             // This run holds the folder: no running writer is part way through a journal.
-            if (readJournal(staging)) {
+            if (readJournal(staging, name)) {
                 if (!finishJournal(staging, error)) {
                     return false;
                 }
@@ -543,7 +551,7 @@ bool StagedFolder::recoverEarlierRuns(std::string* error) {
 }
 
 bool StagedFolder::finishJournal(const fs::path& staging, std::string* error) {
-    const auto names = readJournal(staging);
+    const auto names = readJournal(staging, target_.filename().string());
     std::size_t moves = 0;
     if (targetExists_) {
         for (const std::string& name : *names) {
@@ -638,9 +646,6 @@ bool StagedFolder::linkOtherFiles(std::string* error) {
         discard();
         return failWith(error, "cannot list " + target_.string() + ": " + ec.message());
     }
-    // The new folder stands where the old one did, with its mode and owner.
-    copyOwnerWherePermitted(target_.string(), staged.string());
-    fs::permissions(staged, fs::status(target_, ec).permissions(), fs::perm_options::replace, ec);
     return true;
 }
 
@@ -712,7 +717,12 @@ bool StagedFolder::swapFolders(std::string* error, bool& swapped) {
     if (!step(error)) {
         return false;
     }
-    const std::error_code ec = exchangeFolders((staging_ / kNewFolder).string(), target_.string());
+    // The new folder stands where the old one did, with its mode and owner.
+    const fs::path staged = staging_ / kNewFolder;
+    std::error_code modeError;
+    copyOwnerWherePermitted(target_.string(), staged.string());
+    fs::permissions(staged, fs::status(target_, modeError).permissions(), fs::perm_options::replace, modeError);
+    const std::error_code ec = exchangeFolders(staged.string(), target_.string());
     if (!ec) {
         swapped = true;
         return true;
@@ -778,7 +788,7 @@ bool StagedFolder::commitWithJournal(std::string* error, RenamePath rename) {
         return false;
     }
     std::error_code journalError;
-    if (!writeJournal(staging_, names_, journalError)) {
+    if (!writeJournal(staging_, target_.filename().string(), names_, journalError)) {
         discard();
         return failWith(error, "cannot write the journal of replacing " + target_.string() + ": " +
                                    journalError.message() + "; nothing was written");

@@ -296,7 +296,7 @@ TEST_F(StagedFolderTest, AJournalOnlyMovesFilesWithinTheFolder) {
     // An earlier run's journal, forged to move a file out of the folder.
     const fs::path forged = folder_ / ("ff." + endedProcessId() + ".7.tmp");
     writeFolder(forged / "new", {{"evil", "x"}});
-    std::ofstream(forged / "journal", std::ios::binary) << "morvane folder replacement 1\n../evil\n";
+    std::ofstream(forged / "journal", std::ios::binary) << "morvane folder replacement 1\nff\n../evil\n";
     std::string error;
     ASSERT_TRUE(replace(&error)) << error;
     EXPECT_EQ(contentsOf(target_), kNew);
@@ -468,6 +468,17 @@ std::optional<Contents> contentsAt(const fs::path& folder) {
                       read.st_dev == now.st_dev && read.st_ino == now.st_ino;
     ::closedir(listing);
     return same ? std::optional<Contents>(contents) : std::nullopt;
+}
+
+TEST_F(StagedFolderTest, AReadOnlyFolderIsLeftAlone) {
+    writeFolder(target_, kOld);
+    ::chmod(target_.c_str(), 0555);
+    std::string error;
+    EXPECT_FALSE(replace(&error));
+    EXPECT_NE(error.find("ff is read-only and is left alone"), std::string::npos) << error;
+    ::chmod(target_.c_str(), 0755);
+    EXPECT_EQ(contentsOf(target_), kOld);
+    EXPECT_EQ(besideTarget(), std::vector<std::string>{"ff"});
 }
 
 // Two processes replace one folder with fonts of their own, many times over:
