@@ -485,7 +485,6 @@ TEST_F(StagedFolderTest, AReadOnlyFolderIsLeftAlone) {
 // each waits for the other, and the folder is always one font whole, also
 // while they work.
 TEST_F(StagedFolderTest, TwoWritersOfOneFolderTakeTurns) {
-    writeFolder(target_, kOld);
     const auto fontOf = [](char writer) {
         Contents font;
         for (const char* name : {"0041.png", "0042.png", "0043.png", "font.inf"}) {
@@ -493,41 +492,49 @@ TEST_F(StagedFolderTest, TwoWritersOfOneFolderTakeTurns) {
         }
         return font;
     };
-    std::vector<pid_t> writers;
-    for (const char writer : {'a', 'b'}) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            bool all = true;
-            for (int round = 0; round < 30; ++round) {
-                StagedFolder staged;
-                all = staged.stage(target_.string(), filesOf(fontOf(writer)), nullptr) && staged.commit(nullptr) && all;
-            }
-            ::_exit(all ? 0 : 1);
-        }
-        writers.push_back(child);
-    }
     const auto whole = [&](Contents seen) {
         seen.erase("readme.txt");
         return seen == fontOf('a') || seen == fontOf('b') ||
                seen == Contents{{"0041.png", "old A"}, {"0042.png", "old B"}, {"font.inf", "old inf"}};
     };
-    int looks = 0;
-    for (int running = 2; running > 0; ++looks) {
-        if (const auto seen = contentsAt(target_)) {
-            EXPECT_TRUE(whole(*seen)) << "look " << looks;
+    for (const bool journalOnly : kWays) {
+        SCOPED_TRACE(journalOnly ? "with a journal" : "swapped");
+        fs::remove_all(target_);
+        writeFolder(target_, kOld);
+        std::vector<pid_t> writers;
+        for (const char writer : {'a', 'b'}) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                setFolderReplaceTesting({nullptr, journalOnly});
+                bool all = true;
+                for (int round = 0; round < 30; ++round) {
+                    StagedFolder staged;
+                    all = staged.stage(target_.string(), filesOf(fontOf(writer)), nullptr) &&
+                          staged.commit(nullptr) && all;
+                }
+                ::_exit(all ? 0 : 1);
+            }
+            writers.push_back(child);
         }
-        int status = 0;
-        for (pid_t& writer : writers) {
-            if (writer > 0 && ::waitpid(writer, &status, WNOHANG) == writer) {
-                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed";
-                writer = 0;
-                --running;
+        int looks = 0;
+        for (int running = 2; running > 0; ++looks) {
+            // Files moved in one by one are seen part way; a swap never is.
+            if (const auto seen = contentsAt(target_); seen && !journalOnly) {
+                EXPECT_TRUE(whole(*seen)) << "look " << looks;
+            }
+            int status = 0;
+            for (pid_t& writer : writers) {
+                if (writer > 0 && ::waitpid(writer, &status, WNOHANG) == writer) {
+                    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed";
+                    writer = 0;
+                    --running;
+                }
             }
         }
+        EXPECT_TRUE(whole(contentsOf(target_)));
+        EXPECT_EQ(contentsOf(target_).at("readme.txt"), "mine");
+        EXPECT_EQ(besideTarget(), std::vector<std::string>{"ff"});
     }
-    EXPECT_TRUE(whole(contentsOf(target_)));
-    EXPECT_EQ(contentsOf(target_).at("readme.txt"), "mine");
-    EXPECT_EQ(besideTarget(), std::vector<std::string>{"ff"});
 }
 
 // Another process holds the folder and its file beside it: a writer that
