@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/target_lock.h"
+#include "common/temporary_files.h"
 
 namespace morvane {
 
@@ -75,21 +76,6 @@ std::error_code targetBusyReason();
 // system said of a failure.
 bool replaceFile(const std::string& target, std::span<const std::uint8_t> bytes, AtomicFileError* error = nullptr,
                  std::error_code* reason = nullptr);
-
-// The longest name a temporary may have: NAME_MAX on Linux's file systems,
-// and the limit of NTFS and FAT's long names (255 UTF-16 units).
-inline constexpr std::size_t kMaxFileNameBytes = 255;
-
-// The name of a new temporary for target, in target's folder: the target's
-// name, the process's id and the given number ("NAME.PID.NUMBER.tmp"); the
-// target's own name is shortened so that the whole stays within
-// kMaxFileNameBytes.
-std::string temporaryNameFor(const std::string& target, std::uint32_t number);
-
-// When fileName is one of temporaryNameFor's names for a target named
-// targetName (a name, not a path): the id of the process that made it, 0
-// where the name holds none.
-std::optional<std::uint32_t> temporaryOwner(const std::string& fileName, const std::string& targetName);
 
 // Renames from over to in one step, a file or a folder; what the system said
 // when it could not. On Windows a file held open by another process (a virus

@@ -103,7 +103,8 @@ bool TargetLock::acquire(const std::string& target, std::string* error) {
                 return true;  // a file system without locks (some network ones)
             }
             if (std::chrono::steady_clock::now() >= deadline) {
-                return fail(error, "cannot write " + target + ": another process is writing it; try again once it is done");
+                return fail(error,
+                            "cannot write " + target + ": another process is writing it; try again once it is done");
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             continue;
