@@ -303,6 +303,30 @@ TEST_F(StagedFolderTest, AJournalOnlyMovesFilesWithinTheFolder) {
     EXPECT_EQ(besideTarget(), std::vector<std::string>{"ff"});
 }
 
+// As a run killed part way through its journal leaves it, with its
+// temporary folder inside the folder (a mount point's): one file moved in,
+// one still to move.
+TEST_F(StagedFolderTest, AJournalInsideTheFolderIsFinishedByTheNextWrite) {
+    writeFolder(target_, kOld);
+    const fs::path staging = target_ / ("ff." + endedProcessId() + ".3.tmp");
+    writeFolder(staging / "new", {{"font.inf", "new inf"}});
+    writeFolder(staging / "old", {{"0041.png", "old A"}, {"font.inf", "old inf"}});
+    std::ofstream(target_ / "0041.png", std::ios::binary) << "new A";
+    std::ofstream(target_ / "0043.png", std::ios::binary) << "new C";
+    std::ofstream(staging / "journal", std::ios::binary)
+        << "morvane folder replacement 1\nff\n0041.png\n0043.png\nfont.inf\n";
+    StagedFolder next;
+    std::string error;
+    ASSERT_TRUE(next.stage(target_.string(), filesOf({{"0044.png", "D"}}), &error)) << error;
+    EXPECT_EQ(contentsOf(target_), kNew);
+    ASSERT_EQ(next.notes().size(), 1u);
+    EXPECT_NE(next.notes()[0].find("an earlier run was stopped while it replaced the folder's files"),
+              std::string::npos);
+    next.discard();
+    EXPECT_EQ(contentsOf(target_), kNew);
+    EXPECT_EQ(besideTarget(), std::vector<std::string>{"ff"});
+}
+
 // Earlier runs' temporaries: removed when their process has ended or they
 // are minutes old, and only those of this target.
 TEST_F(StagedFolderTest, LeftoversOfEarlierRunsAreRemovedOnTheNextWrite) {
@@ -605,8 +629,12 @@ TEST_F(StagedFolderTest, AFolderThatIsAMountPointOrBesideNothingWritableIsReplac
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) != 77) {
+    const bool mounted = WEXITSTATUS(status) != 77;
+    if (mounted) {
         EXPECT_EQ(WEXITSTATUS(status), 0) << "1: failed, 2: not the new font";
+    }
+    if (!mounted && ::geteuid() == 0) {
+        GTEST_SKIP() << "no file system can be mounted here, and every folder is writable";
     }
     if (::geteuid() != 0) {
         fs::remove_all(target_);
