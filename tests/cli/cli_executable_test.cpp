@@ -61,7 +61,7 @@ TEST(CliExecutable, BuildsInspectsAndFails) {
     EXPECT_EQ(wrong.err, "morvane-cli build: --height: \"2x\" is not a whole number\n");
     const ProgramRun missing = runProgram("inspect nothing.fon2");
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "morvane-cli inspect: cannot read nothing.fon2\n");
+    EXPECT_EQ(missing.err, "morvane-cli inspect: cannot read nothing.fon2: it does not exist\n");
 }
 
 // Standard output as the output, redirected to a file or into a pipe: it
