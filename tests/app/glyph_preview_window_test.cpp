@@ -58,15 +58,9 @@ class GlyphPreviewWindowTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        // Wide enough that the labels (right edge - 350) stay clear of the preview.
-        resizeClient(1000, 760);
-    }
-
-    static void resizeClient(int width, int height) {
-        RECT frame{0, 0, width, height};
-        ::AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
-        ::SetWindowPos(window().window, HWND_TOP, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                       SWP_NOMOVE);
+        // Wide enough that the labels (right edge - 350) stay clear of the
+        // preview, small enough for a display of 1024 x 768.
+        resizeClient(1000, 700);
     }
 
     ClientPixels paint(GlyphFont font) {
@@ -135,7 +129,6 @@ TEST_F(GlyphPreviewWindowTest, GlyphsShowTheirGreysInsideRedFramesInRowsOf17) {
 // A height of 120 through the window, as a user makes it: the columns stand
 // the widest glyph plus 5 apart and every frame is whole, none drawn over.
 TEST_F(GlyphPreviewWindowTest, AHeightOf120GivesColumnsThatNeverOverlap) {
-    resizeClient(1270, 900);
     ::SetWindowTextW(window().heightField, L"120");
     clickCreate();
     ASSERT_TRUE(applicationState().currentGlyphFont.has_value());
@@ -149,11 +142,7 @@ TEST_F(GlyphPreviewWindowTest, AHeightOf120GivesColumnsThatNeverOverlap) {
     const int pitch = widest + 5;
     EXPECT_EQ(previewPitch(font), pitch);
     const ClientPixels pixels = repaint();
-    // The controls stand where the window's first width put them.
-    RECT controls{};
-    ::GetWindowRect(window().typefaceList, &controls);
-    ::MapWindowPoints(nullptr, window().window, reinterpret_cast<POINT*>(&controls), 2);
-    const int clear = std::min<int>(controls.left, pixels.width() - 350);
+    const int clear = pixels.width() - kLabelOffset;  // the labels, left of the controls
     int checked = 0;
     for (int i = 0; i < 17; ++i) {
         const Glyph& glyph = font.glyphs[static_cast<std::size_t>(i)];
@@ -172,7 +161,7 @@ TEST_F(GlyphPreviewWindowTest, AHeightOf120GivesColumnsThatNeverOverlap) {
         }
         ++checked;
     }
-    EXPECT_GE(checked, 4);
+    EXPECT_GE(checked, 4) << "pitch " << pitch;
 }
 
 // The built-in 161 characters: nine rows of 17 and a tenth of 8, each row the
