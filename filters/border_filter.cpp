@@ -63,22 +63,21 @@ void BorderFilter::apply(Glyph& glyph) const {
     for (std::size_t y = 0; y < height; ++y) {
         std::copy_n(&glyph.pixels[y * width], width, &copy[(y + 2) * stride + 2]);
     }
-    // A row's sums, one row of neighbours at a time across the whole row:
-    // each pixel still adds its weights in the rule's order, rounded to float
-    // after each.
-    std::vector<float> sums(width, 0.0f);
+    // A row's sums, one weight at a time over the whole row: each pixel
+    // still adds its weights in the rule's order, rounded to float after each.
+    std::vector<float> sums(width);
     for (std::size_t y = 0; y < height; ++y) {
+        std::fill(sums.begin(), sums.end(), 0.0f);
         for (std::size_t r = 0; r < 5; ++r) {
-            const float* neighbours = &copy[(y + r) * stride];
-            const std::array<float, 5> weights = kernel[r];  // a copy: sums cannot alias it
-            for (std::size_t x = 0; x < width; ++x) {
-                float sum = r == 0 ? 0.0f : sums[x];
-                for (std::size_t c = 0; c < 5; ++c) {
-                    if (r != 2 || c != 2) {
-                        sum += neighbours[x + c] == 0.0f ? weights[c] : 0.0f;
-                    }
+            for (std::size_t c = 0; c < 5; ++c) {
+                if (r == 2 && c == 2) {
+                    continue;
                 }
-                sums[x] = sum;
+                const float weight = kernel[r][c];
+                const float* neighbours = &copy[(y + r) * stride + c];
+                for (std::size_t x = 0; x < width; ++x) {
+                    sums[x] += neighbours[x] == 0.0f ? weight : 0.0f;
+                }
             }
         }
         std::uint8_t* row = &glyph.pixels[y * width];
