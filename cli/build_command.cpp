@@ -13,7 +13,7 @@
 #include "cli/filter_file.h"
 #include "cli/folder_font_export.h"
 #include "platform/font_surface.h"
-#include "platform/png/png_image.h"
+#include "platform/png/png_encoder.h"
 #include "cli/preview_image.h"
 #include "engines/engine_text.h"
 #include "fon2/fon2_reader.h"

@@ -6,7 +6,7 @@
 #include "builder/build_limits.h"
 #include "platform/code_pages.h"
 #include "cli/file_bytes.h"
-#include "platform/png/palette_png.h"
+#include "platform/png/png_encoder.h"
 #include "engines/engine_text.h"
 
 namespace fs = std::filesystem;
@@ -113,11 +113,6 @@ bool readFolderFontTargets(const ParsedOptions& options, FolderFontTargets& targ
             return fail(error, std::string("--") + name + " needs a value");
         }
     }
-    if (targets.pk3) {
-        if (const auto why = zipArchivesUnavailable()) {
-            return fail(error, "--pk3: " + *why);
-        }
-    }
     if (const auto name = options.value("font-name")) {
         if (!targets.pk3) {
             return fail(error, "--font-name names the font's folder inside a pk3: it needs --pk3");
@@ -138,8 +133,10 @@ bool readFolderFontTargets(const ParsedOptions& options, FolderFontTargets& targ
 std::optional<std::vector<NamedFile>> folderFontFiles(const FolderFont& font, std::string* error) {
     std::vector<NamedFile> files;
     files.reserve(font.glyphs.size() + 1);
+    static constexpr std::uint8_t kTransparentFirstEntry[] = {0};
     for (const FolderGlyph& glyph : font.glyphs) {
-        auto png = encodePalettePng(glyph.width, glyph.height, glyph.indices, font.palette, error);
+        auto png = encodePng(PngPicture{glyph.width, glyph.height, glyph.indices, font.palette, kTransparentFirstEntry},
+                             error);
         if (!png) {
             return std::nullopt;
         }

@@ -4,7 +4,7 @@
 #include "cli/engine_report.h"
 #include "cli/file_bytes.h"
 #include "cli/fon2_input.h"
-#include "platform/png/png_image.h"
+#include "platform/png/png_encoder.h"
 #include "cli/preview_image.h"
 #include "common/atomic_file.h"
 #include "engines/engine_text.h"

@@ -1,6 +1,6 @@
 #include "cli/preview_image.h"
 
-#include "platform/png/png_image.h"
+#include "platform/png/png_encoder.h"
 #include "preview/glyph_preview.h"
 #include "preview/palette_canvas.h"
 
@@ -16,16 +16,9 @@ std::optional<std::vector<std::uint8_t>> previewPng(const GlyphFont& font, std::
         }
         return std::nullopt;
     }
-    // A palette image is a third of the bytes to paint and compress; only a
-    // font whose bytes give more than 256 greys needs RGB.
-    {
-        PaletteCanvas canvas(extent.right, extent.bottom);
-        paintGlyphPreview(canvas, font, 0, 0);
-        if (!canvas.overflowed()) {
-            return encodePng(canvas, error);
-        }
-    }
-    ImageCanvas canvas(extent.right, extent.bottom);
+    // Previews hold a few dozen colours (see previewGrey), so a palette canvas
+    // always holds them all.
+    PaletteCanvas canvas(extent.right, extent.bottom);
     paintGlyphPreview(canvas, font, 0, 0);
     return encodePng(canvas, error);
 }

@@ -5,7 +5,7 @@
 #include "cli/commands.h"
 #include "cli/file_bytes.h"
 #include "cli/fon2_input.h"
-#include "platform/png/png_image.h"
+#include "platform/png/png_encoder.h"
 #include "cli/sample_text.h"
 #include "common/atomic_file.h"
 #include "engines/engine_text.h"

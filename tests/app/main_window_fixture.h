@@ -58,27 +58,6 @@ protected:
 
     static MainWindowState& window() { return mainWindowState(); }
 
-    // Gives the window a client area of width x height at the screen's top
-    // left corner and puts the controls where creation puts them for that
-    // width. The window is first made at the display's default size, so a
-    // test that sets its own size sees the same layout on every display.
-    static void resizeClient(int width, int height) {
-        RECT frame{0, 0, width, height};
-        ::AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
-        ::SetWindowPos(window().window, HWND_TOP, 0, 0, frame.right - frame.left, frame.bottom - frame.top, 0);
-        RECT client{};
-        ::GetClientRect(window().window, &client);
-        ASSERT_EQ(client.right, width) << "the display is too small for the window";
-        ASSERT_EQ(client.bottom, height) << "the display is too small for the window";
-        const MainWindowState& w = window();
-        for (HWND control : {w.typefaceList, w.heightField, w.weightList, w.kerningField, w.italicBox,
-                             w.codePageList, w.filtersButton, w.createButton}) {
-            ::SetWindowPos(control, nullptr, width - kControlOffset, rectInParent(control).top, 0, 0,
-                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-        flushEvents();
-    }
-
     static std::vector<std::wstring>& reports() {
         static std::vector<std::wstring> recorded;
         return recorded;

@@ -182,8 +182,7 @@ TEST(CliExecutable, VersionNamesTheProgramAndItsVersion) {
     EXPECT_STREQ(MORVANE_VERSION, "1.0");
 }
 
-// libzip is linked as a shared library: the program must still start and
-// write an archive.
+// The whole program, as a user starts it, writes a folder font and its pk3.
 TEST(CliExecutable, ExportsAFolderFontAndAPk3) {
     WorkingFolder folder;
     ASSERT_EQ(runProgram("build --face 'DejaVu Sans' --charset RUSSIAN_CHARSET --output ru.fon2").status, 0);

@@ -2,7 +2,7 @@
 
 #include "cli/build_settings.h"
 #include "cli/command_options.h"
-#include "platform/png/png_image.h"
+#include "platform/png/png_encoder.h"
 #include "cli_test_support.h"
 #include "glyphs/font_tables.h"
 
