@@ -94,7 +94,9 @@ bool stageFolderFont(StagedFolder& staged, const std::string& folder, const std:
     if (fs::is_directory(fs::status(target, ec)) && !checkExistingFolder(target, files, warnings, error)) {
         return false;
     }
-    return staged.stage(folder, files, error);
+    const bool stagedWell = staged.stage(folder, files, error);
+    warnings.insert(warnings.end(), staged.notes().begin(), staged.notes().end());
+    return stagedWell;
 }
 
 }  // namespace

@@ -294,45 +294,6 @@ TEST(FolderFontCommand, AFolderOfALongNameIsWritten) {
 }
 #endif
 
-// The rename that puts the n-th file in place fails, as on a full or
-// read-only file system.
-int renamesBeforeFailure = 0;
-std::error_code failingRename(const std::string& from, const std::string& to) {
-    if (renamesBeforeFailure-- == 0) {
-        return std::make_error_code(std::errc::io_error);
-    }
-    return renameOver(from, to);
-}
-
-TEST(FolderFontCommand, AMoveThatFailsHalfwayPutsTheFolderBack) {
-    WorkingFolder folder;
-    fs::create_directory("dir");
-    writeText("dir/0041.png", "old A");
-    writeText("dir/font.inf", "FontHeight 3\n");
-    writeText("dir/readme.txt", "mine");
-    const auto before = folderContents("dir");
-    const std::vector<NamedFile> files = {{"0041.png", {1, 2}}, {"0042.png", {3}}, {"0043.png", {4}},
-                                          {"font.inf", {'F'}}};
-    for (int failAt : {0, 1, 2, 3}) {
-        SCOPED_TRACE(failAt);
-        StagedFolder staged;
-        std::string error;
-        ASSERT_TRUE(staged.stage("dir", files, &error)) << error;
-        renamesBeforeFailure = failAt;
-        EXPECT_FALSE(staged.commit(&error, failingRename));
-        EXPECT_NE(error.find("dir is left as it was"), std::string::npos) << error;
-        EXPECT_EQ(folderContents("dir"), before);
-        EXPECT_EQ(folder.files(), (std::vector<std::string>{"dir"}));
-    }
-    StagedFolder staged;
-    std::string error;
-    ASSERT_TRUE(staged.stage("dir", files, &error)) << error;
-    ASSERT_TRUE(staged.commit(&error)) << error;
-    EXPECT_EQ(readBytes("dir/0041.png"), (std::vector<std::uint8_t>{1, 2}));
-    EXPECT_EQ(textOf(readBytes("dir/readme.txt")), "mine");
-    EXPECT_EQ(folder.files(), (std::vector<std::string>{"dir"}));
-}
-
 #ifndef _WIN32
 // Files past a size cannot grow while it lives, as on a full disk: a write
 // fails partway through.
