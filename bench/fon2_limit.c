@@ -5,9 +5,9 @@
  * and one write of the whole file. compare.sh checks with cmp that both
  * write the same bytes.
  *
- * It does only what the compared work needs: a bold face asked for at weight
- * 700 (no synthetic bold or italic), not fixed-pitch, no kerning, no
- * filters, GDI's 100 x 100 drawing surface.
+ * It does only what the compared work needs: an upright face at a weight it
+ * has (no synthetic bold or italic), not fixed-pitch, Cyrillic among its
+ * code pages, no kerning, no filters, GDI's 100 x 100 drawing surface.
  *
  * Usage: morvane-fon2-limit SOURCE HEIGHTS OUTPUT MAP...
  *   SOURCE   a font file, or face:FAMILY to ask fontconfig for the bold
@@ -522,8 +522,7 @@ static char* matchedFile(const char* family, int* index) {
 
 static int usableFace(FT_Face face) {
     const TT_OS2* os2 = (const TT_OS2*)FT_Get_Sfnt_Table(face, FT_SFNT_OS2);
-    return FT_IS_SCALABLE(face) && !FT_IS_FIXED_WIDTH(face) && (face->style_flags & FT_STYLE_FLAG_BOLD) != 0 &&
-           (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0 && os2 != NULL && os2->version != 0 &&
+    return FT_IS_SCALABLE(face) && !FT_IS_FIXED_WIDTH(face) && (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0 && os2 != NULL && os2->version != 0 &&
            os2->version != 0xFFFFu && (os2->ulCodePageRange1 & kRussianCodePageBit) != 0 &&
            FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0;
 }
@@ -547,7 +546,7 @@ int main(int argc, char** argv) {
     FT_Library library = NULL;
     FT_Face face = NULL;
     if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, source, index, &face) != 0 || !usableFace(face)) {
-        fprintf(stderr, "morvane-fon2-limit: %s is not a bold upright Cyrillic scalable face\n", source);
+        fprintf(stderr, "morvane-fon2-limit: %s is not an upright Cyrillic scalable face\n", source);
         return 1;
     }
     CharacterSet set = {0};
