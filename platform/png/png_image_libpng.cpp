@@ -1,7 +1,9 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <functional>
 
 #include "platform/png/png_image.h"
 
@@ -27,13 +29,17 @@ void keepError(png_structp png, png_const_charp message) {
 
 void ignoreWarning(png_structp, png_const_charp) {}
 
+// The rows come a band at a time (rows [top, top + count) from band(top,
+// count), stride bytes apart); nullptr stops the picture.
+using RowBand = std::function<const std::uint8_t*(std::uint32_t top, std::uint32_t count)>;
+
 // The rows, unfiltered, compressed by zlib's run-length strategy: a preview
 // is long runs of a few colours, which that finds without zlib's search for
 // earlier matches, at a small part of the default's time for a file little
 // larger (bench/README.md gives both). libpng reports errors by a long jump,
 // so nothing here has a destructor to skip: the caller owns the output.
 bool writePng(PngOutput& output, std::uint32_t width, std::uint32_t height, int colourType,
-              const std::vector<png_color>& palette, const std::uint8_t* rows, std::size_t stride) {
+              const std::vector<png_color>& palette, std::uint32_t bandRows, const RowBand& band, std::size_t stride) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &output, keepError, ignoreWarning);
     if (png == nullptr) {
         output.error = "out of memory";
@@ -57,8 +63,17 @@ bool writePng(PngOutput& output, std::uint32_t width, std::uint32_t height, int 
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_strategy(png, Z_RLE);
     png_write_info(png, info);
-    for (std::uint32_t y = 0; y < height; ++y) {
-        png_write_row(png, rows + y * stride);
+    for (std::uint32_t top = 0; top < height; top += bandRows) {
+        const std::uint32_t count = std::min(bandRows, height - top);
+        const std::uint8_t* rows = band(top, count);
+        if (rows == nullptr) {
+            png_destroy_write_struct(&png, &info);
+            output.error = "its rows could not be painted";
+            return false;
+        }
+        for (std::uint32_t y = 0; y < count; ++y) {
+            png_write_row(png, rows + y * stride);
+        }
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -94,31 +109,46 @@ std::optional<std::vector<std::uint8_t>> encodePng(const ImageCanvas& canvas, st
         return std::nullopt;
     }
     PngOutput output;
-    const bool written = writePng(output, static_cast<std::uint32_t>(canvas.width()),
-                                  static_cast<std::uint32_t>(canvas.height()), PNG_COLOR_TYPE_RGB, {},
-                                  canvas.rgb().data(), static_cast<std::size_t>(canvas.width()) * 3);
+    const auto height = static_cast<std::uint32_t>(canvas.height());
+    const bool written = writePng(output, static_cast<std::uint32_t>(canvas.width()), height, PNG_COLOR_TYPE_RGB, {},
+                                  height, [&canvas](std::uint32_t, std::uint32_t) { return canvas.rgb().data(); },
+                                  static_cast<std::size_t>(canvas.width()) * 3);
     return encoded(output, written, error);
 }
 
 std::optional<std::vector<std::uint8_t>> encodePng(const PaletteCanvas& canvas, std::string* error) {
-    if (!encodable(canvas.width(), canvas.height(), error)) {
+    return encodePngInBands(canvas.width(), canvas.height(), canvas.overflowed() ? std::vector<ColorRef>{} : canvas.colours(),
+                            canvas.height(),
+                            [&canvas](std::int32_t, std::int32_t) { return canvas.indices().data(); }, error);
+}
+
+std::optional<std::vector<std::uint8_t>> encodePngInBands(std::int32_t width, std::int32_t height,
+                                                          const std::vector<ColorRef>& colours, std::int32_t bandRows,
+                                                          const PaletteBand& band, std::string* error) {
+    if (!encodable(width, height, error)) {
         return std::nullopt;
     }
-    if (canvas.overflowed() || canvas.colours().empty()) {
+    if (colours.empty() || colours.size() > 256 || bandRows <= 0) {
         if (error != nullptr) {
-            *error = "cannot encode the PNG image: more colours than a palette holds";
+            *error = colours.size() > 256 || colours.empty()
+                         ? "cannot encode the PNG image: more colours than a palette holds"
+                         : "cannot encode the PNG image: no rows a band";
         }
         return std::nullopt;
     }
     std::vector<png_color> palette;
-    for (const ColorRef colour : canvas.colours()) {
+    for (const ColorRef colour : colours) {
         palette.push_back({static_cast<png_byte>(colour & 0xFF), static_cast<png_byte>((colour >> 8) & 0xFF),
                            static_cast<png_byte>((colour >> 16) & 0xFF)});
     }
     PngOutput output;
-    const bool written = writePng(output, static_cast<std::uint32_t>(canvas.width()),
-                                  static_cast<std::uint32_t>(canvas.height()), PNG_COLOR_TYPE_PALETTE, palette,
-                                  canvas.indices().data(), static_cast<std::size_t>(canvas.width()));
+    const bool written = writePng(
+        output, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), PNG_COLOR_TYPE_PALETTE, palette,
+        static_cast<std::uint32_t>(bandRows),
+        [&band](std::uint32_t top, std::uint32_t count) {
+            return band(static_cast<std::int32_t>(top), static_cast<std::int32_t>(count));
+        },
+        static_cast<std::size_t>(width));
     return encoded(output, written, error);
 }
 

@@ -1,6 +1,9 @@
 #include "platform/png/png_image.h"
 #include "platform/png/wic_support.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace morvane {
 namespace {
 
@@ -12,27 +15,29 @@ std::vector<std::uint8_t> bgrRows(const ImageCanvas& image) {
     return bgr;
 }
 
-std::vector<std::uint8_t> bgrRows(const PaletteCanvas& image) {
-    std::vector<std::uint8_t> bgr;
-    bgr.reserve(image.indices().size() * 3);
-    for (const std::uint8_t index : image.indices()) {
-        const ColorRef colour = image.colours()[index];
+void appendBgr(const std::uint8_t* indices, std::size_t count, const std::vector<ColorRef>& colours,
+               std::vector<std::uint8_t>& bgr) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const ColorRef colour = colours[indices[i]];
         bgr.insert(bgr.end(), {static_cast<std::uint8_t>((colour >> 16) & 0xFF),
                                static_cast<std::uint8_t>((colour >> 8) & 0xFF), static_cast<std::uint8_t>(colour & 0xFF)});
     }
-    return bgr;
 }
 
-// The image as 24-bit BGR rows, which every WIC PNG encoder takes.
-template <typename Canvas>
-bool encodeFrame(IWICImagingFactory* factory, IStream* stream, const Canvas& image) {
+// Rows [top, top + count) as 24-bit BGR, which every WIC PNG encoder takes;
+// nothing when they cannot be had.
+using BgrBand = std::function<bool(std::int32_t top, std::int32_t count, std::vector<std::uint8_t>& bgr)>;
+
+// The image written a band of bandRows rows at a time.
+bool encodeFrame(IWICImagingFactory* factory, IStream* stream, std::int32_t width, std::int32_t height,
+                 std::int32_t bandRows, const BgrBand& band) {
     ComPtr<IWICBitmapEncoder> encoder;
     ComPtr<IWICBitmapFrameEncode> frame;
     ComPtr<IPropertyBag2> properties;
     if (FAILED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.out())) ||
         FAILED(encoder->Initialize(stream, WICBitmapEncoderNoCache)) ||
         FAILED(encoder->CreateNewFrame(frame.out(), properties.out())) || FAILED(frame->Initialize(properties.get())) ||
-        FAILED(frame->SetSize(static_cast<UINT>(image.width()), static_cast<UINT>(image.height())))) {
+        FAILED(frame->SetSize(static_cast<UINT>(width), static_cast<UINT>(height)))) {
         return false;
     }
     WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
@@ -40,20 +45,27 @@ bool encodeFrame(IWICImagingFactory* factory, IStream* stream, const Canvas& ima
     if (FAILED(frame->SetPixelFormat(&format)) || !IsEqualGUID(format, GUID_WICPixelFormat24bppBGR)) {
         return false;
     }
-    std::vector<std::uint8_t> bgr = bgrRows(image);
-    const UINT stride = static_cast<UINT>(image.width()) * 3;
-    return SUCCEEDED(frame->WritePixels(static_cast<UINT>(image.height()), stride, static_cast<UINT>(bgr.size()),
-                                        bgr.data())) &&
-           SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
+    const UINT stride = static_cast<UINT>(width) * 3;
+    std::vector<std::uint8_t> bgr;
+    for (std::int32_t top = 0; top < height; top += bandRows) {
+        const std::int32_t count = std::min(bandRows, height - top);
+        bgr.clear();
+        if (!band(top, count, bgr) || FAILED(frame->WritePixels(static_cast<UINT>(count), stride,
+                                                                 static_cast<UINT>(bgr.size()), bgr.data()))) {
+            return false;
+        }
+    }
+    return SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
 }
 
-template <typename Canvas>
-std::optional<std::vector<std::uint8_t>> encodeWithWic(const Canvas& image, std::string* error) {
+std::optional<std::vector<std::uint8_t>> encodeWithWic(std::int32_t width, std::int32_t height, std::int32_t bandRows,
+                                                       const BgrBand& band, std::string* error) {
     ComScope com;
     ComPtr<IWICImagingFactory> factory;
     ComPtr<IStream> stream;
     std::optional<std::vector<std::uint8_t>> bytes;
-    if (com.usable() && makeFactoryAndStream(factory, stream) && encodeFrame(factory.get(), stream.get(), image)) {
+    if (com.usable() && makeFactoryAndStream(factory, stream) &&
+        encodeFrame(factory.get(), stream.get(), width, height, bandRows, band)) {
         bytes = streamBytes(stream.get());
     }
     if (!bytes && error != nullptr) {
@@ -67,7 +79,12 @@ std::optional<std::vector<std::uint8_t>> encodeWithWic(const Canvas& image, std:
 bool pngSupported() { return true; }
 
 std::optional<std::vector<std::uint8_t>> encodePng(const ImageCanvas& image, std::string* error) {
-    return encodeWithWic(image, error);
+    return encodeWithWic(image.width(), image.height(), image.height(),
+                         [&image](std::int32_t, std::int32_t, std::vector<std::uint8_t>& bgr) {
+                             bgr = bgrRows(image);
+                             return true;
+                         },
+                         error);
 }
 
 // WIC writes its own choice of PNG; the palette only saves painting here.
@@ -78,7 +95,29 @@ std::optional<std::vector<std::uint8_t>> encodePng(const PaletteCanvas& image, s
         }
         return std::nullopt;
     }
-    return encodeWithWic(image, error);
+    return encodePngInBands(image.width(), image.height(), image.colours(), image.height(),
+                            [&image](std::int32_t, std::int32_t) { return image.indices().data(); }, error);
+}
+
+std::optional<std::vector<std::uint8_t>> encodePngInBands(std::int32_t width, std::int32_t height,
+                                                          const std::vector<ColorRef>& colours, std::int32_t bandRows,
+                                                          const PaletteBand& band, std::string* error) {
+    if (width <= 0 || height <= 0 || bandRows <= 0 || colours.empty() || colours.size() > 256) {
+        if (error != nullptr) {
+            *error = "cannot encode the PNG image: no pixels or no palette";
+        }
+        return std::nullopt;
+    }
+    return encodeWithWic(width, height, bandRows,
+                         [&](std::int32_t top, std::int32_t count, std::vector<std::uint8_t>& bgr) {
+                             const std::uint8_t* indices = band(top, count);
+                             if (indices != nullptr) {
+                                 appendBgr(indices, static_cast<std::size_t>(width) * static_cast<std::size_t>(count),
+                                           colours, bgr);
+                             }
+                             return indices != nullptr;
+                         },
+                         error);
 }
 
 }  // namespace morvane
