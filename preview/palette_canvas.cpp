@@ -27,6 +27,9 @@ PaletteCanvas::PaletteCanvas(std::int32_t width, std::int32_t height, std::vecto
     bandTop_ = std::clamp(bandTop, 0, height_);
     bandBottom_ = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{bandTop_} + std::max(bandRows, 0),
                                                                      bandTop_, height_));
+    if (overflowed_) {
+        bandBottom_ = bandTop_;  // no colours to paint with
+    }
     // The first colour is the background, as the whole canvas begins.
     indices_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(bandBottom_ - bandTop_), 0);
 }
