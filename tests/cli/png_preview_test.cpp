@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "cli_test_support.h"
-#include "png_reading.h"
+#include "tests/png/png_reading.h"
 #include "cli/preview_image.h"
-#include "platform/png/png_image.h"
+#include "platform/png/png_encoder.h"
 #include "preview/glyph_preview.h"
 #include "preview/palette_canvas.h"
 
@@ -20,6 +20,25 @@ using testing::readPng;
 using testing::RgbImage;
 
 std::uint32_t grey(std::uint8_t level) { return std::uint32_t{level} * 0x010101u; }
+
+// The preview is written as a palette picture with no fallback: whatever its
+// bytes, a glyph's greys, the black area, the frames and the white around fit.
+TEST(PngPreview, EveryGlyphByteFitsThePreviewsPalette) {
+    Glyph glyph;
+    glyph.width = 16;
+    glyph.height = 16;
+    for (unsigned value = 0; value < 256; ++value) {
+        glyph.pixels.push_back(static_cast<std::uint8_t>(value));
+    }
+    PaletteCanvas canvas(40, 40);
+    canvas.fillBlack(Rect{0, 0, 20, 20});
+    drawGlyph(glyph, canvas, 2, 2);
+    canvas.beginFrames();
+    canvas.moveTo(1, 1);
+    canvas.lineTo(30, 1);
+    canvas.endFrames();
+    EXPECT_FALSE(canvas.overflowed());
+}
 
 TEST(PngPreview, TheSheetIsDrawnAsTheProgramsPreview) {
     WorkingFolder folder;
@@ -131,7 +150,7 @@ TEST(PngPreview, ASheetWrittenABandAtATimeIsTheWholeSheetsFile) {
     ASSERT_TRUE(expected) << error;
     const std::uint64_t row = static_cast<std::uint64_t>(extent.right);
     for (const std::uint64_t bandBytes : {std::uint64_t{1}, row, 9 * row, 1000 * row}) {
-        const auto banded = previewPng(font, &error, bandBytes);
+        const auto banded = previewPng(font, &error, 1, bandBytes);
         ASSERT_TRUE(banded) << error;
         EXPECT_EQ(*banded, *expected) << bandBytes / row << " rows a band";
     }
