@@ -6,8 +6,8 @@
 
 #include "cli/file_bytes.h"
 #include "common/bounded_read.h"
-#include "common/weight_text.h"
 #include "common/text.h"
+#include "filters/border_weight_text.h"
 #include "filters/border_filter.h"
 #include "filters/threshold_filter.h"
 #include "glyphs/font_tables.h"
