@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "common/weight_text.h"
+#include "filters/border_weight_text.h"
 #include "engines/engine_text.h"
 #include "filters/border_filter.h"
 #include "filters/threshold_filter.h"
