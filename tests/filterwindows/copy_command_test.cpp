@@ -71,7 +71,7 @@ TEST(CopyCommandLineTest, TheCliReadsBackTheSettingsCreateMakes) {
         {L"DejaVu Sans", "24", "Medium (500)", "0", "ANSI_CHARSET", false, L""},
         {L"Liberation Serif", "120", "Bold (700)", "-3", "RUSSIAN_CHARSET", true, L"C:\\My Fonts\\border.txt"},
         {L"", "abc", "Thiny (100)", "70000", "460", false, L"Z:\\tmp\\x"},
-        {L"Face \"quoted\" \\ 'single'", "-16", "no such weight", "2x", "OEM_CHARSET", true, L"\\\\server\\share\\"},
+        {L"Face \"quoted\" \\ 'single'", "-16", "no such weight", "2x", "OEM_CHARSET", true, L"\\\\server\\my share\\"},
         {L"#hash", "2147483647", "Black (900)", "-2147483648", "-1", false, L"a'b\"c\\\"d.txt"},
     };
     for (const auto& c : cases) {
