@@ -1,7 +1,6 @@
 #include "glyphs/character_sources.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -11,6 +10,7 @@ namespace morvane {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr char32_t kLastCodePoint = 0x10FFFF;
 
 // The UTF-8 codec the engines' text code has too; glyphs/ sits below engines/.
 std::optional<char32_t> readUtf8(std::string_view text, std::size_t& pos) {
@@ -61,15 +61,12 @@ std::string codePointLabel(char32_t character) {
     return text;
 }
 
-
-constexpr char32_t kLastCodePoint = 0x10FFFF;
-
 bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-bool isNameCharacter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
+bool isAsciiLetterOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isNameCharacter(char c) { return isAsciiLetterOrDigit(c) || c == '_'; }
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
@@ -83,8 +80,7 @@ bool fail(std::string* error, std::string message) {
     return false;
 }
 
-// Columns count characters, not bytes, as an editor shows them; origin is
-// where the text proper begins (past a byte-order mark).
+// Columns count characters, not bytes, as an editor shows them.
 std::size_t columnAt(std::string_view text, std::size_t offset, std::size_t lineStart) {
     std::size_t column = 1;
     for (std::size_t i = lineStart; i < offset; ++i) {
@@ -97,6 +93,7 @@ std::string columnPlace(std::string_view text, std::size_t offset) {
     return "column " + std::to_string(columnAt(text, offset, 0));
 }
 
+// origin is where the text proper begins (past a byte-order mark).
 std::string linePlace(std::string_view text, std::size_t offset, std::size_t origin = 0) {
     std::size_t line = 1;
     std::size_t lineStart = origin;
@@ -139,7 +136,14 @@ bool decodeUtf8(std::string_view text, std::size_t start, bool byLine, std::vect
     return true;
 }
 
-// --- ranges ---
+// The whole UTF-8 sequence that begins at pos, for a message.
+std::string_view characterAt(std::string_view text, std::size_t pos) {
+    std::size_t end = pos + 1;
+    while (end < text.size() && isContinuationByte(text[end])) {
+        ++end;
+    }
+    return text.substr(pos, end - pos);
+}
 
 struct CodePointItem {
     char32_t value = 0;
@@ -153,21 +157,17 @@ std::optional<CodePointItem> readCodePoint(std::string_view list, std::size_t po
     std::size_t end = pos + (prefixed ? 2 : 0);
     std::uint32_t value = 0;
     std::size_t digits = 0;
-    for (; end < list.size() && std::isxdigit(static_cast<unsigned char>(list[end])); ++end, ++digits) {
+    for (; end < list.size() && isHexDigit(list[end]); ++end, ++digits) {
         if (digits < 7) {
             const char c = lowerAscii(list[end]);
             value = value * 16 + static_cast<std::uint32_t>(c <= '9' ? c - '0' : c - 'a' + 10);
         }
     }
     std::size_t tokenEnd = end;
-    while (tokenEnd < list.size() && (std::isalnum(static_cast<unsigned char>(list[tokenEnd])) || list[tokenEnd] == '+')) {
+    while (tokenEnd < list.size() && (isAsciiLetterOrDigit(list[tokenEnd]) || list[tokenEnd] == '+')) {
         ++tokenEnd;
     }
-    if (tokenEnd == pos) {  // not even a word: name the one character
-        for (++tokenEnd; tokenEnd < list.size() && isContinuationByte(list[tokenEnd]); ++tokenEnd) {
-        }
-    }
-    const std::string token(list.substr(pos, tokenEnd - pos));
+    const std::string token(tokenEnd > pos ? list.substr(pos, tokenEnd - pos) : characterAt(list, pos));
     const std::string where = "\"" + token + "\" at " + columnPlace(list, pos);
     if (!prefixed || digits == 0 || tokenEnd != end) {
         fail(error, where + " is not a code point: write U+ or 0x and one to six hex digits, as U+0410");
@@ -233,7 +233,7 @@ bool readRangeItem(std::string_view list, std::size_t& pos, std::vector<char32_t
         }
     }
     if (next < list.size() && list[next] != ',') {
-        return fail(error, "unexpected \"" + std::string(1, list[next]) + "\" at " + columnPlace(list, next) +
+        return fail(error, "unexpected \"" + std::string(characterAt(list, next)) + "\" at " + columnPlace(list, next) +
                                ": items are separated by commas");
     }
     for (char32_t c = first->value;; ++c) {
@@ -245,8 +245,6 @@ bool readRangeItem(std::string_view list, std::size_t& pos, std::vector<char32_t
     pos = next;
     return true;
 }
-
-// --- LANGUAGE lumps ---
 
 // Reads a LANGUAGE lump over its bytes (its structure is ASCII, so UTF-8
 // inside strings never looks like it). With error null it only probes.

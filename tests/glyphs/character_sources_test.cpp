@@ -105,6 +105,7 @@ TEST(CharactersOfRanges, MalformedListsNameThePlace) {
         {"U+0041-", {"no end"}},
         {"U+0041 U+0042", {"unexpected \"U\" at column 8", "commas"}},
         {"U+0041;U+0042", {"unexpected \";\" at column 7"}},
+        {"U+0041Ж", {"unexpected \"Ж\" at column 7"}},
         {"Ж,U+00x1", {"\"Ж\" at column 1"}},
         {"U+0041,Ж", {"at column 8"}},
     };
@@ -209,6 +210,7 @@ TEST(LanguageLump, FaultsNameThePlace) {
         {"[enu]\nA = \"b\";\n= \"c\";", {}, {"line 3, column 1"}},
         {"[enu]\nA = \"дé\xFF\";", {}, {"line 2, column 8", "invalid UTF-8", "0xFF"}},
         {"\xEF\xBB\xBF[enu]\nA = \"b", {}, {"line 2, column 5"}},
+        {"\xEF\xBB\xBF[enu] A = \"b", {}, {"line 1, column 11"}},  // the mark is no column
         {"АБВ", {"rus"}, {"not a LANGUAGE lump"}},
     };
     for (const Case& c : cases) {
