@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
-#include <set>
 
 namespace morvane {
 namespace {
@@ -112,15 +111,31 @@ std::string hexByte(unsigned char byte) {
     return text;
 }
 
-std::vector<char32_t> distinctAscending(std::vector<char32_t> characters) {
-    std::sort(characters.begin(), characters.end());
-    characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
-    return characters;
-}
+// Each character once, in the order first met: a large text costs no more
+// memory than the characters it uses.
+class CharacterCollector {
+public:
+    void add(char32_t c) {
+        if (c <= kLastCodePoint && !seen_[c]) {
+            seen_[c] = true;
+            inOrder_.push_back(c);
+        }
+    }
+    const std::vector<char32_t>& inOrder() const { return inOrder_; }
+    std::vector<char32_t> ascending() const {
+        std::vector<char32_t> sorted = inOrder_;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    }
+
+private:
+    std::vector<bool> seen_ = std::vector<bool>(kLastCodePoint + 1);
+    std::vector<char32_t> inOrder_;
+};
 
 // The characters of text from start on, in order; an error names the first
 // byte that does not begin a valid sequence.
-bool decodeUtf8(std::string_view text, std::size_t start, bool byLine, std::vector<char32_t>& characters,
+bool decodeUtf8(std::string_view text, std::size_t start, bool byLine, CharacterCollector& characters,
                 std::string* error) {
     for (std::size_t pos = start; pos < text.size();) {
         const std::size_t at = pos;
@@ -131,7 +146,7 @@ bool decodeUtf8(std::string_view text, std::size_t start, bool byLine, std::vect
                                    hexByte(static_cast<unsigned char>(text[at])) + " at offset " +
                                    std::to_string(at) + ")");
         }
-        characters.push_back(*character);
+        characters.add(*character);
     }
     return true;
 }
@@ -196,7 +211,7 @@ std::size_t skipSpaces(std::string_view list, std::size_t pos) {
 }
 
 // One item from pos up to its comma or the end; pos moves past the item.
-bool readRangeItem(std::string_view list, std::size_t& pos, std::vector<char32_t>& characters, std::string* error) {
+bool readRangeItem(std::string_view list, std::size_t& pos, CharacterCollector& characters, std::string* error) {
     const std::size_t start = skipSpaces(list, pos);
     if (start == list.size() || list[start] == ',') {
         return fail(error, "no code point or range at " + columnPlace(list, start) +
@@ -237,7 +252,7 @@ bool readRangeItem(std::string_view list, std::size_t& pos, std::vector<char32_t
                                ": items are separated by commas");
     }
     for (char32_t c = first->value;; ++c) {
-        characters.push_back(c);
+        characters.add(c);
         if (c == last) {
             break;
         }
@@ -271,7 +286,7 @@ public:
         return pos_ > nameStart && skipBlanksAndComments() && at('=');
     }
 
-    bool read(const std::vector<std::string>& languages, std::vector<char32_t>& characters,
+    bool read(const std::vector<std::string>& languages, CharacterCollector& characters,
               std::vector<bool>& languagesSeen) {
         bool drawn = false;
         while (skipBlanksAndComments() && pos_ < text_.size()) {
@@ -350,7 +365,7 @@ private:
     }
 
     // NAME = "text" "more text"; with an optional $ifgame(GAME) before it.
-    bool readEntry(bool drawn, std::vector<char32_t>& characters) {
+    bool readEntry(bool drawn, CharacterCollector& characters) {
         if (at('$') && !skipCondition()) {
             return false;
         }
@@ -413,7 +428,7 @@ private:
         return skipBlanksAndComments();
     }
 
-    bool readString(bool drawn, std::vector<char32_t>& characters) {
+    bool readString(bool drawn, CharacterCollector& characters) {
         const std::size_t start = pos_++;
         while (true) {
             if (pos_ >= text_.size()) {
@@ -433,7 +448,7 @@ private:
                 character = readUtf8(text_, pos_);  // the text was checked as UTF-8 before
             }
             if (drawn && character) {
-                characters.push_back(*character);
+                characters.add(*character);
             }
         }
     }
@@ -479,15 +494,13 @@ private:
 
 std::size_t textOrigin(std::string_view bytes) { return bytes.substr(0, 3) == kByteOrderMark ? 3 : 0; }
 
-// Up to a few distinct printable characters in the order they come, for a
-// message.
-std::string sampleOf(const std::vector<char32_t>& characters) {
+// The first few printable characters in the order they come, for a message.
+std::string sampleOf(const CharacterCollector& characters) {
     constexpr std::size_t kShown = 16;
-    std::set<char32_t> seen;
     std::string sample;
     std::size_t count = 0;
-    for (char32_t c : characters) {
-        if (isControl(c) || !seen.insert(c).second) {
+    for (char32_t c : characters.inOrder()) {
+        if (isControl(c)) {
             continue;
         }
         if (count++ == kShown) {
@@ -506,11 +519,11 @@ std::string characterCount(std::size_t count) {
 }  // namespace
 
 bool charactersOfText(std::string_view text, std::vector<char32_t>& characters, std::string* error) {
-    std::vector<char32_t> read;
+    CharacterCollector read;
     if (!decodeUtf8(text, 0, text.find('\n') != std::string_view::npos, read, error)) {
         return false;
     }
-    characters = distinctAscending(std::move(read));
+    characters = read.ascending();
     return true;
 }
 
@@ -518,7 +531,7 @@ bool charactersOfRanges(std::string_view list, std::vector<char32_t>& characters
     if (list.find_first_not_of(" \t") == std::string_view::npos) {
         return fail(error, "no code point or range is given");
     }
-    std::vector<char32_t> read;
+    CharacterCollector read;
     for (std::size_t pos = 0;; ++pos) {
         if (!readRangeItem(list, pos, read, error)) {
             return false;
@@ -527,7 +540,7 @@ bool charactersOfRanges(std::string_view list, std::vector<char32_t>& characters
             break;
         }
     }
-    characters = distinctAscending(std::move(read));
+    characters = read.ascending();
     return true;
 }
 
@@ -538,7 +551,7 @@ bool looksLikeLanguageLump(std::string_view text) {
 bool charactersOfTextFile(std::string_view bytes, const std::vector<std::string>& languages,
                           TextFileCharacters& result, std::string* error) {
     const std::size_t origin = textOrigin(bytes);
-    std::vector<char32_t> every;
+    CharacterCollector every;
     if (!decodeUtf8(bytes, origin, true, every, error)) {
         return false;
     }
@@ -549,11 +562,11 @@ bool charactersOfTextFile(std::string_view bytes, const std::vector<std::string>
             return fail(error, "languages are chosen, but the file is not a LANGUAGE lump (sections in [ ] "
                                "holding NAME = \"text\"; entries)");
         }
-        result.characters = distinctAscending(std::move(every));
+        result.characters = every.ascending();
         return true;
     }
     std::string readError;
-    std::vector<char32_t> drawn;
+    CharacterCollector drawn;
     std::vector<bool> seen(languages.size(), false);
     if (!LanguageLumpReader(bytes, origin, &readError).read(languages, drawn, seen)) {
         return fail(error, "LANGUAGE lump, " + readError);
@@ -563,7 +576,7 @@ bool charactersOfTextFile(std::string_view bytes, const std::vector<std::string>
             result.notes.push_back("no section of the LANGUAGE lump names the language \"" + languages[i] + "\"");
         }
     }
-    result.characters = distinctAscending(std::move(drawn));
+    result.characters = drawn.ascending();
     return true;
 }
 
@@ -571,23 +584,23 @@ bool charactersOfCharsFile(std::string_view bytes, const CodePageCharacters& cod
                            CharsFileCharacters& result, std::string* error) {
     result = {};
     if (textOrigin(bytes) != 0) {
-        std::vector<char32_t> read;
+        CharacterCollector read;
         std::string readError;
         if (!decodeUtf8(bytes, 3, true, read, &readError)) {
             return fail(error, fileName + " begins with the UTF-8 byte-order mark but holds " + readError);
         }
-        result.characters = distinctAscending(std::move(read));
+        result.characters = read.ascending();
         result.readAsUtf8 = true;
         return true;
     }
-    std::vector<char32_t> read;
+    CharacterCollector read;
     std::vector<std::uint8_t> undefined;
     bool beyondAscii = false;
     for (char byte : bytes) {
         const auto code = static_cast<unsigned char>(byte);
         beyondAscii = beyondAscii || code >= 0x80;
         if (const auto& character = codePage.characters[code]) {
-            read.push_back(*character);
+            read.add(*character);
         } else {
             undefined.push_back(code);
         }
@@ -602,28 +615,30 @@ bool charactersOfCharsFile(std::string_view bytes, const CodePageCharacters& cod
         result.notes.push_back(fileName + ": the bytes " + list + " stand for no character in " +
                                codePage.name + " and are left out");
     }
-    std::vector<char32_t> asUtf8;
+    CharacterCollector asUtf8;
     if (beyondAscii && decodeUtf8(bytes, 0, true, asUtf8, nullptr)) {
-        const std::size_t utf8Count = distinctAscending(asUtf8).size();
-        const std::size_t codePageCount = distinctAscending(read).size();
+        const std::size_t utf8Count = asUtf8.inOrder().size();
+        const std::size_t codePageCount = read.inOrder().size();
         result.warning = fileName + " is read as " + codePage.name + " bytes, giving " +
                          characterCount(codePageCount) + sampleOf(read) + ", but it is also valid UTF-8, which gives " +
                          characterCount(utf8Count) + sampleOf(asUtf8) +
                          ". To have it read as UTF-8, begin it with the UTF-8 byte-order mark (bytes EF BB BF; "
                          "\"UTF-8 with BOM\" in an editor's save dialog) or give it as a UTF-8 text file instead";
     }
-    result.characters = distinctAscending(std::move(read));
+    result.characters = read.ascending();
     return true;
 }
 
 CombinedCharacters combineCharacters(const std::vector<std::vector<char32_t>>& lists) {
-    std::vector<char32_t> all;
+    CharacterCollector all;
     for (const auto& list : lists) {
-        all.insert(all.end(), list.begin(), list.end());
+        for (char32_t c : list) {
+            all.add(c);
+        }
     }
     CombinedCharacters combined;
     std::vector<char32_t> controls;
-    for (char32_t c : distinctAscending(std::move(all))) {
+    for (char32_t c : all.ascending()) {
         (isControl(c) ? controls : combined.characters).push_back(c);
     }
     if (!controls.empty()) {

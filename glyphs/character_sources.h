@@ -60,7 +60,7 @@ bool charactersOfCharsFile(std::string_view bytes, const CodePageCharacters& cod
 
 // The union of character lists, ascending, without control characters
 // (U+0000..U+001F, U+007F..U+009F), which draw nothing; a note names those
-// left out.
+// left out. Values past U+10FFFF are no characters and are dropped.
 struct CombinedCharacters {
     std::vector<char32_t> characters;
     std::vector<std::string> notes;

@@ -322,7 +322,7 @@ TEST(CombineCharacters, UnitesListsLeavingOutControlCharactersWithANote) {
     ASSERT_EQ(combined.notes.size(), 1u);
     expectErrorHolds(combined.notes[0], {"5 control characters", "U+000A, U+001F, U+007F, U+0085, U+009F"}, "");
 
-    const CombinedCharacters plain = combineCharacters({{U'\xA0'}, {U'~'}});
+    const CombinedCharacters plain = combineCharacters({{U'\xA0', char32_t{0x110000}}, {U'~'}});
     EXPECT_EQ(plain.characters, (Characters{U'~', U'\xA0'}));
     EXPECT_TRUE(plain.notes.empty());
 }
