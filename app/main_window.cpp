@@ -6,7 +6,7 @@
 
 #include "app/about_box.h"
 #include "app/application_state.h"
-#include "filterwindows/tool_window.h"
+#include "platform/gdi/tool_window.h"
 #include "app/create_action.h"
 #include "platform/gdi/gdi_preview_canvas.h"
 #include "app/main_window_state.h"

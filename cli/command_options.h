@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/code_pages.h"
+#include "platform/code_pages.h"
 
 namespace morvane {
 

@@ -1,4 +1,4 @@
-#include "cli/code_pages.h"
+#include "platform/code_pages.h"
 #include "cli/commands.h"
 #include "cli/folder_font_export.h"
 #include "cli/fon2_input.h"

@@ -4,9 +4,9 @@
 #include <set>
 
 #include "builder/build_limits.h"
-#include "cli/code_pages.h"
+#include "platform/code_pages.h"
 #include "cli/file_bytes.h"
-#include "cli/palette_png.h"
+#include "platform/png/palette_png.h"
 #include "engines/engine_text.h"
 
 namespace fs = std::filesystem;

@@ -10,7 +10,7 @@
 #include "glyphs/code_page_characters.h"
 #include "cli/command_options.h"
 #include "common/atomic_file.h"
-#include "cli/zip_archive.h"
+#include "platform/zip/zip_archive.h"
 #include "fon2/fon2_writer.h"
 #include "folderfont/folder_font.h"
 #include "glyphs/font_request.h"

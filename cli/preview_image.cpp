@@ -1,6 +1,6 @@
 #include "cli/preview_image.h"
 
-#include "cli/png_image.h"
+#include "platform/png/png_image.h"
 #include "preview/glyph_preview.h"
 #include "preview/palette_canvas.h"
 

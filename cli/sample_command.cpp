@@ -1,11 +1,11 @@
 #include <algorithm>
 
-#include "cli/code_pages.h"
+#include "platform/code_pages.h"
 #include "cli/command_options.h"
 #include "cli/commands.h"
 #include "cli/file_bytes.h"
 #include "cli/fon2_input.h"
-#include "cli/png_image.h"
+#include "platform/png/png_image.h"
 #include "cli/sample_text.h"
 #include "common/atomic_file.h"
 #include "engines/engine_text.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/code_pages.h"
+#include "platform/code_pages.h"
 #include "engines/engine_text.h"
 
 namespace morvane {

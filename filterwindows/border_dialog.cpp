@@ -1,7 +1,7 @@
 #include "common/weight_text.h"
 #include "filterwindows/border_dialog_state.h"
 #include "filterwindows/border_preview.h"
-#include "filterwindows/tool_window.h"
+#include "platform/gdi/tool_window.h"
 #include "platform/gdi/window_text.h"
 
 namespace morvane {

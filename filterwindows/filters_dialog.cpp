@@ -3,7 +3,7 @@
 #include <string>
 
 #include "filterwindows/filters_dialog_state.h"
-#include "filterwindows/tool_window.h"
+#include "platform/gdi/tool_window.h"
 #include "platform/gdi/window_text.h"
 
 namespace morvane {

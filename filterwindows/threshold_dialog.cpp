@@ -1,6 +1,6 @@
 #include "filterwindows/threshold_dialog_state.h"
 #include "filterwindows/threshold_levels.h"
-#include "filterwindows/tool_window.h"
+#include "platform/gdi/tool_window.h"
 
 #include <windowsx.h>
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/build_settings.h"
-#include "cli/font_surface.h"
+#include "platform/font_surface.h"
 #include "cli_test_support.h"
 #include "filters/border_filter.h"
 #include "filters/threshold_filter.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "cli/code_pages.h"
+#include "platform/code_pages.h"
 
 namespace morvane {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "cli/build_settings.h"
 #include "cli/command_options.h"
-#include "cli/png_image.h"
+#include "platform/png/png_image.h"
 #include "cli_test_support.h"
 #include "glyphs/font_tables.h"
 

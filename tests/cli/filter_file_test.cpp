@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "cli/filter_file.h"
-#include "cli/font_surface.h"
+#include "platform/font_surface.h"
 #include "filters/border_filter.h"
 #include "filters/threshold_filter.h"
 

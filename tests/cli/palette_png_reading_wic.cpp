@@ -9,7 +9,7 @@
 
 #include "palette_png_reading.h"
 
-#include "cli/wic_support.h"
+#include "platform/png/wic_support.h"
 
 namespace morvane::testing {
 namespace {

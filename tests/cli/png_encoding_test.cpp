@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "cli/png_image.h"
+#include "platform/png/png_image.h"
 #include "cli_test_support.h"
 #include "png_reading.h"
 #include "preview/palette_canvas.h"

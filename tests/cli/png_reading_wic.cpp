@@ -5,7 +5,7 @@
 
 #include "png_reading.h"
 
-#include "cli/wic_support.h"
+#include "platform/png/wic_support.h"
 
 namespace morvane::testing {
 

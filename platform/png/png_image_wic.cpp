@@ -1,5 +1,5 @@
-#include "cli/png_image.h"
-#include "cli/wic_support.h"
+#include "platform/png/png_image.h"
+#include "platform/png/wic_support.h"
 
 namespace morvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "cli/zip_archive.h"
+#include "platform/zip/zip_archive.h"
 
 // The Windows build carries no zip library: it refuses --pk3 before building.
 namespace morvane {

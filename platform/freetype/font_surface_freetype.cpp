@@ -1,4 +1,4 @@
-#include "cli/font_surface.h"
+#include "platform/font_surface.h"
 #include "platform/freetype/code_page.h"
 #include "platform/freetype/freetype_text_surface.h"
 

@@ -3,7 +3,7 @@
 #include <csetjmp>
 #include <new>
 
-#include "cli/palette_png.h"
+#include "platform/png/palette_png.h"
 
 namespace morvane {
 namespace {

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "cli/code_pages.h"
+#include "platform/code_pages.h"
 
 namespace morvane {
 namespace {

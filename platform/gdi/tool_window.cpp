@@ -1,4 +1,4 @@
-#include "filterwindows/tool_window.h"
+#include "platform/gdi/tool_window.h"
 
 #include "resources/resource_ids.h"
 

@@ -3,8 +3,8 @@
 #include <set>
 #include <string>
 
-#include "cli/code_pages.h"
-#include "cli/font_surface.h"
+#include "platform/code_pages.h"
+#include "platform/font_surface.h"
 #include "platform/gdi/gdi_font.h"
 #include "platform/gdi/gdi_text_surface.h"
 

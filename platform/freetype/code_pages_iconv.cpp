@@ -1,4 +1,4 @@
-#include "cli/code_pages.h"
+#include "platform/code_pages.h"
 #include "glyphs/font_request.h"
 #include "platform/freetype/code_page.h"
 

@@ -1,5 +1,5 @@
-#include "cli/palette_png.h"
-#include "cli/wic_support.h"
+#include "platform/png/palette_png.h"
+#include "platform/png/wic_support.h"
 
 namespace morvane {
 namespace {

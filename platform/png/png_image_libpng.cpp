@@ -3,7 +3,7 @@
 
 #include <csetjmp>
 
-#include "cli/png_image.h"
+#include "platform/png/png_image.h"
 
 namespace morvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "cli/wic_support.h"
+#include "platform/png/wic_support.h"
 
 namespace morvane {
 

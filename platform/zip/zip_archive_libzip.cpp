@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cli/zip_archive.h"
+#include "platform/zip/zip_archive.h"
 
 namespace morvane {
 namespace {
