@@ -460,6 +460,8 @@ private:
             return fault(stringStart, "the string begun here is not closed with \"");
         }
         const char c = text_[pos_];
+        // A colour escape, \cX or \c[Name], draws nothing (v_drawtext.cpp,
+        // DrawTextCommon); \c just before the closing quote is one with no colour.
         if (c == 'c') {
             ++pos_;
             if (at('[')) {
