@@ -1,17 +1,74 @@
 #!/usr/bin/env bash
-# Builds morvane.exe and starts it in the folder you run this from, so that
-# "dbigfont.fon2" is written there. On Linux the program runs under Wine; with
-# no display it runs on a virtual one only until the start-up font is written.
+# ./run.sh builds morvane.exe and starts it in the folder you run this from, so
+# that "dbigfont.fon2" is written there. On Linux the program runs under Wine;
+# with no display it runs on a virtual one only until the start-up font is written.
+# ./run.sh install [PREFIX] builds a release morvane-cli and installs it into
+# PREFIX/bin (default /usr/local), with README, LICENSE and doc/ in
+# PREFIX/share/doc/morvane.
 set -uo pipefail
 here=$(pwd)
 cd "$(dirname "${BASH_SOURCE[0]}")" || exit 1
 root=$(pwd)
+
+usage() {
+  echo "usage: ./run.sh                   build morvane.exe and start it here"
+  echo "       ./run.sh install [PREFIX]  install a release morvane-cli into PREFIX/bin (default /usr/local)"
+}
+verb=run
+prefix=/usr/local
+case "${1:-}" in
+  "") ;;
+  install)
+    verb=install
+    [ $# -gt 2 ] && { usage >&2; exit 2; }
+    if [ $# -eq 2 ]; then
+      [ -n "$2" ] || { echo "run.sh: the install prefix is empty" >&2; exit 2; }
+      # A relative prefix is taken from the folder the user runs this from.
+      prefix=$(cd "$here" && realpath -m -- "$2") || exit 2
+    fi ;;
+  -h | --help | help) usage; exit 0 ;;
+  *) echo "run.sh: unknown verb \"$1\"" >&2; usage >&2; exit 2 ;;
+esac
 
 tools/install-deps || { echo "run.sh: could not install the build dependencies" >&2; exit 1; }
 
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
 mkdir -p build
+
+# The tests keep their sanitizer build in build/native; this one is its own.
+install_cli() {
+  if ! cmake -S . -B build/release -G Ninja -DMORVANE_WERROR=$werror -DCMAKE_BUILD_TYPE=Release \
+       -DMORVANE_TESTS=OFF >build/release.configure.log 2>&1; then
+    cat build/release.configure.log
+    echo "run.sh: configuring the release build failed" >&2
+    return 1
+  fi
+  cmake --build build/release -j "$(nproc 2>/dev/null || echo 2)" --target morvane-cli ||
+    { echo "run.sh: building morvane-cli failed" >&2; return 1; }
+
+  # sudo only where the prefix (or the nearest folder of it that exists) is not ours to write.
+  local existing=$prefix sudo=()
+  while [ ! -e "$existing" ]; do existing=$(dirname "$existing"); done
+  if [ ! -w "$existing" ] && [ "$(id -u)" -ne 0 ]; then
+    sudo=(sudo)
+    echo "run.sh: $prefix is not writable, installing with sudo"
+  fi
+  "${sudo[@]}" cmake --install build/release --prefix "$prefix" --strip ||
+    { echo "run.sh: installing into $prefix failed" >&2; return 1; }
+
+  local installed="$prefix/bin/morvane-cli"
+  "$installed" --version || { echo "run.sh: the installed $installed does not run" >&2; return 1; }
+  if [ "$(command -v morvane-cli)" != "$installed" ]; then
+    echo "run.sh: $prefix/bin is not first on your PATH; add it, e.g. export PATH=\"$prefix/bin:\$PATH\""
+  fi
+  echo "run.sh: installed $installed (morvane-cli --help lists its commands)"
+}
+if [ "$verb" = install ]; then
+  install_cli
+  exit $?
+fi
+
 if ! cmake -S . -B build/win64 -G Ninja -DMORVANE_WERROR=$werror -DCMAKE_BUILD_TYPE=Release \
      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" >build/win64.configure.log 2>&1; then
   cat build/win64.configure.log
