@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -218,6 +220,29 @@ TEST(LanguageLump, FaultsNameThePlace) {
         std::string error;
         EXPECT_FALSE(charactersOfTextFile(c.text, c.languages, result, &error)) << c.text;
         expectErrorHolds(error, c.parts, c.text);
+    }
+}
+
+// Texts pieced together from the lump's own tokens, cut anywhere: every one
+// is read or refused with a reason, and never read past its end.
+TEST(LanguageLump, EveryPieceOfALumpIsReadOrRefused) {
+    const std::string pieces[] = {"[", "]", "enu", " ", "\n", "\"", "\\", "\\c", "\\c[", "=", ";", "$ifgame",
+                                  "(", ")", "//", "/*", "*/", "A", "д", "\xEF\xBB\xBF", "\xFF"};
+    std::uint32_t state = 12345;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = round % 2 ? "[enu]\nA = \"" : "";
+        for (int i = 0; i < 12; ++i) {
+            state = state * 1664525u + 1013904223u;
+            text += pieces[(state >> 16) % std::size(pieces)];
+        }
+        TextFileCharacters result;
+        std::string error;
+        if (!charactersOfTextFile(text, {}, result, &error)) {
+            EXPECT_FALSE(error.empty()) << text;
+        }
+        if (!charactersOfTextFile(text, {"enu"}, result, &error)) {
+            EXPECT_FALSE(error.empty()) << text;
+        }
     }
 }
 
