@@ -2,7 +2,10 @@
 
 #include "app/application_state.h"
 #include "app/font_output.h"
+#include "app/main_window.h"
 #include "app/main_window_state.h"
+#include "app/preview_area.h"
+#include "app/status_text.h"
 #include "common/number_text.h"
 #include "platform/gdi/gdi_font.h"
 #include "platform/gdi/window_text.h"
@@ -47,10 +50,15 @@ CreateSettings settingsFromTexts(const FontSettingsTexts& texts, NameTable& weig
 void buildFromSettings() {
     MainWindowState& window = mainWindowState();
     applicationState().currentGlyphFont.reset();
-    const CreateSettings settings =
-        settingsFromTexts(readFontSettingsTexts(window), window.weightTable, window.charsetTable);
+    const FontSettingsTexts texts = readFontSettingsTexts(window);
+    const CreateSettings settings = settingsFromTexts(texts, window.weightTable, window.charsetTable);
     makeFont(window.window, settings.font, applicationFilterChain(), settings.kerning);
+    if (!startsWithNumber(texts.height)) {
+        appendStatus(L" Высота «" + readWindowTextW(window.heightField, kSettingsTextLimit) +
+                     L"» не число: взята высота по умолчанию.");
+    }
     ::InvalidateRect(window.window, nullptr, TRUE);
+    refreshPreviewArea();
 }
 
 }  // namespace morvane

@@ -3,12 +3,14 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 
 #include "glyphs/font_request.h"
 
 namespace morvane {
 
 struct FilterChain;
+struct GlyphFont;
 
 inline constexpr const char* kFontFileName = "dbigfont.fon2";
 
@@ -17,6 +19,9 @@ inline constexpr const char* kFontFileName = "dbigfont.fon2";
 // context, becomes currentGlyphFont (none when the build is refused) and is
 // written to "dbigfont.fon2". A refused build or a failed write is reported
 // to the user, and the previous file stays as it was. True when written.
-bool makeFont(HWND owner, const FontRequest& request, const FilterChain* chain, std::int32_t kerning);
+// beforeWrite, when given, sees the built font before the file is replaced;
+// its false keeps the file as it is (the caller says why).
+bool makeFont(HWND owner, const FontRequest& request, const FilterChain* chain, std::int32_t kerning,
+              const std::function<bool(const GlyphFont&)>& beforeWrite = {});
 
 }  // namespace morvane

@@ -8,10 +8,9 @@
 #include "app/application_state.h"
 #include "platform/gdi/tool_window.h"
 #include "app/create_action.h"
-#include "platform/gdi/gdi_preview_canvas.h"
 #include "app/main_window_state.h"
+#include "app/preview_area.h"
 #include "glyphs/font_tables.h"
-#include "preview/glyph_preview.h"
 #include "resources/resource_ids.h"
 
 namespace morvane {
@@ -68,6 +67,13 @@ void createControls(MainWindowState& state, int w) {
     state.createButton = createControl(state, 0, L"BUTTON", L"Создать!", WS_CHILD, x, 248, kFieldHeight);
 }
 
+// Under the controls, as wide as the labels and controls together.
+HWND createStatusLine(const MainWindowState& state, int w) {
+    return ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, w - kLabelOffset,
+                             kStatusLineTop, kLabelOffset - 20, kStatusLineHeight, state.window, nullptr,
+                             state.instance, nullptr);
+}
+
 void fillTables(MainWindowState& state) {
     state.weightTable = makeWeightTable();
     fillList(state.weightList, state.weightTable);
@@ -85,15 +91,12 @@ void showControls(const MainWindowState& state) {
     }
 }
 
+// The glyphs are drawn by the preview area, a child window that clips them.
 LRESULT onPaint(HWND window) {
     PAINTSTRUCT paint;
     HDC dc = ::BeginPaint(window, &paint);
     RECT client{};
     ::GetClientRect(window, &client);
-    if (const auto& font = applicationState().currentGlyphFont) {
-        GdiPreviewCanvas canvas(dc);
-        paintGlyphPreview(canvas, *font, client.left, client.top);
-    }
     for (const Label& label : kLabels) {
         ::TextOutW(dc, client.right - kLabelOffset, label.y, label.text, static_cast<int>(std::wcslen(label.text)));
     }
@@ -113,11 +116,39 @@ LRESULT onCommand(HWND window, WPARAM wParam, LPARAM lParam) {
         openFilters(state.instance, state.window);
         return 0;
     }
+    // IsDialogMessage sends IDOK from no control for Enter in a field or a
+    // list (a dropped-down list keeps its Enter): it builds as "Создать!" does.
+    if (LOWORD(wParam) == IDOK && HIWORD(wParam) == 0 && control == nullptr) {
+        ::SendMessageW(state.createButton, BM_CLICK, 0, 0);
+        return 0;
+    }
     switch (LOWORD(wParam)) {
         case IDM_ABOUT: showAboutBox(state.instance, window); return 0;
         case IDM_EXIT: ::DestroyWindow(window); return 0;
         default: return ::DefWindowProcW(window, WM_COMMAND, wParam, lParam);
     }
+}
+
+// The labels follow the right edge, and the preview's area keeps its gap
+// before them.
+LRESULT onSize(LPARAM lParam) {
+    const MainWindowState& state = mainWindowState();
+    if (state.previewArea != nullptr) {
+        const RECT area = previewAreaRect(LOWORD(lParam));
+        ::MoveWindow(state.previewArea, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+    }
+    return 0;
+}
+
+// The status line on the window's own colour rather than a dialog's grey.
+LRESULT onControlColor(WPARAM wParam, LPARAM lParam) {
+    if (reinterpret_cast<HWND>(lParam) != mainWindowState().statusLine) {
+        return ::DefWindowProcW(mainWindowState().window, WM_CTLCOLORSTATIC, wParam, lParam);
+    }
+    const HDC dc = reinterpret_cast<HDC>(wParam);
+    ::SetBkColor(dc, ::GetSysColor(COLOR_WINDOW));
+    ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+    return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
 }
 
 LRESULT onDestroy() {
@@ -127,24 +158,40 @@ LRESULT onDestroy() {
 
 }  // namespace
 
+void showStatus(const std::wstring& text) { ::SetWindowTextW(mainWindowState().statusLine, text.c_str()); }
+
+void appendStatus(const std::wstring& text) {
+    const HWND line = mainWindowState().statusLine;
+    const int length = ::GetWindowTextLengthW(line);
+    std::wstring current(static_cast<std::size_t>(length) + 1, L'\0');
+    ::GetWindowTextW(line, current.data(), length + 1);
+    current.resize(static_cast<std::size_t>(length));
+    showStatus(current + text);
+}
+
 void registerMainWindowClass(HINSTANCE instance) {
     // The same class fields as the tool windows'.
-    registerToolWindowClass(instance, kMainWindowClass, mainWindowProc);
+    registerToolWindowClass(instance, kMainWindowClass, mainWindowProc, IDI_MORVANE, IDI_SMALL);
 }
 
 bool createMainWindow(HINSTANCE instance, int showCommand) {
     MainWindowState& state = mainWindowState();
     state.instance = instance;
+    RECT frame{0, 0, kMainClientWidth, kMainClientHeight};
+    ::AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
     state.window = ::CreateWindowExW(0, kMainWindowClass, L"Morvane", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0,
-                                     CW_USEDEFAULT, 0, nullptr, nullptr, instance, nullptr);
+                                     frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance,
+                                     nullptr);
+    if (state.window == nullptr) {
+        return false;
+    }
     RECT client{};
     ::GetClientRect(state.window, &client);
     createControls(state, client.right);
     fillTables(state);
     showControls(state);
-    if (state.window == nullptr) {
-        return false;
-    }
+    state.previewArea = createPreviewArea(instance, state.window, previewAreaRect(client.right));
+    state.statusLine = createStatusLine(state, client.right);
     ::ShowWindow(state.window, showCommand);
     ::UpdateWindow(state.window);
     return true;
@@ -154,6 +201,8 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     switch (message) {
         case WM_PAINT: return onPaint(window);
         case WM_COMMAND: return onCommand(window, wParam, lParam);
+        case WM_SIZE: return onSize(lParam);
+        case WM_CTLCOLORSTATIC: return onControlColor(wParam, lParam);
         case WM_DESTROY: return onDestroy();
         default: return ::DefWindowProcW(window, message, wParam, lParam);
     }

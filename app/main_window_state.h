@@ -19,6 +19,8 @@ struct MainWindowState {
     HWND codePageList = nullptr;
     HWND filtersButton = nullptr;
     HWND createButton = nullptr;
+    HWND previewArea = nullptr;
+    HWND statusLine = nullptr;
     NameTable weightTable;
     NameTable charsetTable;
 };

@@ -3,25 +3,69 @@
 #include "app/application_state.h"
 #include "app/font_output.h"
 #include "app/main_window_state.h"
+#include "app/main_window.h"
+#include "app/preview_area.h"
+#include "app/startup_backup.h"
+#include "fon2/fon2_writer.h"
 #include "app/window_keys.h"
 #include "glyphs/character_set.h"
 #include "resources/resource_ids.h"
 
 namespace morvane {
 
+namespace {
+
+void showBackupOutcome(BackupOutcome outcome) {
+    if (outcome == BackupOutcome::kept) {
+        showStatus(L"Прежний файл «dbigfont.fon2» сохранён как «dbigfont.fon2.bak».");
+    } else if (outcome == BackupOutcome::failed) {
+        showStatus(L"Прежний файл «dbigfont.fon2» не удалось сохранить как «dbigfont.fon2.bak», "
+                   L"поэтому он не заменён.");
+    }
+}
+
+}  // namespace
+
 void buildStartupFont() {
     applicationState().characterSet = loadCharacterSet();
-    makeFont(mainWindowState().window, startupFontRequest(), nullptr, 0);
+    BackupOutcome backup = BackupOutcome::nothingToKeep;
+    // A font that FON2 cannot hold is not written at all, and its write
+    // says why: nothing to keep then.
+    const auto keepEarlier = [&backup](const GlyphFont& font) {
+        if (!fon2Problem(font)) {
+            backup = keepEarlierFont(kFontFileName, kFontBackupName, fon2Bytes(font));
+        }
+        return backup != BackupOutcome::failed;
+    };
+    makeFont(mainWindowState().window, startupFontRequest(), nullptr, 0, keepEarlier);
+    showBackupOutcome(backup);
 }
 
 HACCEL loadMainAccelerators(HINSTANCE instance) {
     return ::LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDC_MORVANE));
 }
 
-void invalidateForStartupGlyphs() { ::InvalidateRect(mainWindowState().window, nullptr, FALSE); }
+void invalidateForStartupGlyphs() {
+    ::InvalidateRect(mainWindowState().window, nullptr, FALSE);
+    refreshPreviewArea();
+}
+
+namespace {
+
+// The main window's accelerators send their commands to it whichever of its
+// controls has the focus; a key typed in another window is left alone.
+bool translateMainAccelerator(MSG& message, HACCEL accelerators) {
+    const HWND main = mainWindowState().window;
+    if (message.hwnd == nullptr || main == nullptr || ::GetAncestor(message.hwnd, GA_ROOT) != main) {
+        return false;
+    }
+    return ::TranslateAcceleratorW(main, accelerators, &message) != 0;
+}
+
+}  // namespace
 
 void dispatchWithAccelerators(MSG& message, HACCEL accelerators) {
-    if (::TranslateAcceleratorW(message.hwnd, accelerators, &message) != 0 || handleWindowKeys(message)) {
+    if (translateMainAccelerator(message, accelerators) || handleWindowKeys(message)) {
         return;
     }
     ::TranslateMessage(&message);

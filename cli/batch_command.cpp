@@ -5,12 +5,11 @@
 
 #include "cli/command_options.h"
 #include "cli/commands.h"
+#include "cli/file_bytes.h"
 #include "common/bounded_read.h"
 
 namespace morvane {
 namespace {
-
-constexpr const char* kBuildPrefix = "morvane-cli build: ";
 
 // A batch file is read whole before its first build: room for a hundred
 // thousand builds, far below what would exhaust memory.
@@ -48,16 +47,19 @@ std::optional<std::vector<BatchLine>> batchLines(const std::string& text, std::s
     return lines;
 }
 
-// The build's messages, each said of the batch file's line.
-void passOnMessages(const std::string& messages, const std::string& where, std::ostream& err) {
-    std::istringstream input(messages);
-    std::string message;
-    while (std::getline(input, message)) {
-        if (message.rfind(kBuildPrefix, 0) == 0) {
-            message.erase(0, std::char_traits<char>::length(kBuildPrefix));
-        }
-        err << "morvane-cli batch: " << where << ": " << message << "\n";
+// One line's build, its options read by build's own rules.
+BuildOutcome buildLine(const BatchLine& line) {
+    std::vector<OptionRule> rules = buildCommand().options;
+    rules.push_back({"help", false});
+    std::string error;
+    const auto options = parseOptions(line.args, rules, &error);
+    if (!options || options->has("help")) {
+        BuildOutcome outcome;
+        outcome.status = kExitUsage;
+        outcome.add(BuildMessage::Kind::error, options ? "--help has no place in a batch line" : error);
+        return outcome;
     }
+    return buildFromOptions(*options);
 }
 
 std::string lineList(const std::vector<std::size_t>& numbers) {
@@ -71,42 +73,38 @@ std::string lineList(const std::vector<std::size_t>& numbers) {
 }  // namespace
 
 int runBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::string error;
-    const auto options = parseOptions(args, {{"help", false}}, &error);
-    if (!options) {
-        err << "morvane-cli batch: " << error << " (see morvane-cli --help)\n";
-        return kExitUsage;
+    const CommandLine commandLine = readCommandLine(batchCommand(), args, out, err);
+    if (!commandLine.proceed()) {
+        return *commandLine.exitStatus;
     }
-    if (options->has("help")) {
-        out << helpText();
-        return kExitOk;
-    }
-    if (options->operands.size() != 1) {
-        err << "morvane-cli batch: expected one batch file (see morvane-cli --help)\n";
-        return kExitUsage;
-    }
-    const std::string& fileName = options->operands.front();
+    const std::string& fileName = commandLine.options.operands.front();
     const BoundedRead read = readFileUpTo(fileName, kMaxBatchFileBytes);
     if (read.status != ReadStatus::ok) {
         err << "morvane-cli batch: "
-            << describeReadFailure(read.status, fileName, kMaxBatchFileBytes, "the most a batch file may hold") << "\n";
+            << readFailureMessage(read, "the batch file " + fileName, kMaxBatchFileBytes,
+                                  "the most a batch file may hold")
+            << "\n";
         return kExitFailure;
     }
-    const std::string* text = &read.bytes;
     // The whole file is checked before anything is built: a malformed file
     // builds nothing.
-    const auto lines = batchLines(*text, &error);
+    std::string error;
+    const auto lines = batchLines(read.bytes, &error);
     if (!lines) {
         err << "morvane-cli batch: " << fileName << " " << error << "\n";
         return kExitUsage;
     }
     std::vector<std::size_t> failed;
     for (const BatchLine& line : *lines) {
-        std::ostringstream messages;
-        if (runBuild(line.args, out, messages) != kExitOk) {
+        const BuildOutcome outcome = buildLine(line);
+        if (!outcome.built()) {
             failed.push_back(line.number);
         }
-        passOnMessages(messages.str(), fileName + " line " + std::to_string(line.number), err);
+        for (const BuildMessage& message : outcome.messages) {
+            err << "morvane-cli batch: " << fileName << " line " << line.number << ": " << messageLine(message)
+                << "\n";
+        }
+        (outcome.reportToErrorStream ? err : out) << outcome.report;
     }
     if (!failed.empty()) {
         err << "morvane-cli batch: " << fileName << ": " << failed.size() << " of " << lines->size()

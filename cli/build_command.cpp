@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <system_error>
 
 #include "builder/build_limits.h"
@@ -13,7 +14,7 @@
 #include "cli/filter_file.h"
 #include "cli/folder_font_export.h"
 #include "platform/font_surface.h"
-#include "platform/png/png_image.h"
+#include "platform/png/png_encoder.h"
 #include "cli/preview_image.h"
 #include "engines/engine_text.h"
 #include "fon2/fon2_reader.h"
@@ -28,12 +29,12 @@ struct BuildInputs {
     std::optional<FilterChain> chain;
 };
 
-bool fail(std::ostream& err, const std::string& message) {
-    err << "morvane-cli build: " << message << "\n";
+bool fail(BuildOutcome& outcome, const std::string& message) {
+    outcome.add(BuildMessage::Kind::error, message);
     return false;
 }
 
-bool loadCharacters(const BuildSettings& settings, std::string& usable, std::ostream& err) {
+bool loadCharacters(const BuildSettings& settings, std::string& usable, BuildOutcome& outcome) {
     const std::string fileName = settings.charsFile.value_or(kDefaultCharsFile);
     BoundedRead read = readFileUpTo(fileName, kMaxCharsFileBytes);
     // Without --chars, as the program does: chars.txt when it can be read,
@@ -41,29 +42,30 @@ bool loadCharacters(const BuildSettings& settings, std::string& usable, std::ost
     const bool useBuiltIn = !settings.charsFile &&
                             (read.status == ReadStatus::cannotOpen || read.status == ReadStatus::isFolder);
     if (read.status != ReadStatus::ok && !useBuiltIn) {
-        return fail(err, describeReadFailure(read.status, "the chars file " + fileName, kMaxCharsFileBytes,
-                                             "the most a character set may hold"));
+        return fail(outcome, readFailureMessage(read, "the chars file " + fileName, kMaxCharsFileBytes,
+                                                "the most a character set may hold"));
     }
     usable = usableCharacterSet(useBuiltIn ? defaultCharacterSet() : std::move(read.bytes));
     if (usable.empty()) {
-        return fail(err, fileName + " holds no character to build (only 0 bytes, or nothing)");
+        return fail(outcome, fileName + " holds no character to build (only 0 bytes, or nothing)");
     }
     return true;
 }
 
 // The filter file's text names characters, which become bytes through the
 // code page the opened font draws with.
-bool loadFilters(const BuildSettings& settings, const FontSurface& opened, BuildInputs& inputs, std::ostream& err) {
+bool loadFilters(const BuildSettings& settings, const FontSurface& opened, BuildInputs& inputs,
+                 BuildOutcome& outcome) {
     if (!settings.filtersFile) {
         return true;
     }
     std::string error;
     inputs.chain = loadFilterFile(*settings.filtersFile, opened.codePage(), &error);
-    return inputs.chain ? true : fail(err, error);
+    return inputs.chain ? true : fail(outcome, error);
 }
 
 void warnMissingCharacters(const FontSurface& opened, TextSurface& surface, const std::string& characters,
-                           std::ostream& err) {
+                           BuildOutcome& outcome) {
     std::vector<std::string> missing;
     for (char byte : characters) {
         if (!surface.hasCharacter(static_cast<std::uint8_t>(byte))) {
@@ -73,24 +75,41 @@ void warnMissingCharacters(const FontSurface& opened, TextSurface& surface, cons
     if (missing.empty()) {
         return;
     }
-    err << "morvane-cli build: warning: " << opened.faceDescription() << " has no glyph for " << missing.size()
-        << " character" << (missing.size() == 1 ? "" : "s") << ", drawn as its missing-glyph box:";
+    std::string text = opened.faceDescription() + " has no glyph for " + std::to_string(missing.size()) +
+                       " character" + (missing.size() == 1 ? "" : "s") + ", drawn as its missing-glyph box:";
     for (const std::string& name : missing) {
-        err << " " << name;
+        text += " " + name;
     }
-    err << "\n";
+    outcome.add(BuildMessage::Kind::warning, text);
 }
 
 bool prepareFolderFont(const BuildSettings& settings, const FontSurface& opened, const GlyphFont& font,
-                       PreparedFolderFont& prepared, std::ostream& err) {
+                       PreparedFolderFont& prepared, BuildOutcome& outcome) {
     std::vector<std::string> warnings;
     std::string error;
     const bool ready =
         prepareBuiltFolderFont(font, opened.codePage(), settings.folderFont, prepared, warnings, &error);
     for (const std::string& warning : warnings) {
-        err << "morvane-cli build: warning: " << warning << "\n";
+        outcome.add(BuildMessage::Kind::warning, warning);
     }
-    return ready || fail(err, error);
+    return ready || fail(outcome, error);
+}
+
+// The face named and the one drawn with differ where fontconfig or GDI put
+// another in its place: a name not installed, or a face that lacks the code
+// page asked for.
+bool checkFace(const BuildSettings& settings, const FontSurface& opened, BuildOutcome& outcome) {
+    if (!opened.drawsAnotherFace()) {
+        return true;
+    }
+    const std::string text = "the face \"" + settings.font.faceName +
+                             "\" is not installed, or lacks the character set asked for: the font services gave " +
+                             opened.faceDescription() + " (morvane-cli fonts lists the installed faces)";
+    if (settings.exactFace) {
+        return fail(outcome, text + "; --exact-face refuses it");
+    }
+    outcome.add(BuildMessage::Kind::warning, text);
+    return true;
 }
 
 // After a failure part way through putting outputs in place: "; A was
@@ -120,20 +139,20 @@ std::string replacedSoFar(const std::vector<std::string>& outputs, std::size_t r
 // build is not refused.
 std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInputs& inputs, std::string& face,
                                        PreparedFolderFont& folderFont, CodePageCharacters& drawnWith,
-                                       std::ostream& err) {
+                                       BuildOutcome& outcome) {
     // FON2 heights are 16-bit; asking a rasteriser for a larger font only costs memory.
     if (!requestedHeightFits(settings.font.height)) {
-        fail(err, "--height " + std::to_string(settings.font.height) + ": " +
-                      describeBuildRefusal(BuildRefusal::heightTooLarge));
+        fail(outcome, "--height " + std::to_string(settings.font.height) + ": " +
+                          describeBuildRefusal(BuildRefusal::heightTooLarge));
         return std::nullopt;
     }
     std::string error;
     const auto opened = openFontSurface(settings.font, &error);
     if (!opened) {
-        fail(err, error);
+        fail(outcome, error);
         return std::nullopt;
     }
-    if (!loadFilters(settings, *opened, inputs, err)) {
+    if (!checkFace(settings, *opened, outcome) || !loadFilters(settings, *opened, inputs, outcome)) {
         return std::nullopt;
     }
     TextSurface& surface = opened->surface();
@@ -146,18 +165,18 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInput
     AtomicFile preview;
     bool outputsPrepared = false;
     const auto prepareOutputs = [&](const GlyphFont& font) {
-        warnMissingCharacters(*opened, surface, inputs.characters, err);
-        if (settings.folderFont.any() && !prepareFolderFont(settings, *opened, font, folderFont, err)) {
+        warnMissingCharacters(*opened, surface, inputs.characters, outcome);
+        if (settings.folderFont.any() && !prepareFolderFont(settings, *opened, font, folderFont, outcome)) {
             return false;
         }
         if (settings.preview) {
-            const auto png = previewPng(font, &error);
+            const auto png = previewPng(font, &error, settings.previewScale);
             if (!png) {
-                return fail(err, error);
+                return fail(outcome, error);
             }
             AtomicFileError fileError{};
             if (!preview.prepare(*settings.preview, *png, &fileError)) {
-                return fail(err, replaceFailureMessage(*settings.preview, fileError, preview.reason()));
+                return fail(outcome, replaceFailureMessage(*settings.preview, fileError, preview.reason()));
             }
         }
         outputsPrepared = true;
@@ -168,14 +187,14 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInput
     const std::string previewNote = settings.preview ? brokenLinksNote(*settings.preview) : std::string();
     const auto note = [&](const std::string& text) {
         if (!text.empty()) {
-            err << "morvane-cli build: note: " << text << "\n";
+            outcome.add(BuildMessage::Kind::note, text);
         }
     };
     // Every output is complete beside its target before the font replaces
     // its file; the others follow it.
     FontJobResult result = buildAndWriteFont(surface, job, prepareOutputs);
     if (result.sizeCheck.refusal) {
-        fail(err, describeBuildRefusal(*result.sizeCheck.refusal));
+        fail(outcome, describeBuildRefusal(*result.sizeCheck.refusal));
         return std::nullopt;
     }
     // The outputs in the order they are put in place, and how many are.
@@ -190,12 +209,11 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInput
     }
     std::size_t replaced = 0;
     const auto failLate = [&](const std::string& message) {
-        fail(err, message + replacedSoFar(outputs, replaced));
+        fail(outcome, message + replacedSoFar(outputs, replaced));
         return std::nullopt;
     };
     if (result.writeError) {
-        return failLate("cannot write " + settings.output + ": " + describeFon2Error(*result.writeError) +
-                        reasonSuffix(result.writeReason));
+        return failLate(fon2WriteFailureMessage(settings.output, *result.writeError, result.writeReason));
     }
     if (!outputsPrepared || (settings.writesFon2 && !result.written)) {
         return std::nullopt;
@@ -226,11 +244,11 @@ std::uintmax_t fileSize(const std::string& fileName) {
 // The engines' warnings on the FON2 file the build makes (written or not),
 // with the code page its characters were drawn through.
 void printBuiltFontWarnings(const GlyphFont& font, const CodePageCharacters& drawnWith, std::ostream& out,
-                            std::ostream& err) {
+                            BuildOutcome& outcome) {
     std::string error;
     const auto file = readFon2(fon2Bytes(font), kGlyphByteBudget, &error);
     if (!file) {
-        fail(err, "--engines: the font's FON2 bytes do not read back: " + error);
+        fail(outcome, "--engines: the font's FON2 bytes do not read back: " + error);
         return;
     }
     printEngineWarnings(*file, drawnWith, out);
@@ -238,65 +256,77 @@ void printBuiltFontWarnings(const GlyphFont& font, const CodePageCharacters& dra
 
 }  // namespace
 
-int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+BuildOutcome buildFromOptions(const ParsedOptions& options) {
+    BuildOutcome outcome;
     std::string error;
-    const auto options = parseOptions(args, buildOptionRules(), &error);
-    if (!options) {
-        fail(err, error + " (see morvane-cli --help)");
-        return kExitUsage;
+    if (!options.operands.empty()) {
+        fail(outcome, "unexpected argument \"" + options.operands.front() + "\" (see morvane-cli build --help)");
+        outcome.status = kExitUsage;
+        return outcome;
     }
-    if (options->has("help")) {
-        out << helpText();
-        return kExitOk;
-    }
-    if (!options->operands.empty()) {
-        fail(err, "unexpected argument \"" + options->operands.front() + "\" (see morvane-cli --help)");
-        return kExitUsage;
-    }
-    const auto settings = buildSettingsFromOptions(*options, &error);
-    if (!settings) {
-        fail(err, error);
-        return kExitUsage;
-    }
-    if (settings->preview && !pngSupported()) {
-        fail(err, "--preview: PNG output is not part of this build");
-        return kExitUsage;
+    const auto settings = buildSettingsFromOptions(options, &error);
+    if (!settings || (settings->preview && !pngSupported())) {
+        fail(outcome, settings ? "--preview: PNG output is not part of this build" : error);
+        outcome.status = kExitUsage;
+        return outcome;
     }
 #ifdef _WIN32
-    if (options->has("codepage")) {
-        err << "morvane-cli build: note: --codepage has no effect on Windows, where GDI reads ANSI_CHARSET text "
-               "in the system's code page\n";
+    if (options.has("codepage")) {
+        outcome.add(BuildMessage::Kind::note, "--codepage has no effect on Windows, where GDI reads ANSI_CHARSET "
+                                              "text in the system's code page");
     }
 #endif
     for (const std::string& note : settings->notes) {
-        err << "morvane-cli build: note: " << note << "\n";
+        outcome.add(BuildMessage::Kind::note, note);
     }
+    outcome.status = kExitFailure;
     BuildInputs inputs;
-    if (!loadCharacters(*settings, inputs.characters, err)) {
-        return kExitFailure;
+    if (!loadCharacters(*settings, inputs.characters, outcome)) {
+        return outcome;
     }
     std::string face;
     PreparedFolderFont folderFont;
     CodePageCharacters drawnWith;
-    const auto font = buildAndWrite(*settings, inputs, face, folderFont, drawnWith, err);
+    const auto font = buildAndWrite(*settings, inputs, face, folderFont, drawnWith, outcome);
     if (!font) {
-        return kExitFailure;
+        return outcome;
+    }
+    outcome.status = kExitOk;
+    const std::int32_t height = font->glyphs.front().height;
+    if (settings->font.height == 0) {
+        outcome.add(BuildMessage::Kind::note,
+                    "--height 0 leaves the height to the font services; they gave " + std::to_string(height));
     }
     // The font's bytes are all that standard output carries when it is the output.
-    std::ostream& report = settings->writesFon2 && isStandardOutput(settings->output) ? err : out;
+    outcome.reportToErrorStream = settings->writesFon2 && isStandardOutput(settings->output);
+    std::ostringstream report;
     if (settings->writesFon2) {
-        report << settings->output << ": " << font->chars.size() << " characters, height " << font->glyphs.front().height
-            << ", " << fileSize(settings->output) << " bytes, " << face << "\n";
+        report << settings->output << ": " << font->chars.size() << " characters, height " << height << ", "
+               << fileSize(settings->output) << " bytes, " << face << "\n";
     } else {
-        report << font->chars.size() << " characters, height " << font->glyphs.front().height << ", " << face << "\n";
+        report << font->chars.size() << " characters, height " << height << ", " << face << "\n";
     }
     for (const std::string& line : folderFont.summary()) {
         report << line << "\n";
     }
     if (settings->engineWarnings) {
-        printBuiltFontWarnings(*font, drawnWith, report, err);
+        printBuiltFontWarnings(*font, drawnWith, report, outcome);
     }
-    return kExitOk;
+    outcome.report = report.str();
+    return outcome;
+}
+
+int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const auto options = readCommandLine(buildCommand(), args, out, err);
+    if (!options.proceed()) {
+        return *options.exitStatus;
+    }
+    const BuildOutcome outcome = buildFromOptions(options.options);
+    for (const BuildMessage& message : outcome.messages) {
+        err << "morvane-cli build: " << messageLine(message) << "\n";
+    }
+    (outcome.reportToErrorStream ? err : out) << outcome.report;
+    return outcome.status;
 }
 
 }  // namespace morvane

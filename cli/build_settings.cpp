@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/code_pages.h"
 #include "glyphs/font_tables.h"
 #include "glyphs/glyph_font.h"
 
@@ -81,26 +82,26 @@ bool readNumberIn(const std::string& option, const std::string& text, std::int32
 }
 
 bool readWeight(const std::string& text, std::int32_t& weight, std::string* error) {
-    const NameTable table = makeWeightTable();
-    if (const auto named = table.find(text)) {
+    if (const auto named = weightNamed(text)) {
         weight = *named;
         return true;
     }
     if (!parseWholeNumber(text)) {
-        return fail(error, "--weight: \"" + text + "\" is neither a number 0..1000 nor one of " + namesOf(table));
+        return fail(error, "--weight: \"" + text + "\" is neither a number 0..1000 nor a weight name (" +
+                               namesOf(makeWeightTable()) + ", or bold, thin, semibold ...)");
     }
     return readNumberIn("weight", text, 0, kMaxWeight, weight, error);
 }
 
 // A name of the code-page list, else a number; CreateFontW keeps only a byte of it.
 bool readCharset(const std::string& text, std::uint32_t& charset, std::string* error) {
-    const NameTable table = makeCharsetTable();
-    if (const auto named = table.find(text)) {
-        charset = static_cast<std::uint32_t>(*named);
+    if (const auto named = charsetNamed(text)) {
+        charset = *named;
         return true;
     }
     if (!parseWholeNumber(text)) {
-        return fail(error, "--charset: \"" + text + "\" is neither a number 0..255 nor one of " + namesOf(table));
+        return fail(error, "--charset: \"" + text + "\" is neither a number 0..255 nor one of " +
+                               namesOf(makeCharsetTable()) + " (see morvane-cli codepages)");
     }
     std::int32_t value = 0;
     if (!readNumberIn("charset", text, 0, kMaxCharset, value, error)) {
@@ -193,7 +194,7 @@ const std::vector<OptionRule>& buildOptionRules() {
             {"face", true},    {"height", true}, {"weight", true},    {"italic", false},
             {"charset", true}, {"kerning", true}, {"chars", true},    {"filters", true},
             {"output", true},  {"preview", true}, {"codepage", true}, {"font-file", true},
-            {"help", false},    {"engines", false},
+            {"engines", false}, {"exact-face", false}, {"scale", true},
         };
         all.insert(all.end(), folderFontOptionRules().begin(), folderFontOptionRules().end());
         return all;
@@ -207,14 +208,22 @@ std::optional<BuildSettings> buildSettingsFromOptions(const ParsedOptions& optio
     if (!readFontSettings(options, settings, error) || !readFiles(options, settings, error)) {
         return std::nullopt;
     }
+    // A code page not known here is a wrong command line, found before any font is opened.
     if (const auto text = options.value("codepage")) {
-        const auto codePage = readCodePageNumber(*text, error);
-        if (!codePage) {
+        if (!readCodePageOption(options, kDefaultCodePage, error)) {
             return std::nullopt;
         }
-        settings.font.ansiCodePage = *codePage;
+        settings.font.ansiCodePage = *readCodePageNumber(*text, error);
     }
     settings.engineWarnings = options.has("engines");
+    settings.exactFace = options.has("exact-face");
+    if (!readScaleOption(options, settings.previewScale, error)) {
+        return std::nullopt;
+    }
+    if (options.has("scale") && !settings.preview) {
+        fail(error, "--scale goes with --preview");
+        return std::nullopt;
+    }
     return settings;
 }
 

@@ -24,6 +24,8 @@ struct BuildSettings {
     bool writesFon2 = true;                  // false with --folder-font or --pk3 and no --output
     FolderFontTargets folderFont;
     std::optional<std::string> preview;
+    std::int32_t previewScale = 1;           // --scale: each preview pixel as N x N
+    bool exactFace = false;                  // --exact-face: another face than --face is an error
     bool engineWarnings = false;             // --engines: what the font will do in each engine
     std::vector<std::string> notes;          // warnings about what was given
 };

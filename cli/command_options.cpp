@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/commands.h"
 #include "common/number_text.h"
 
 namespace morvane {
@@ -107,6 +108,36 @@ std::optional<ParsedOptions> parseOptions(const std::vector<std::string>& args, 
     return parsed;
 }
 
+CommandLine readCommandLine(const CommandSpec& command, const std::vector<std::string>& args, std::ostream& out,
+                            std::ostream& err) {
+    CommandLine line;
+    const std::string name = command.name;
+    const auto said = [&](const std::string& message) {
+        err << "morvane-cli " << name << ": " << message << " (see morvane-cli " << name << " --help)\n";
+        line.exitStatus = kExitUsage;
+    };
+    std::vector<OptionRule> rules = command.options;
+    rules.push_back({"help", false});
+    std::string error;
+    auto options = parseOptions(args, rules, &error);
+    if (!options) {
+        said(error);
+        return line;
+    }
+    if (options->has("help")) {
+        out << command.help();
+        line.exitStatus = kExitOk;
+        return line;
+    }
+    if (command.operands >= 0 && options->operands.size() != static_cast<std::size_t>(command.operands)) {
+        said(command.operands == 0 ? "unexpected argument \"" + options->operands.front() + "\""
+                                   : std::string("expected ") + command.operandsText);
+        return line;
+    }
+    line.options = std::move(*options);
+    return line;
+}
+
 std::optional<WholeNumber> parseWholeNumber(const std::string& text) {
     std::size_t digitsFrom = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
     if (digitsFrom >= text.size() ||
@@ -116,6 +147,26 @@ std::optional<WholeNumber> parseWholeNumber(const std::string& text) {
     }
     const Decimal32 decimal = parseDecimal32(text);
     return WholeNumber{decimal.value, decimal.outOfRange};
+}
+
+bool readScaleOption(const ParsedOptions& options, std::int32_t& scale, std::string* error) {
+    const auto text = options.value("scale");
+    if (!text) {
+        return true;
+    }
+    const auto number = parseWholeNumber(*text);
+    if (!number || number->outOfRange || number->value < 1 || number->value > kMaxScale) {
+        return fail(error, "--scale \"" + *text + "\": expected a whole number 1.." + std::to_string(kMaxScale));
+    }
+    scale = number->value;
+    return true;
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text) {
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return text;
 }
 
 std::optional<std::uint32_t> readCodePageNumber(const std::string& text, std::string* error) {

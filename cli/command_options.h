@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,26 @@ struct ParsedOptions {
     std::optional<std::string> value(const std::string& name) const;
 };
 
+// A command of morvane-cli as the one option reader and the help know it.
+struct CommandSpec {
+    const char* name;                // "build"
+    std::vector<OptionRule> options; // --help and -h are every command's
+    int operands = 0;                // how many operands it takes; -1: any number
+    const char* operandsText = "";   // what they are, for a message: "one FON2 file"
+    std::string (*help)() = nullptr; // its help: "Usage: morvane-cli NAME ...", then its options
+};
+
+// The command line of one command, read: its options, or the exit status
+// when there is nothing more to do (its help printed, or a wrong command line
+// said, "(see morvane-cli NAME --help)" after it).
+struct CommandLine {
+    ParsedOptions options;
+    std::optional<int> exitStatus;
+    bool proceed() const { return !exitStatus; }
+};
+CommandLine readCommandLine(const CommandSpec& command, const std::vector<std::string>& args, std::ostream& out,
+                            std::ostream& err);
+
 // Splits arguments into options and operands; "--" ends the options. Nothing,
 // with the reason in error, on an unknown option, a missing value or a value
 // given to a switch.
@@ -45,6 +66,15 @@ struct WholeNumber {
     bool outOfRange = false;
 };
 std::optional<WholeNumber> parseWholeNumber(const std::string& text);
+
+// --scale N, 1..kMaxScale; scale is left as it is when the option is absent.
+// False, with the reason in error, for any other value.
+inline constexpr std::int32_t kMaxScale = 16;
+bool readScaleOption(const ParsedOptions& options, std::int32_t& scale, std::string* error);
+
+// Text with its ASCII letters in lower case: option values people type in
+// any case.
+std::string lowerCase(std::string text);
 
 // The value of --codepage: a whole number 1..65535. Nothing, with the reason
 // in error, for any other text.

@@ -1,27 +1,16 @@
 #include "cli/commands.h"
 
+#include "cli/build_settings.h"
+#include "cli/folder_font_export.h"
 #include "common/version.h"
 
 namespace morvane {
+namespace {
 
-std::string helpText() {
-    return R"HELP(Usage:
-  morvane-cli build [options]        make one font and write it as a FON2 file
-  morvane-cli batch FILE             make many fonts in one process: one build's
-                                     options a line
-  morvane-cli inspect FILE [--png OUT.png] [--engines [--codepage N]]
-                                     read a FON2 file and describe it
-  morvane-cli sample FILE --engine NAME --text TEXT --png OUT.png
-                                     draw text as a game engine draws it
-  morvane-cli export FILE.fon2 --codepage N [--folder-font DIR]
-                     [--pk3 FILE.pk3 [--font-name NAME]]
-                                     write a FON2 file as a folder font
-  morvane-cli --help                 this text
-  morvane-cli --version              the program's name and version
+std::string usage(const char* line) { return std::string("Usage: morvane-cli ") + line + "\n"; }
 
-Options are written "--name value" or "--name=value"; "--" ends them.
-
-build: the font (the settings of the main window; with none of these six, the
+std::string buildHelp() {
+    return usage("build [options]") + "Makes one font and writes it as a FON2 file.\n" + R"HELP(The font (the settings of the main window; with none of these six, the
 program's start-up font: 24 pixels, weight 900, a proportional serif; with any
 of them, what the Create button makes, the others at the main window's first
 values):
@@ -30,13 +19,19 @@ values):
   --weight N|NAME     0..1000, or a name of the weight list: "Medium (500)"
                       (default), "Normal (400)", "Thiny (100)", "Don't Care (0)",
                       "Ultra light (200)", "Ultra Bold (800)", "Light (300)",
-                      "Semi bold (600)", "Bold (700)", "Heavy (900)"
+                      "Semi bold (600)", "Bold (700)", "Heavy (900)"; in any
+                      case, and also without the number: bold, thin, semibold,
+                      extralight, regular, black ...
   --italic            italic
   --charset NAME|N    0..255, or a name of the code-page list: ANSI_CHARSET
                       (default), BALTIC_CHARSET, GREEK_CHARSET, DEFAULT_CHARSET,
                       HANGUL_CHARSET, EASTEUROPE_CHARSET, GB2312_CHARSET,
                       OEM_CHARSET, MAC_CHARSET, RUSSIAN_CHARSET, SHIFTJIS_CHARSET,
-                      SYMBOL_CHARSET, TURKISH_CHARSET
+                      SYMBOL_CHARSET, TURKISH_CHARSET; in any case, and also
+                      without _CHARSET (russian); morvane-cli codepages lists
+                      them with their code pages
+  --exact-face        refuse to build (exit status 1) when the face drawn with
+                      is not the one --face names; without it, a warning
   --kerning N         the kerning value of the file (its low 16 bits; default 0)
 Height and kerning must be whole numbers; beyond 32 bits they count as the
 nearest bound, as the main window reads them.
@@ -45,7 +40,7 @@ nearest bound, as the main window reads them.
                       named with --face)
   --codepage N        the code page ANSI_CHARSET and DEFAULT_CHARSET mean on
                       Linux (default 1252; Windows uses its own)
-build: files:
+Files:
   --chars FILE        the characters, one byte each, drawn through the code
                       page of --charset (default: chars.txt in the working
                       folder when it opens, else the built-in 161 characters:
@@ -55,6 +50,7 @@ build: files:
                       64 MiB
   --output FILE       the FON2 file (default dbigfont.fon2)
   --preview FILE.png  the glyph sheet as the program's preview draws it
+  --scale N           every preview pixel as N x N (1..16, default 1)
   --folder-font DIR   the same glyphs as a folder font for GZDoom 4 and Raze
                       (one PNG per character, named by its Unicode code point
                       in the code page the build draws with, and font.inf)
@@ -83,7 +79,9 @@ Filter file: one filter a line, run in this order; "#" starts a comment.
                                from high on become the brightest
   CONDITION                    always (default), never, char, dight,
                                upper char, lower char, odd dight, sign,
-                               even dight, in "TEXT"
+                               even dight, in "TEXT"; also digit, odd digit,
+                               even digit; kinds, words and conditions in
+                               any case
   The file is UTF-8 text. Each character of TEXT stands for its byte in the
   code page the font is drawn with (the one --charset and --codepage select),
   so "Ж" under RUSSIAN_CHARSET is 0xC6; a character that code page lacks is
@@ -94,7 +92,10 @@ Example:
   Border 0 0 0 0 0  0 -3 -3 -3 0  0 -3 -3 0  0 -3 -3 -3 0  0 0 0 0 0  when upper char
   Threshold low 10 when in "AEIOU\xC0\xC1"
 
-batch: each line of FILE holds the options of one build, written as on the
+)HELP";
+}
+
+std::string batchHelp() { return usage("batch FILE") + R"HELP(Each line of FILE holds the options of one build, written as on the
 command line ('...' and "..." quote; in "..." \" and \\ stand for " and \);
 blank lines and lines starting with "#" are skipped. Every line is built, each
 font written on its own; a failing line is named with its number and reason.
@@ -104,12 +105,16 @@ Example:
   --face "DejaVu Sans" --height 28 --output big.fon2
   --face "DejaVu Sans" --height 12 --filters small.txt --output small.fon2
 
-inspect: prints the header, the code range, the kerning, the widths of the
+)HELP"; }
+
+std::string inspectHelp() {
+    return usage("inspect FILE [--png OUT.png [--scale N]] [--engines [--codepage N]]") + R"HELP(Prints the header, the code range, the kerning, the widths of the
 codes present, a palette summary and the pixels' indices; a malformed or
 truncated file (a height of 0, a pixel index beyond the palette, a file or
 glyphs larger than the largest font build makes) gives exit status 1, and a
 height of 32768 or more or flag bits other than kerning give a warning.
   --png OUT.png       the glyph sheet as the program's preview draws it
+  --scale N           with --png: every pixel as N x N (1..16, default 1)
   --engines           warnings per engine, one a line, "ENGINE: text" or
                       "ENGINE: fault: text" where the engine itself misbehaves:
                       codes unreachable or mis-mapped, missing characters and
@@ -120,51 +125,176 @@ height of 32768 or more or flag bits other than kerning give a warning.
                       characters of (default 1252), for what GZDoom makes of
                       them
 
-export: the folder font of an existing FON2 file. --codepage N says which
+)HELP";
+}
+
+std::string exportHelp() {
+    return usage("export FILE.fon2 --codepage N [--folder-font DIR] [--pk3 FILE.pk3 [--font-name NAME]]") +
+           R"HELP(The folder font of an existing FON2 file. --codepage N says which
 code page its bytes are in (1251 for the program's Cyrillic fonts); bytes the
 code page leaves undefined are left out. --folder-font, --pk3 and --font-name
 as for build. --pk3 needs the Linux morvane-cli.
 
-Exit status: 0 done, 1 a file could not be read, built or written, 2 a wrong
-command line.
+)HELP";
+}
 
-)HELP" + sampleHelpText();
+std::string fontsHelp() {
+    return usage("fonts [--charset NAME|N]") + R"HELP(Lists the installed faces, one a line: the family, its styles, and the code
+pages its fonts claim (the OS/2 table's code-page range, as GDI reads it).
+  --charset NAME|N    only the families that claim this character set's code
+                      page, the ones --face can draw it with
+)HELP";
+}
+
+std::string codePagesHelp() {
+    return usage("codepages") + R"HELP(Lists every --charset name with its number and the code page it draws
+through, then every --codepage number this build takes.
+)HELP";
+}
+
+}  // namespace
+
+std::string sampleHelpText();
+
+const CommandSpec& buildCommand() {
+    static const CommandSpec spec{"build", buildOptionRules(), 0, "", buildHelp};
+    return spec;
+}
+
+const CommandSpec& batchCommand() {
+    static const CommandSpec spec{"batch", {}, 1, "one batch file", batchHelp};
+    return spec;
+}
+
+const CommandSpec& inspectCommand() {
+    static const CommandSpec spec{"inspect",
+                                  {{"png", true}, {"scale", true}, {"engines", false}, {"codepage", true}},
+                                  1,
+                                  "one FON2 file",
+                                  inspectHelp};
+    return spec;
+}
+
+const CommandSpec& sampleCommand() {
+    static const CommandSpec spec{"sample",
+                                  {{"engine", true},
+                                   {"text", true},
+                                   {"color", true},
+                                   {"scale", true},
+                                   {"codepage", true},
+                                   {"png", true}},
+                                  1,
+                                  "one FON2 file",
+                                  sampleHelpText};
+    return spec;
+}
+
+const CommandSpec& exportCommand() {
+    static const CommandSpec spec = [] {
+        CommandSpec made{"export", folderFontOptionRules(), 1, "one FON2 file", exportHelp};
+        made.options.push_back({"codepage", true});
+        return made;
+    }();
+    return spec;
+}
+
+const CommandSpec& fontsCommand() {
+    static const CommandSpec spec{"fonts", {{"charset", true}}, 0, "", fontsHelp};
+    return spec;
+}
+
+const CommandSpec& codePagesCommand() {
+    static const CommandSpec spec{"codepages", {}, 0, "", codePagesHelp};
+    return spec;
+}
+
+namespace {
+
+struct Command {
+    const CommandSpec& (*spec)();
+    int (*run)(const std::vector<std::string>&, std::ostream&, std::ostream&);
+};
+
+constexpr Command kCommands[] = {
+    {buildCommand, runBuild},     {batchCommand, runBatch},     {inspectCommand, runInspect},
+    {sampleCommand, runSample},   {exportCommand, runExport},   {fontsCommand, runFonts},
+    {codePagesCommand, runCodePages},
+};
+
+constexpr const char* kCommandList = "build, batch, inspect, sample, export, fonts or codepages";
+
+}  // namespace
+
+std::string messageLine(const BuildMessage& message) {
+    switch (message.kind) {
+        case BuildMessage::Kind::warning: return "warning: " + message.text;
+        case BuildMessage::Kind::note: return "note: " + message.text;
+        case BuildMessage::Kind::error: break;
+    }
+    return message.text;
+}
+
+std::string helpText() {
+    std::string text = R"HELP(Usage:
+  morvane-cli build [options]        make one font and write it as a FON2 file
+  morvane-cli batch FILE             make many fonts in one process: one build's
+                                     options a line
+  morvane-cli inspect FILE [--png OUT.png] [--engines [--codepage N]]
+                                     read a FON2 file and describe it
+  morvane-cli sample FILE --engine NAME --text TEXT --png OUT.png
+                                     draw text as a game engine draws it
+  morvane-cli export FILE.fon2 --codepage N [--folder-font DIR]
+                     [--pk3 FILE.pk3 [--font-name NAME]]
+                                     write a FON2 file as a folder font
+  morvane-cli fonts [--charset NAME] list the installed faces, their styles and
+                                     the code pages each claims
+  morvane-cli codepages              list the --charset names and the
+                                     --codepage numbers this build takes
+  morvane-cli COMMAND --help         one command's help
+  morvane-cli --help                 this text: every command's help
+  morvane-cli --version              the program's name and version
+
+Options are written "--name value" or "--name=value"; "--" ends them. Names
+given as values (weights, code-page lists, conditions, engines, colours) are
+matched without regard to case.
+
+)HELP";
+    for (const Command& command : kCommands) {
+        text.push_back('\n');
+        text += command.spec().help();
+    }
+    text.push_back('\n');
+    return text + R"HELP(Exit status, in every command: 0 done; 1 a file could not be read, built
+or written (an input that does not exist, is a folder or does not parse; an
+output that cannot be written); 2 a wrong command line (an unknown option, a
+bad value, a code page not known here).
+)HELP";
 }
 
 std::string versionText() { return std::string("morvane-cli (") + MORVANE_NAME + ") " + MORVANE_VERSION; }
 
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
-        err << "morvane-cli: expected a command, build, batch, inspect, export or sample (see morvane-cli --help)\n";
+        err << "morvane-cli: expected a command, " << kCommandList << " (see morvane-cli --help)\n";
         return kExitUsage;
     }
-    const std::string& command = args.front();
+    const std::string& name = args.front();
     const std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (command == "--help" || command == "-h" || command == "help") {
+    if (name == "--help" || name == "-h" || name == "help") {
         out << helpText();
         return kExitOk;
     }
-    if (command == "--version") {
+    if (name == "--version") {
         out << versionText() << "\n";
         return kExitOk;
     }
-    if (command == "build") {
-        return runBuild(rest, out, err);
+    for (const Command& command : kCommands) {
+        if (name == command.spec().name) {
+            return command.run(rest, out, err);
+        }
     }
-    if (command == "batch") {
-        return runBatch(rest, out, err);
-    }
-    if (command == "inspect") {
-        return runInspect(rest, out, err);
-    }
-    if (command == "export") {
-        return runExport(rest, out, err);
-    }
-    if (command == "sample") {
-        return runSample(rest, out, err);
-    }
-    err << "morvane-cli: unknown command \"" << command
-        << "\"; expected build, batch, inspect, export or sample (see morvane-cli --help)\n";
+    err << "morvane-cli: unknown command \"" << name << "\"; expected " << kCommandList
+        << " (see morvane-cli --help)\n";
     return kExitUsage;
 }
 

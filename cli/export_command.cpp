@@ -11,28 +11,15 @@ int fail(std::ostream& err, const std::string& message, int status) {
     return status;
 }
 
-std::vector<OptionRule> exportOptionRules() {
-    std::vector<OptionRule> rules = folderFontOptionRules();
-    rules.push_back({"codepage", true});
-    rules.push_back({"help", false});
-    return rules;
-}
-
 }  // namespace
 
 int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string error;
-    const auto options = parseOptions(args, exportOptionRules(), &error);
-    if (!options) {
-        return fail(err, error + " (see morvane-cli --help)", kExitUsage);
+    const CommandLine line = readCommandLine(exportCommand(), args, out, err);
+    if (!line.proceed()) {
+        return *line.exitStatus;
     }
-    if (options->has("help")) {
-        out << helpText();
-        return kExitOk;
-    }
-    if (options->operands.size() != 1) {
-        return fail(err, "expected one FON2 file (see morvane-cli --help)", kExitUsage);
-    }
+    const ParsedOptions* options = &line.options;
     FolderFontTargets targets;
     std::vector<std::string> notes;
     if (!readFolderFontTargets(*options, targets, notes, &error)) {

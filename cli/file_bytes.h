@@ -1,16 +1,29 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <system_error>
 
 #include "common/atomic_file.h"
+#include "common/bounded_read.h"
+#include "fon2/fon2_writer.h"
 
 namespace morvane {
 
-// What the command line says when replacing fileName failed, with the
-// system's reason when it gave one.
+// The command line's one wording of file failures: "cannot read WHAT: WHY"
+// and "cannot write NAME: WHY", where WHY is "it does not exist", "it is a
+// folder" or what the system said ("Permission denied").
+
+// Why reading what failed; a read past bound says the bound and boundReason.
+std::string readFailureMessage(const BoundedRead& read, const std::string& what, std::uint64_t bound,
+                               const std::string& boundReason);
+
+// Why replacing fileName failed, with the system's reason when it gave one.
 std::string replaceFailureMessage(const std::string& fileName, AtomicFileError error,
                                   const std::error_code& reason = {});
+
+// Why writing the FON2 file fileName failed, in the same words.
+std::string fon2WriteFailureMessage(const std::string& fileName, Fon2Error error, const std::error_code& reason = {});
 
 // The system's reason as the end of a message: ": No space left on device",
 // or nothing.

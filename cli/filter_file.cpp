@@ -4,11 +4,13 @@
 #include <charconv>
 #include <vector>
 
+#include "cli/file_bytes.h"
 #include "common/bounded_read.h"
 #include "common/weight_text.h"
 #include "engines/engine_text.h"
 #include "filters/border_filter.h"
 #include "filters/threshold_filter.h"
+#include "glyphs/font_tables.h"
 
 namespace morvane {
 namespace {
@@ -118,6 +120,19 @@ std::string conditionNames(const NameTable& conditionTable) {
     return names;
 }
 
+// A condition as people type it: any case, and "digit" for the Filters
+// dialog's "dight" (the dialog's spelling is the one kept in the chain).
+std::optional<std::int32_t> conditionNamed(const NameTable& conditionTable, std::string name) {
+    for (const char* prefix : {"", "odd ", "even "}) {
+        if (sameNameIgnoringCase(name, std::string(prefix) + "digit")) {
+            name = std::string(prefix) + "dight";
+        }
+    }
+    return findIgnoringCase(conditionTable, name);
+}
+
+bool isWord(const Token& token, const char* word) { return !token.quoted && sameNameIgnoringCase(token.text, word); }
+
 // A weight as the Border dialog reads its fields, so "1e-50" is 0 as a
 // float; but only from text that is wholly a decimal number: "2x" is a
 // typing mistake here, and "nan" or "inf" no weight.
@@ -182,9 +197,7 @@ bool parseLevel(const std::vector<Token>& params, std::size_t at, std::int32_t& 
 bool parseThreshold(const std::vector<Token>& params, ThresholdFilter& filter, std::string& problem) {
     for (std::size_t i = 0; i < params.size(); i += 2) {
         const Token& key = params[i];
-        std::int32_t* level = key.quoted ? nullptr : key.text == "low" ? &filter.low
-                                                   : key.text == "high" ? &filter.high
-                                                                        : nullptr;
+        std::int32_t* level = isWord(key, "low") ? &filter.low : isWord(key, "high") ? &filter.high : nullptr;
         if (level == nullptr) {
             problem = "Threshold takes \"low N\" and \"high N\"; found \"" + key.text + "\"";
             return false;
@@ -210,7 +223,7 @@ bool parseCondition(const std::vector<Token>& tokens, NameTable& conditionTable,
     for (; i < tokens.size() && !tokens[i].quoted; ++i) {
         name += (name.empty() ? "" : " ") + tokens[i].text;
     }
-    const auto value = conditionTable.find(name);
+    const auto value = conditionNamed(conditionTable, name);
     if (!value) {
         problem = (name.empty() ? std::string("expected a condition after \"when\"")
                                 : "unknown condition \"" + name + "\"") +
@@ -234,13 +247,13 @@ bool parseCondition(const std::vector<Token>& tokens, NameTable& conditionTable,
 
 bool parseFilterLine(const std::vector<Token>& tokens, FilterChain& chain, NameTable& kindTable,
                      NameTable& conditionTable, std::string& problem) {
-    const auto kind = tokens[0].quoted ? std::nullopt : kindTable.find(tokens[0].text);
+    const auto kind = tokens[0].quoted ? std::nullopt : findIgnoringCase(kindTable, tokens[0].text);
     if (!kind) {
         problem = "unknown filter kind \"" + tokens[0].text + "\"; expected Border or Threshold";
         return false;
     }
     std::size_t when = 1;
-    while (when < tokens.size() && (tokens[when].quoted || tokens[when].text != "when")) {
+    while (when < tokens.size() && !isWord(tokens[when], "when")) {
         ++when;
     }
     const std::vector<Token> params(tokens.begin() + 1, tokens.begin() + static_cast<std::ptrdiff_t>(when));
@@ -303,8 +316,8 @@ std::optional<FilterChain> loadFilterFile(const std::string& fileName, const Cod
     const BoundedRead read = readFileUpTo(fileName, kMaxFilterFileBytes);
     if (read.status != ReadStatus::ok) {
         if (error != nullptr) {
-            *error = describeReadFailure(read.status, "the filter file " + fileName, kMaxFilterFileBytes,
-                                         "the most a filter file may hold");
+            *error = readFailureMessage(read, "the filter file " + fileName, kMaxFilterFileBytes,
+                                        "the most a filter file may hold");
         }
         return std::nullopt;
     }

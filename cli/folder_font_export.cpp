@@ -6,7 +6,7 @@
 #include "builder/build_limits.h"
 #include "platform/code_pages.h"
 #include "cli/file_bytes.h"
-#include "platform/png/palette_png.h"
+#include "platform/png/png_encoder.h"
 #include "engines/engine_text.h"
 
 namespace fs = std::filesystem;
@@ -94,7 +94,9 @@ bool stageFolderFont(StagedFolder& staged, const std::string& folder, const std:
     if (fs::is_directory(fs::status(target, ec)) && !checkExistingFolder(target, files, warnings, error)) {
         return false;
     }
-    return staged.stage(folder, files, error);
+    const bool stagedWell = staged.stage(folder, files, error);
+    warnings.insert(warnings.end(), staged.notes().begin(), staged.notes().end());
+    return stagedWell;
 }
 
 }  // namespace
@@ -111,11 +113,6 @@ bool readFolderFontTargets(const ParsedOptions& options, FolderFontTargets& targ
     for (const char* name : {"folder-font", "pk3", "font-name"}) {
         if (const auto value = options.value(name); value && value->empty()) {
             return fail(error, std::string("--") + name + " needs a value");
-        }
-    }
-    if (targets.pk3) {
-        if (const auto why = zipArchivesUnavailable()) {
-            return fail(error, "--pk3: " + *why);
         }
     }
     if (const auto name = options.value("font-name")) {
@@ -138,8 +135,10 @@ bool readFolderFontTargets(const ParsedOptions& options, FolderFontTargets& targ
 std::optional<std::vector<NamedFile>> folderFontFiles(const FolderFont& font, std::string* error) {
     std::vector<NamedFile> files;
     files.reserve(font.glyphs.size() + 1);
+    static constexpr std::uint8_t kTransparentFirstEntry[] = {0};
     for (const FolderGlyph& glyph : font.glyphs) {
-        auto png = encodePalettePng(glyph.width, glyph.height, glyph.indices, font.palette, error);
+        auto png = encodePng(PngPicture{glyph.width, glyph.height, glyph.indices, font.palette, kTransparentFirstEntry},
+                             error);
         if (!png) {
             return std::nullopt;
         }

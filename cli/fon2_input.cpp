@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "builder/build_limits.h"
+#include "cli/file_bytes.h"
 #include "common/bounded_read.h"
 
 namespace morvane {
@@ -13,8 +14,7 @@ Fon2Input readFon2Input(const std::string& fileName) {
     const std::uint64_t maxFileBytes = largestFon2FileBytes(kGlyphByteBudget);
     BoundedRead read = readFileUpTo(fileName, maxFileBytes);
     if (read.status != ReadStatus::ok) {
-        input.error = describeReadFailure(read.status, fileName, maxFileBytes,
-                                          "the size of the largest font the builder makes");
+        input.error = readFailureMessage(read, fileName, maxFileBytes, "the size of the largest font the builder makes");
         return input;
     }
     input.read = true;

@@ -4,7 +4,7 @@
 #include "cli/engine_report.h"
 #include "cli/file_bytes.h"
 #include "cli/fon2_input.h"
-#include "platform/png/png_image.h"
+#include "platform/png/png_encoder.h"
 #include "cli/preview_image.h"
 #include "common/atomic_file.h"
 #include "engines/engine_text.h"
@@ -128,9 +128,9 @@ GlyphFont asGlyphFont(const Fon2File& file) {
     return font;
 }
 
-bool writePreview(const Fon2File& file, const std::string& pngName, std::ostream& err) {
+bool writePreview(const Fon2File& file, const std::string& pngName, std::int32_t scale, std::ostream& err) {
     std::string error;
-    const auto png = previewPng(asGlyphFont(file), &error);
+    const auto png = previewPng(asGlyphFont(file), &error, scale);
     if (!png) {
         fail(err, error, kExitFailure);
         return false;
@@ -152,17 +152,17 @@ bool writePreview(const Fon2File& file, const std::string& pngName, std::ostream
 
 int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string error;
-    const auto options =
-        parseOptions(args, {{"png", true}, {"engines", false}, {"codepage", true}, {"help", false}}, &error);
-    if (!options) {
-        return fail(err, error + " (see morvane-cli --help)", kExitUsage);
+    const CommandLine line = readCommandLine(inspectCommand(), args, out, err);
+    if (!line.proceed()) {
+        return *line.exitStatus;
     }
-    if (options->has("help")) {
-        out << helpText();
-        return kExitOk;
+    const ParsedOptions* options = &line.options;
+    std::int32_t scale = 1;
+    if (!readScaleOption(*options, scale, &error)) {
+        return fail(err, error, kExitUsage);
     }
-    if (options->operands.size() != 1) {
-        return fail(err, "expected one FON2 file (see morvane-cli --help)", kExitUsage);
+    if (options->has("scale") && !options->has("png")) {
+        return fail(err, "--scale goes with --png (see morvane-cli inspect --help)", kExitUsage);
     }
     const auto pngName = options->value("png");
     if (pngName && (pngName->empty() || !pngSupported())) {
@@ -172,7 +172,7 @@ int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
     std::optional<CodePageCharacters> codePage;
     if (const auto text = options->value("codepage"); text || options->has("engines")) {
         if (!options->has("engines")) {
-            return fail(err, "--codepage goes with --engines (see morvane-cli --help)", kExitUsage);
+            return fail(err, "--codepage goes with --engines (see morvane-cli inspect --help)", kExitUsage);
         }
         codePage = readCodePageOption(*options, kDefaultCodePage, &error);
         if (!codePage) {
@@ -199,7 +199,7 @@ int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (options->has("engines")) {
         printEngineWarnings(font, codePage, report);
     }
-    if (pngName && !writePreview(font, *pngName, err)) {
+    if (pngName && !writePreview(font, *pngName, scale, err)) {
         return kExitFailure;
     }
     return kExitOk;

@@ -5,7 +5,7 @@
 #include "cli/commands.h"
 #include "cli/file_bytes.h"
 #include "cli/fon2_input.h"
-#include "platform/png/png_image.h"
+#include "platform/png/png_encoder.h"
 #include "cli/sample_text.h"
 #include "common/atomic_file.h"
 #include "engines/engine_text.h"
@@ -13,12 +13,12 @@
 #include "engines/load_faults.h"
 #include "engines/sample_image.h"
 #include "engines/text_layout.h"
+#include "glyphs/font_tables.h"
 #include "fon2/fon2_reader.h"
 
 namespace morvane {
 namespace {
 
-constexpr std::int32_t kMaxScale = 16;
 constexpr char32_t kColorEscape = 0x1C;
 
 struct SampleRequest {
@@ -46,38 +46,18 @@ std::string colorNames() {
     return names + ", highlighted";
 }
 
-bool readNumber(const ParsedOptions& options, const char* name, std::int32_t low, std::int32_t high,
-                std::int32_t& value, std::string* error) {
-    const auto text = options.value(name);
-    if (!text) {
-        return true;
-    }
-    const auto number = parseWholeNumber(*text);
-    if (!number || number->outOfRange || number->value < low || number->value > high) {
-        *error = std::string("--") + name + " \"" + *text + "\": expected a whole number " + std::to_string(low) +
-                 ".." + std::to_string(high);
-        return false;
-    }
-    value = number->value;
-    return true;
-}
-
 // Everything that can be told wrong from the command line alone.
 std::optional<SampleRequest> requestFromOptions(const ParsedOptions& options, std::string* error) {
     SampleRequest request;
-    if (options.operands.size() != 1) {
-        *error = "expected one FON2 file";
-        return std::nullopt;
-    }
     request.fontFile = options.operands.front();
     const auto engine = options.value("engine");
     if (!engine) {
         *error = "--engine is missing: gzdoom, zdoom2, woof or all";
         return std::nullopt;
     }
-    if (*engine == "all") {
+    if (sameNameIgnoringCase(*engine, "all")) {
         request.engines.assign(std::begin(kAllEngines), std::end(kAllEngines));
-    } else if (const auto one = engineNamed(*engine)) {
+    } else if (const auto one = engineNamed(lowerCase(*engine))) {
         request.engines.push_back(*one);
     } else {
         *error = "--engine \"" + *engine + "\": expected gzdoom, zdoom2, woof or all";
@@ -109,7 +89,7 @@ std::optional<SampleRequest> requestFromOptions(const ParsedOptions& options, st
         }
         request.color = *color;
     }
-    if (!readNumber(options, "scale", 1, kMaxScale, request.scale, error)) {
+    if (!readScaleOption(options, request.scale, error)) {
         return std::nullopt;
     }
     const auto png = options.value("png");
@@ -198,8 +178,9 @@ bool writePng(const SampleImage& image, const std::string& fileName, std::string
         return false;
     }
     AtomicFileError fileError{};
-    if (!replaceFile(fileName, *png, &fileError)) {
-        *error = replaceFailureMessage(fileName, fileError);
+    std::error_code reason;
+    if (!replaceFile(fileName, *png, &fileError, &reason)) {
+        *error = replaceFailureMessage(fileName, fileError, reason);
         return false;
     }
     return true;
@@ -208,10 +189,10 @@ bool writePng(const SampleImage& image, const std::string& fileName, std::string
 }  // namespace
 
 std::string sampleHelpText() {
-    return R"HELP(sample: draws TEXT as a game engine draws it with the font, into a PNG, and
-prints where each character goes.
-  morvane-cli sample FILE.fon2 --engine gzdoom|zdoom2|woof|all --text TEXT
-                     [--color NAME] [--scale N] [--codepage N] --png OUT.png
+    return R"HELP(Usage: morvane-cli sample FILE.fon2 --engine gzdoom|zdoom2|woof|all --text TEXT
+                          [--color NAME] [--scale N] [--codepage N] --png OUT.png
+Draws TEXT as a game engine draws it with the font, into a PNG, and prints
+where each character goes.
   --engine NAME       gzdoom (GZDoom 4), zdoom2 (ZDoom 2.x), woof, or all three
                       one under another
   --text TEXT         UTF-8 text; a newline character starts a new line (in a
@@ -245,22 +226,11 @@ No picture is written unless everything succeeds.
 
 int runSample(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string error;
-    const auto options = parseOptions(args,
-                                      {{"engine", true},
-                                       {"text", true},
-                                       {"color", true},
-                                       {"scale", true},
-                                       {"codepage", true},
-                                       {"png", true},
-                                       {"help", false}},
-                                      &error);
-    if (!options) {
-        return fail(err, error + " (see morvane-cli sample --help)", kExitUsage);
+    const CommandLine line = readCommandLine(sampleCommand(), args, out, err);
+    if (!line.proceed()) {
+        return *line.exitStatus;
     }
-    if (options->has("help")) {
-        out << sampleHelpText();
-        return kExitOk;
-    }
+    const ParsedOptions* options = &line.options;
     const auto request = requestFromOptions(*options, &error);
     if (!request) {
         return fail(err, error + " (see morvane-cli sample --help)", kExitUsage);

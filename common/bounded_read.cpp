@@ -1,6 +1,7 @@
 #include "common/bounded_read.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -68,14 +69,18 @@ BoundedRead readFileUpTo(const std::string& fileName, std::uint64_t maxBytes) {
             firstPiece = static_cast<std::size_t>(size);
         }
     }
+    errno = 0;
     std::FILE* file = std::fopen(fileName.c_str(), "rb");
     if (file == nullptr) {
+        read.reason = std::error_code(errno, std::generic_category());
         return read;
     }
     // One byte past the bound tells "too large".
     const std::uint64_t room = maxBytes == UINT64_MAX ? maxBytes : maxBytes + 1;
     std::vector<std::string> pieces;
+    errno = 0;
     const bool readAll = readPieces(file, room, firstPiece, pieces);
+    const int readErrno = errno;
     std::fclose(file);
     std::uint64_t total = 0;
     for (const std::string& piece : pieces) {
@@ -83,6 +88,7 @@ BoundedRead readFileUpTo(const std::string& fileName, std::uint64_t maxBytes) {
     }
     if (!readAll || total > maxBytes) {
         read.status = readAll ? ReadStatus::tooLarge : ReadStatus::cannotRead;
+        read.reason = readAll ? std::error_code() : std::error_code(readErrno, std::generic_category());
         return read;
     }
     read.bytes = joined(pieces, static_cast<std::size_t>(total));

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <system_error>
 
 namespace morvane {
 
@@ -16,6 +17,7 @@ enum class ReadStatus {
 struct BoundedRead {
     ReadStatus status = ReadStatus::cannotOpen;
     std::string bytes;  // the whole file when status is ok, else empty
+    std::error_code reason;  // what the system said when it could not open or read the file
 };
 
 // The whole file in binary mode, but never more than maxBytes of it: a

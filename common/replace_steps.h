@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <system_error>
 
 namespace morvane {
 
@@ -22,5 +24,20 @@ bool isWrittenInto(const std::string& name);
 // Gives `to` the owner and group of `from` where the process may (root, or a
 // group of its own); otherwise, and where files have no such owner, nothing.
 void copyOwnerWherePermitted(const std::string& from, const std::string& to);
+
+// Swaps two folders of one file system in one step (renameat2 with
+// RENAME_EXCHANGE): each name then stands for the other's folder. Where the
+// system or the file system has no such step, an error and nothing changed.
+std::error_code exchangeFolders(const std::string& first, const std::string& second);
+
+// Whether the folder is the root of a file system of its own, so that no
+// folder beside it shares its file system.
+bool isMountPoint(const std::string& folder);
+
+std::uint32_t currentProcessId();
+
+// False only where the system says no process of that id runs: a process
+// that runs but is not ours to look at counts as running.
+bool processIsRunning(std::uint32_t id);
 
 }  // namespace morvane

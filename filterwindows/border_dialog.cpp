@@ -2,6 +2,7 @@
 #include "filterwindows/border_dialog_state.h"
 #include "filterwindows/border_preview.h"
 #include "platform/gdi/tool_window.h"
+#include "resources/resource_ids.h"
 #include "platform/gdi/window_text.h"
 
 namespace morvane {
@@ -73,6 +74,10 @@ LRESULT onClose(HWND window) {
 LRESULT onCommand(HWND window, WPARAM wParam, LPARAM lParam) {
     BorderDialogState& s = borderDialogState();
     const HWND control = reinterpret_cast<HWND>(lParam);
+    if (isEscapeCommand(wParam, lParam)) {
+        ::SendMessageW(window, WM_CLOSE, 0, 0);
+        return 0;
+    }
     if (HIWORD(wParam) != 0 || control == nullptr) {
         return 0;
     }
@@ -109,7 +114,8 @@ bool BorderFilter::registerSettings(InstanceHandle instance, WindowHandle owner)
     }
     s.instance = static_cast<HINSTANCE>(instance);
     s.owner = static_cast<HWND>(owner);
-    s.registered = registerToolWindowClass(s.instance, kBorderDialogClass, borderDialogProc);
+    s.registered = registerToolWindowClass(s.instance, kBorderDialogClass, borderDialogProc,
+                                           IDI_MORVANE, IDI_SMALL);
     return s.registered;
 }
 

@@ -4,6 +4,7 @@
 
 #include "filterwindows/filters_dialog_state.h"
 #include "platform/gdi/tool_window.h"
+#include "resources/resource_ids.h"
 #include "platform/gdi/window_text.h"
 
 namespace morvane {
@@ -39,6 +40,22 @@ void addComboNames(HWND combo, const NameTable& table) {
     ::SendMessageA(combo, CB_SETCURSEL, 0, 0);
 }
 
+// "Border: upper char", and the text of a condition that has one:
+// "Threshold: in "аеё"".
+std::string filterListLine(const Filter& filter, const NameTable& conditions) {
+    std::string line = filter.name;
+    for (const auto& entry : conditions.listing()) {
+        if (entry.second == filter.conditionKind) {
+            line += ": " + entry.first;
+            break;
+        }
+    }
+    if (filter.conditionKind == conditionIn) {
+        line += " \"" + filter.conditionText + "\"";
+    }
+    return line;
+}
+
 std::int32_t selectedLine() {
     return static_cast<std::int32_t>(::SendMessageW(filtersDialogState().filterList, LB_GETCURSEL, 0, 0));
 }
@@ -50,7 +67,8 @@ void refillFilterList() {
         return;
     }
     for (const auto& filter : s.editedChain->filters) {
-        ::SendMessageA(s.filterList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(filter->name.c_str()));
+        const std::string line = filterListLine(*filter, *s.conditionTable);
+        ::SendMessageA(s.filterList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
     }
 }
 
@@ -127,6 +145,8 @@ void onChangeCondition() {
     const std::string text = readWindowText(s.conditionEdit, kTextBuffer);
     const std::string name = readWindowText(s.conditionCombo, kTextBuffer);
     setFilterCondition(*s.editedChain, sel, s.conditionTable->lookup(name), text);
+    refillFilterList();
+    ::SendMessageW(s.filterList, LB_SETCURSEL, static_cast<WPARAM>(sel), 0);
 }
 
 LRESULT onClose(HWND window) {
@@ -140,6 +160,10 @@ LRESULT onCommand(HWND window, WPARAM wParam, LPARAM lParam) {
     FiltersDialogState& s = filtersDialogState();
     const HWND control = reinterpret_cast<HWND>(lParam);
     const WORD code = HIWORD(wParam);
+    if (isEscapeCommand(wParam, lParam)) {
+        ::SendMessageW(window, WM_CLOSE, 0, 0);
+        return 0;
+    }
     if (code == 0 && control != nullptr) {
         if (control == s.addButton) { onAdd(); return 0; }
         if (control == s.okButton) { ::SendMessageW(window, WM_CLOSE, 0, 0); return 0; }
@@ -166,7 +190,8 @@ LRESULT CALLBACK filtersDialogProc(HWND window, UINT message, WPARAM wParam, LPA
 void registerFiltersDialog(HINSTANCE instance, HWND owner) {
     FiltersDialogState& s = filtersDialogState();
     s.instance = instance;
-    s.registered = registerToolWindowClass(instance, kFiltersDialogClass, filtersDialogProc);
+    s.registered = registerToolWindowClass(instance, kFiltersDialogClass, filtersDialogProc,
+                                           IDI_MORVANE, IDI_SMALL);
     s.owner = owner;
 }
 

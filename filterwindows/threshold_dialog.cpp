@@ -1,10 +1,12 @@
 #include "filterwindows/threshold_dialog_state.h"
 #include "filterwindows/threshold_levels.h"
 #include "platform/gdi/tool_window.h"
+#include "resources/resource_ids.h"
 
 #include <windowsx.h>
 
 #include <algorithm>
+#include <string>
 
 namespace morvane {
 namespace {
@@ -73,11 +75,26 @@ void paintBar(HDC dc, const ThresholdFilter& filter) {
     ::DeleteObject(light);
 }
 
+// Each level as a number at the start of its pointer's row, in a box of its
+// own that is cleared first: the window is redrawn without erasing.
+void paintLevel(HDC dc, std::int32_t level, std::int32_t pointerY) {
+    RECT box{0, pointerY, kPointerOriginX - 2, pointerY + kPointerHeight};
+    ::FillRect(dc, &box, ::GetSysColorBrush(COLOR_WINDOW));
+    const std::wstring text = std::to_wstring(level);
+    const HGDIOBJ previous = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+    ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+    ::SelectObject(dc, previous);
+}
+
 LRESULT onDialogPaint(HWND window) {
     PAINTSTRUCT paint;
     const HDC dc = ::BeginPaint(window, &paint);
     if (const ThresholdFilter* filter = thresholdDialogState().editedFilter) {
         paintBar(dc, *filter);
+        paintLevel(dc, filter->high, kHighPointerY);
+        paintLevel(dc, filter->low, kLowPointerY);
     }
     ::EndPaint(window, &paint);
     return 0;
@@ -91,6 +108,10 @@ LRESULT onDialogClose(HWND window) {
 }
 
 LRESULT onDialogCommand(HWND window, WPARAM wParam, LPARAM lParam) {
+    if (isEscapeCommand(wParam, lParam)) {
+        ::SendMessageW(window, WM_CLOSE, 0, 0);
+        return 0;
+    }
     if (HIWORD(wParam) == 0 && lParam != 0 && reinterpret_cast<HWND>(lParam) == thresholdDialogState().okButton) {
         ::SendMessageW(window, WM_CLOSE, 0, 0);
     }
@@ -237,7 +258,8 @@ bool ThresholdFilter::registerSettings(InstanceHandle instance, WindowHandle own
     registerSlidePointer(static_cast<HINSTANCE>(instance));
     s.instance = static_cast<HINSTANCE>(instance);
     s.owner = static_cast<HWND>(owner);
-    s.registered = registerToolWindowClass(s.instance, kThresholdDialogClass, thresholdDialogProc);
+    s.registered = registerToolWindowClass(s.instance, kThresholdDialogClass, thresholdDialogProc,
+                                           IDI_MORVANE, IDI_SMALL);
     return s.registered;
 }
 

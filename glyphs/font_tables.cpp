@@ -1,5 +1,6 @@
 #include "glyphs/font_tables.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -23,7 +24,75 @@ NameTable tableOf(const Rows& rows) {
     return table;
 }
 
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// A typed weight name folded for comparison: lower case, without blanks,
+// hyphens and underscores, so "Semi-Bold", "semi bold" and "semibold" meet.
+std::string foldedWeightName(const std::string& name) {
+    std::string folded;
+    for (char c : name) {
+        if (c != ' ' && c != '-' && c != '_' && c != '\t') {
+            folded.push_back(lowerAscii(c));
+        }
+    }
+    return folded;
+}
+
+// The plain names people write for CreateFontW's weights (the FW_ names and
+// the usual type-design ones), folded.
+constexpr std::pair<const char*, std::int32_t> kPlainWeightNames[] = {
+    {"dontcare", 0},     {"thin", 100},     {"thiny", 100},    {"extralight", 200}, {"ultralight", 200},
+    {"light", 300},      {"normal", 400},   {"regular", 400},  {"medium", 500},     {"semibold", 600},
+    {"demibold", 600},   {"bold", 700},     {"extrabold", 800}, {"ultrabold", 800}, {"heavy", 900},
+    {"black", 900},      {"thin(100)", 100},
+};
+
 }  // namespace
+
+bool sameNameIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
+}
+
+std::optional<std::int32_t> findIgnoringCase(const NameTable& table, const std::string& name) {
+    if (const auto exact = table.find(name)) {
+        return exact;
+    }
+    for (const auto& [listed, value] : table.listing()) {
+        if (sameNameIgnoringCase(listed, name)) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int32_t> weightNamed(const std::string& name) {
+    const NameTable table = makeWeightTable();
+    const std::string folded = foldedWeightName(name);
+    for (const auto& [listed, value] : table.listing()) {
+        if (foldedWeightName(listed) == folded) {
+            return value;
+        }
+    }
+    for (const auto& [plain, value] : kPlainWeightNames) {
+        if (folded == plain) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint32_t> charsetNamed(const std::string& name) {
+    const NameTable table = makeCharsetTable();
+    constexpr const char* kSuffix = "_CHARSET";
+    for (const auto& [listed, value] : table.listing()) {
+        const std::string shortName = listed.substr(0, listed.size() - std::char_traits<char>::length(kSuffix));
+        if (sameNameIgnoringCase(listed, name) || sameNameIgnoringCase(shortName, name)) {
+            return static_cast<std::uint32_t>(value);
+        }
+    }
+    return std::nullopt;
+}
 
 NameTable makeWeightTable() {
     // Neither sorted nor in weight order: the list has always shown them so.

@@ -19,6 +19,9 @@ public:
     virtual TextSurface& surface() = 0;
     // The face that was picked, for the user: its family and where it came from.
     virtual std::string faceDescription() const = 0;
+    // Whether a face was named and the font services drew with another
+    // family in its place (names compare without regard to case, as theirs do).
+    virtual bool drawsAnotherFace() const = 0;
     // The cell sizes known without measuring characters; nothing where only
     // measuring every character tells.
     virtual std::optional<CellBounds> cellBounds() const { return std::nullopt; }

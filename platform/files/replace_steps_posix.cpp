@@ -1,4 +1,7 @@
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -76,6 +79,34 @@ std::error_code renameOver(const std::string& from, const std::string& to) {
         return {errno, std::generic_category()};
     }
     return {};
+}
+
+std::error_code exchangeFolders(const std::string& first, const std::string& second) {
+#if defined(SYS_renameat2)
+    constexpr unsigned kExchange = 2;  // RENAME_EXCHANGE
+    if (::syscall(SYS_renameat2, AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), kExchange) != 0) {
+        return {errno, std::generic_category()};
+    }
+    return {};
+#else
+    (void)first;
+    (void)second;
+    return std::make_error_code(std::errc::function_not_supported);
+#endif
+}
+
+bool isMountPoint(const std::string& folder) {
+    struct stat self {};
+    struct stat parent {};
+    const std::string above = (fs::absolute(fs::path(folder)) / "..").string();
+    return ::stat(folder.c_str(), &self) == 0 && ::stat(above.c_str(), &parent) == 0 &&
+           (self.st_dev != parent.st_dev || self.st_ino == parent.st_ino);
+}
+
+std::uint32_t currentProcessId() { return static_cast<std::uint32_t>(::getpid()); }
+
+bool processIsRunning(std::uint32_t id) {
+    return id == 0 || ::kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH;
 }
 
 }  // namespace morvane

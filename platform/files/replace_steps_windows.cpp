@@ -103,4 +103,24 @@ std::error_code renameOver(const std::string& from, const std::string& to) {
     return {static_cast<int>(error), std::system_category()};
 }
 
+// Windows has no step that swaps two folders: the caller keeps a journal instead.
+std::error_code exchangeFolders(const std::string&, const std::string&) {
+    return std::make_error_code(std::errc::function_not_supported);
+}
+
+bool isMountPoint(const std::string&) { return false; }
+
+std::uint32_t currentProcessId() { return static_cast<std::uint32_t>(::GetCurrentProcessId()); }
+
+bool processIsRunning(std::uint32_t id) {
+    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+    if (process == nullptr) {
+        return ::GetLastError() == ERROR_ACCESS_DENIED;
+    }
+    DWORD code = 0;
+    const bool running = ::GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    ::CloseHandle(process);
+    return running;
+}
+
 }  // namespace morvane

@@ -188,6 +188,20 @@ const CodePageTable& codePageTable(std::uint32_t charset, std::uint32_t ansiCode
     return tableForCodePage(codePageForCharset(charset, ansiCodePage));
 }
 
+std::vector<std::uint32_t> convertibleCodePages() {
+    constexpr std::uint32_t kMaxCodePage = 65535;
+    std::vector<std::uint32_t> codePages;
+    for (std::uint32_t codePage = 1; codePage <= kMaxCodePage; ++codePage) {
+        // Opening and closing at once: no table is made for a number only listed.
+        iconv_t converter = ::iconv_open("UCS-4LE", iconvName(codePage).c_str());
+        if (converter != reinterpret_cast<iconv_t>(-1)) {
+            ::iconv_close(converter);
+            codePages.push_back(codePage);
+        }
+    }
+    return codePages;
+}
+
 std::optional<char32_t> characterForByte(std::uint8_t byte, std::uint32_t charset, std::uint32_t ansiCodePage) {
     return codePageTable(charset, ansiCodePage).characters[byte];
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace morvane {
 
@@ -39,5 +40,9 @@ struct CodePageTable {
     std::optional<char32_t> drawn[256];
 };
 const CodePageTable& codePageTable(std::uint32_t charset, std::uint32_t ansiCodePage);
+
+// Every code page 1..65535 the converter knows, in ascending order: the
+// numbers a surface can read bytes through.
+std::vector<std::uint32_t> convertibleCodePages();
 
 }  // namespace morvane

@@ -24,4 +24,10 @@ std::optional<CodePageCharacters> charactersOfCodePage(std::uint32_t codePage) {
     return result;
 }
 
+std::vector<std::uint32_t> knownCodePages() { return convertibleCodePages(); }
+
+std::uint32_t codePageOfCharset(std::uint32_t charset, std::uint32_t ansiCodePage) {
+    return codePageForCharset(charset, ansiCodePage);
+}
+
 }  // namespace morvane

@@ -1,3 +1,4 @@
+#include "glyphs/font_tables.h"
 #include "platform/font_surface.h"
 #include "platform/freetype/code_page.h"
 #include "platform/freetype/freetype_text_surface.h"
@@ -7,11 +8,15 @@ namespace {
 
 class FreeTypeFontSurface final : public FontSurface {
 public:
-    explicit FreeTypeFontSurface(std::unique_ptr<FreeTypeTextSurface> surface) : surface_(std::move(surface)) {}
+    FreeTypeFontSurface(std::unique_ptr<FreeTypeTextSurface> surface, std::string askedFace)
+        : surface_(std::move(surface)), askedFace_(std::move(askedFace)) {}
 
     TextSurface& surface() override { return *surface_; }
     std::string faceDescription() const override {
         return surface_->familyName() + " (" + surface_->fontFile() + ")";
+    }
+    bool drawsAnotherFace() const override {
+        return !askedFace_.empty() && !sameNameIgnoringCase(askedFace_, surface_->familyName());
     }
     std::optional<CellBounds> cellBounds() const override {
         return CellBounds{surface_->lineHeight(), surface_->widestAdvance()};
@@ -29,6 +34,7 @@ public:
 
 private:
     std::unique_ptr<FreeTypeTextSurface> surface_;
+    std::string askedFace_;
 };
 
 // A code page that the converter does not know draws every byte as a
@@ -55,7 +61,7 @@ std::unique_ptr<FontSurface> openFontSurface(const FontRequest& request, std::st
         }
         return nullptr;
     }
-    return std::make_unique<FreeTypeFontSurface>(std::move(surface));
+    return std::make_unique<FreeTypeFontSurface>(std::move(surface), request.faceName);
 }
 
 }  // namespace morvane

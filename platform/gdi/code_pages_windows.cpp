@@ -1,5 +1,9 @@
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cwchar>
+
 #include "platform/code_pages.h"
 
 namespace morvane {
@@ -12,7 +16,33 @@ bool marksUndefinedByte(std::size_t byte, wchar_t character) {
     return byte >= 0x80 && byte <= 0x9F && static_cast<std::size_t>(character) == byte;
 }
 
+std::vector<std::uint32_t>* listedCodePages = nullptr;
+
+BOOL CALLBACK addCodePage(LPWSTR number) {
+    listedCodePages->push_back(static_cast<std::uint32_t>(std::wcstoul(number, nullptr, 10)));
+    return TRUE;
+}
+
 }  // namespace
+
+std::vector<std::uint32_t> knownCodePages() {
+    std::vector<std::uint32_t> codePages{CP_SYMBOL};
+    listedCodePages = &codePages;
+    ::EnumSystemCodePagesW(addCodePage, CP_INSTALLED);
+    listedCodePages = nullptr;
+    std::sort(codePages.begin(), codePages.end());
+    codePages.erase(std::unique(codePages.begin(), codePages.end()), codePages.end());
+    return codePages;
+}
+
+std::uint32_t codePageOfCharset(std::uint32_t charset, std::uint32_t) {
+    CHARSETINFO info{};
+    // TCI_SRCCHARSET takes the set in the pointer's value.
+    if (::TranslateCharsetInfo(reinterpret_cast<DWORD*>(static_cast<std::uintptr_t>(charset)), &info, TCI_SRCCHARSET)) {
+        return info.ciACP;
+    }
+    return charset == SYMBOL_CHARSET ? 0 : ::GetACP();
+}
 
 std::optional<CodePageCharacters> charactersOfCodePage(std::uint32_t codePage) {
     if (codePage == 0 || (codePage != CP_SYMBOL && !::IsValidCodePage(codePage))) {

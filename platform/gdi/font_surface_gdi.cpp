@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/code_pages.h"
+#include "glyphs/font_tables.h"
 #include "platform/font_surface.h"
 #include "platform/gdi/gdi_font.h"
 #include "platform/gdi/gdi_text_surface.h"
@@ -52,15 +53,18 @@ public:
     bool open(FontRequest request, std::string* error);
     TextSurface& surface() override { return *surface_; }
     std::string faceDescription() const override;
+    bool drawsAnotherFace() const override;
     CodePageCharacters codePage() const override;
 
 private:
     bool addPrivateFont(const std::string& fileName, FontRequest& request, std::string* error);
+    std::string familyName() const;
 
     HDC dc_ = nullptr;
     HFONT font_ = nullptr;
     std::wstring privateFontFile_;
     std::string fontFile_;
+    std::string askedFace_;  // UTF-8, as GetTextFaceW's answer is turned
     std::unique_ptr<GdiTextSurface> surface_;
 };
 
@@ -96,6 +100,7 @@ bool GdiFontSurface::addPrivateFont(const std::string& fileName, FontRequest& re
 bool GdiFontSurface::open(FontRequest request, std::string* error) {
     // Command-line text arrives in the ANSI code page; the request's face is UTF-8.
     request.faceName = utf8FromWide(wideFrom(request.faceName, CP_ACP));
+    askedFace_ = request.faceName;
     dc_ = ::GetDC(nullptr);
     if (dc_ == nullptr) {
         return fail(error, "no screen device context");
@@ -114,10 +119,18 @@ bool GdiFontSurface::open(FontRequest request, std::string* error) {
     return true;
 }
 
-std::string GdiFontSurface::faceDescription() const {
+std::string GdiFontSurface::familyName() const {
     wchar_t face[LF_FACESIZE] = {};
     ::GetTextFaceW(surface_->dc(), LF_FACESIZE, face);
-    return utf8FromWide(face) + (fontFile_.empty() ? std::string(" (GDI)") : " (" + fontFile_ + ")");
+    return utf8FromWide(face);
+}
+
+bool GdiFontSurface::drawsAnotherFace() const {
+    return !askedFace_.empty() && !sameNameIgnoringCase(askedFace_, familyName());
+}
+
+std::string GdiFontSurface::faceDescription() const {
+    return familyName() + (fontFile_.empty() ? std::string(" (GDI)") : " (" + fontFile_ + ")");
 }
 
 CodePageCharacters GdiFontSurface::codePage() const {

@@ -1,20 +1,19 @@
 #include "platform/gdi/tool_window.h"
 
-#include "resources/resource_ids.h"
-
 namespace morvane {
 
-bool registerToolWindowClass(HINSTANCE instance, const wchar_t* className, WNDPROC procedure) {
+bool registerToolWindowClass(HINSTANCE instance, const wchar_t* className, WNDPROC procedure, int icon,
+                             int smallIcon) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = instance;
-    windowClass.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(IDI_MORVANE));
+    windowClass.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(icon));
     windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
     windowClass.lpszClassName = className;
-    windowClass.hIconSm = ::LoadIconW(instance, MAKEINTRESOURCEW(IDI_SMALL));
+    windowClass.hIconSm = ::LoadIconW(instance, MAKEINTRESOURCEW(smallIcon));
     return ::RegisterClassExW(&windowClass) != 0;
 }
 

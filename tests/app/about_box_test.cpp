@@ -152,17 +152,19 @@ TEST_F(AboutBoxTest, AltQuestionMarkAndAltSlashOpenTheBoxFromTheMainWindow) {
     }
 }
 
-// The accelerator's command goes to the window the key was addressed to: a
-// focused control, which ignores it. The command is sent, not posted, so a box
-// would have run its modal loop (and met the watch) before the dispatch
-// returned; a drain catches anything posted on the way.
-TEST_F(AboutBoxTest, AltQuestionMarkAddressedToAControlOpensNothing) {
+// The accelerators are the main window's whichever of its controls has the
+// focus: the key is addressed to the control, the box opens all the same.
+TEST_F(AboutBoxTest, AltQuestionMarkOpensTheBoxWhicheverControlHasTheFocus) {
     HACCEL accelerators = loadMainAccelerators(instance_);
-    startWatch(Closer::none);
-    dispatchWithAltHeld(MSG{window().heightField, WM_SYSCHAR, L'?', 1 << 29, 0, {}}, accelerators);
-    flushEvents();
-    stopWatch();
-    EXPECT_EQ(watch.box, nullptr);
+    const MainWindowState& w = window();
+    for (HWND control : {w.typefaceList, w.heightField, w.weightList, w.kerningField, w.italicBox, w.codePageList,
+                         w.filtersButton, w.createButton}) {
+        SCOPED_TRACE(windowText(control));
+        startWatch(Closer::okButton);
+        dispatchWithAltHeld(MSG{control, WM_SYSCHAR, L'?', 1 << 29, 0, {}}, accelerators);
+        stopWatch();
+        EXPECT_EQ(watch.caption, L"О проекте Morvane");
+    }
 }
 
 }  // namespace

@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <vector>
+
 #include "platform/gdi/gdi_preview_canvas.h"
+#include "app/preview_area.h"
 #include "app/startup.h"
 #include "main_window_fixture.h"
 #include "preview/glyph_preview.h"
@@ -56,29 +60,26 @@ ImageCanvas thirtyPixelPitchPreview(const GlyphFont& font, int width, int height
 
 class GlyphPreviewWindowTest : public MainWindowTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        // Wide enough that the labels (right edge - 350) stay clear of the preview.
-        resizeClient(1000, 760);
-    }
-
-    static void resizeClient(int width, int height) {
-        RECT frame{0, 0, width, height};
-        ::AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
-        ::SetWindowPos(window().window, HWND_TOP, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                       SWP_NOMOVE);
-    }
-
     ClientPixels paint(GlyphFont font) {
         applicationState().currentGlyphFont = std::move(font);
         return repaint();
     }
 
+    // The font is shown as the program shows it after a build: the area's
+    // scroll ranges follow the font, then the window is drawn.
     static ClientPixels repaint() {
+        refreshPreviewArea();
         ::InvalidateRect(window().window, nullptr, TRUE);
         ::UpdateWindow(window().window);
+        ::UpdateWindow(window().previewArea);
         flushEvents();
         return ClientPixels(window().window);
+    }
+
+    static RECT areaClient() {
+        RECT client{};
+        ::GetClientRect(window().previewArea, &client);
+        return client;
     }
 };
 
@@ -133,10 +134,11 @@ TEST_F(GlyphPreviewWindowTest, GlyphsShowTheirGreysInsideRedFramesInRowsOf17) {
 }
 
 // A height of 120 through the window, as a user makes it: the columns stand
-// the widest glyph plus 5 apart and every frame is whole, none drawn over.
-TEST_F(GlyphPreviewWindowTest, AHeightOf120GivesColumnsThatNeverOverlap) {
-    resizeClient(1270, 900);
+// the widest glyph plus 5 apart and every frame is whole, none drawn over;
+// the glyphs stay inside the preview area, which scrolls to the rest.
+TEST_F(GlyphPreviewWindowTest, AHeightOf120GivesColumnsThatNeverOverlapInsideTheArea) {
     ::SetWindowTextW(window().heightField, L"120");
+    const ClientPixels before = paint(GlyphFont{});
     clickCreate();
     ASSERT_TRUE(applicationState().currentGlyphFont.has_value());
     const GlyphFont& font = *applicationState().currentGlyphFont;
@@ -149,30 +151,51 @@ TEST_F(GlyphPreviewWindowTest, AHeightOf120GivesColumnsThatNeverOverlap) {
     const int pitch = widest + 5;
     EXPECT_EQ(previewPitch(font), pitch);
     const ClientPixels pixels = repaint();
-    // The controls stand where the window's first width put them.
-    RECT controls{};
-    ::GetWindowRect(window().typefaceList, &controls);
-    ::MapWindowPoints(nullptr, window().window, reinterpret_cast<POINT*>(&controls), 2);
-    const int clear = std::min<int>(controls.left, pixels.width() - 350);
+    // Outside the area nothing changes but the controls themselves (the
+    // pressed button keeps its focus frame).
+    std::vector<RECT> skipped{rectInParent(window().previewArea)};
+    for (HWND child = ::GetWindow(window().window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        skipped.push_back(rectInParent(child));
+    }
+    for (int y = 0; y < pixels.height(); y += 3) {
+        for (int x = 0; x < pixels.width(); x += 3) {
+            const POINT point{x, y};
+            if (std::any_of(skipped.begin(), skipped.end(), [&](const RECT& r) { return ::PtInRect(&r, point); })) {
+                continue;
+            }
+            ASSERT_EQ(pixels.at(x, y), before.at(x, y)) << "outside the area at " << x << "," << y;
+        }
+    }
+    const LONG style = ::GetWindowLongW(window().previewArea, GWL_STYLE);
+    EXPECT_NE(style & WS_HSCROLL, 0) << "a horizontal scroll bar";
+    EXPECT_NE(style & WS_VSCROLL, 0) << "a vertical scroll bar";
+
+    // Scrolled a page to the right and a page down, every glyph wholly in
+    // view stands at its place less the scrolled distance.
+    ::SendMessageW(window().previewArea, WM_HSCROLL, SB_PAGEDOWN, 0);
+    ::SendMessageW(window().previewArea, WM_VSCROLL, SB_PAGEDOWN, 0);
+    const int scrollX = previewAreaState().scrollX;
+    const int scrollY = previewAreaState().scrollY;
+    EXPECT_GT(scrollX, 0);
+    EXPECT_GT(scrollY, 0);
+    const ClientPixels scrolled = repaint();
+    const RECT view = areaClient();
     int checked = 0;
-    for (int i = 0; i < 17; ++i) {
-        const Glyph& glyph = font.glyphs[static_cast<std::size_t>(i)];
-        const int x = pitch * i;
-        if (x + pitch >= clear) {
-            break;  // the labels and controls
+    for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+        const Glyph& glyph = font.glyphs[i];
+        const int x = pitch * static_cast<int>(i % 17) - scrollX;
+        const int y = (glyph.height + 5) * static_cast<int>(i / 17) - scrollY;
+        if (x < 0 || y < 0 || x + glyph.width >= view.right || y + glyph.height >= view.bottom) {
+            continue;
         }
-        SCOPED_TRACE(::testing::Message() << "glyph " << i << " at " << x);
+        SCOPED_TRACE(::testing::Message() << "glyph " << i << " at " << x << "," << y);
         for (int r = 0; r <= glyph.height; ++r) {
-            ASSERT_EQ(pixels.at(x, r), kRedPixel) << "left, row " << r;
-            ASSERT_EQ(pixels.at(x + glyph.width, r), kRedPixel) << "right, row " << r;
-        }
-        for (int c = glyph.width + 1; c < pitch; ++c) {
-            const std::uint32_t beside = pixels.at(x + c, glyph.height / 2);
-            EXPECT_TRUE(beside == kBlackPixel || beside == 0xFFFFFFu) << "gap, column " << c;
+            ASSERT_EQ(scrolled.at(x, y + r), kRedPixel) << "left, row " << r;
+            ASSERT_EQ(scrolled.at(x + glyph.width, y + r), kRedPixel) << "right, row " << r;
         }
         ++checked;
     }
-    EXPECT_GE(checked, 4);
+    EXPECT_GE(checked, 2);
 }
 
 // The built-in 161 characters: nine rows of 17 and a tenth of 8, each row the

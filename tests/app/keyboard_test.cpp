@@ -1,7 +1,12 @@
 #include <algorithm>
+#include <filesystem>
+#include <string>
 #include <iterator>
 
 #include "app/startup.h"
+#include "filterwindows/border_dialog_state.h"
+#include "filterwindows/filters_dialog_state.h"
+#include "filterwindows/threshold_dialog_state.h"
 #include "main_window_fixture.h"
 
 namespace morvane::test {
@@ -93,26 +98,53 @@ TEST_F(KeyboardTest, TypingFollowsTheFocusThatTabMoves) {
     EXPECT_EQ(windowText(window().heightField), L"30");
 }
 
-// Enter presses the focused "Создать!", which builds and writes the font; on
-// a field or the check box it builds nothing and changes nothing.
-TEST_F(KeyboardTest, EnterOnCreatePressesItAndNowhereElse) {
-    const struct {
-        HWND control;
-        bool builds;
-    } cases[] = {
-        {window().heightField, false}, {window().kerningField, false}, {window().italicBox, false},
-        {window().weightList, false},  {window().createButton, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(windowText(c.control));
+// Enter in a field, a list or the check box builds as "Создать!" does, and so
+// does Enter on "Создать!" itself; nothing else changes.
+TEST_F(KeyboardTest, EnterBuildsFromEveryFieldAndList) {
+    for (HWND control : {window().heightField, window().kerningField, window().italicBox, window().weightList,
+                         window().typefaceList, window().codePageList, window().createButton}) {
+        SCOPED_TRACE(windowText(control));
         applicationState().currentGlyphFont.reset();
         std::filesystem::remove("dbigfont.fon2");
-        ::SetFocus(c.control);
+        ::SetFocus(control);
         pressKey(VK_RETURN);
-        EXPECT_EQ(applicationState().currentGlyphFont.has_value(), c.builds);
-        EXPECT_EQ(std::filesystem::exists("dbigfont.fon2"), c.builds);
+        EXPECT_TRUE(applicationState().currentGlyphFont.has_value());
+        EXPECT_TRUE(std::filesystem::exists("dbigfont.fon2"));
         EXPECT_EQ(::SendMessageW(window().italicBox, BM_GETCHECK, 0, 0), BST_UNCHECKED);
         EXPECT_EQ(windowText(window().heightField), L"24");
+    }
+}
+
+// Escape closes each tool window, whichever of its controls has the focus:
+// the Border and Threshold windows give the Filters window back, the Filters
+// window the main window.
+TEST_F(KeyboardTest, EscapeClosesTheFilterWindows) {
+    click(window().filtersButton);
+    const FiltersDialogState& filters = filtersDialogState();
+    ASSERT_TRUE(::IsWindowVisible(filters.window));
+    for (const char* kind : {"Border", "Threshold"}) {
+        SCOPED_TRACE(kind);
+        pickComboEntry(filters.kindCombo, kind);
+        click(filters.addButton);
+        const int line = static_cast<int>(::SendMessageW(filters.filterList, LB_GETCOUNT, 0, 0)) - 1;
+        clickListLine(filters.filterList, line);
+        doubleClickListLine(filters.filterList, line);
+        const bool border = std::string(kind) == "Border";
+        const HWND settings = border ? borderDialogState().window : thresholdDialogState().window;
+        ASSERT_TRUE(::IsWindowVisible(settings));
+        ::SetFocus(border ? borderDialogState().weightEdits[0][0] : thresholdDialogState().okButton);
+        pressKey(VK_ESCAPE);
+        EXPECT_FALSE(::IsWindowVisible(settings));
+        EXPECT_TRUE(::IsWindowVisible(filters.window));
+    }
+    for (HWND control : {filters.filterList, filters.conditionEdit}) {
+        if (!::IsWindowVisible(filters.window)) {
+            click(window().filtersButton);
+        }
+        ::SetFocus(control);
+        pressKey(VK_ESCAPE);
+        EXPECT_FALSE(::IsWindowVisible(filters.window));
+        EXPECT_TRUE(::IsWindowEnabled(window().window));
     }
 }
 

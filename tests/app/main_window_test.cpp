@@ -1,5 +1,6 @@
 #include <cwctype>
 
+#include "app/preview_area.h"
 #include "main_window_fixture.h"
 
 namespace morvane::test {
@@ -143,7 +144,7 @@ TEST_F(MainWindowTest, WindowAndEightControlsAreCreatedAsLaidOut) {
             made.push_back(c);
         }
     }
-    ASSERT_EQ(made.size(), 9u);
+    ASSERT_EQ(made.size(), 11u);
 
     const Creation& main = made.front();
     EXPECT_EQ(main.windowClass, L"PRORAMCLASSNAME1");
@@ -186,6 +187,24 @@ TEST_F(MainWindowTest, WindowAndEightControlsAreCreatedAsLaidOut) {
         EXPECT_EQ(rect.top, row.y);
         EXPECT_EQ(rect.right - rect.left, 180);
     }
+    // The window opens at its own size, and the preview's area, made after
+    // the controls (so Tab never reaches it), fills the left part up to a gap
+    // before the labels.
+    EXPECT_EQ(client.right, kMainClientWidth);
+    EXPECT_EQ(client.bottom, kMainClientHeight);
+    const Creation& area = made[9];
+    EXPECT_EQ(area.windowClass, kPreviewAreaClass);
+    EXPECT_EQ(area.style & WS_TABSTOP, 0u);
+    const Creation& status = made[10];
+    EXPECT_EQ(lower(status.windowClass), L"static");
+    EXPECT_EQ(status.x, client.right - 350);
+    EXPECT_EQ(status.y, kStatusLineTop);
+    EXPECT_EQ(windowText(window().statusLine), L"");
+    const RECT areaRect = rectInParent(window().previewArea);
+    EXPECT_EQ(areaRect.left, 0);
+    EXPECT_EQ(areaRect.top, 0);
+    EXPECT_EQ(areaRect.right, client.right - 350 - 10);
+    EXPECT_EQ(areaRect.bottom, kPreviewAreaBottom);
     EXPECT_EQ(windowText(window().heightField), L"24");
     EXPECT_EQ(windowText(window().kerningField), L"0");
     EXPECT_EQ(windowText(window().weightList), L"Medium (500)");
@@ -246,6 +265,8 @@ TEST_F(MainWindowTest, AfterAResizeLabelsFollowTheEdgeAndControlsStay) {
     ::GetClientRect(window().window, &client);
     ASSERT_EQ(client.right, narrower);
     EXPECT_EQ(rectInParent(window().heightField).left, before.left);
+    // The preview's area keeps its gap before the labels.
+    EXPECT_EQ(rectInParent(window().previewArea).right, narrower - 350 - 10);
 
     const ClientPixels pixels(window().window);
     auto inkIn = [&](int left, int top, int width, int height) {

@@ -151,15 +151,51 @@ TEST(StartUp, ReplacesAnExistingFileBeforeAnyInput) {
     writeBytes(folder.path() / "dbigfont.fon2", "not a font");
     RunningProgram program(folder.path());
     ASSERT_TRUE(program.started());
-    ASSERT_NE(program.waitForWindow(L"PRORAMCLASSNAME1"), nullptr);
+    const HWND main = program.waitForWindow(L"PRORAMCLASSNAME1");
+    ASSERT_NE(main, nullptr);
     // Polled by size, never opened: an open handle would make the program's
     // replacing rename fail, as it does on Windows.
     const ULONGLONG deadline = ::GetTickCount64() + 60000;
     while (sizeOf(folder.path() / "dbigfont.fon2") <= 10 && ::GetTickCount64() < deadline) {
         ::Sleep(50);
     }
+    // The status line says so (WM_GETTEXT is carried across processes).
+    std::wstring status;
+    for (HWND child = ::GetWindow(main, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t text[256] = {};
+        ::SendMessageW(child, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text));
+        if (className(child) == L"Static") {
+            status = text;
+        }
+    }
+    EXPECT_NE(status.find(L"dbigfont.fon2.bak"), std::wstring::npos) << ::testing::PrintToString(status);
     EXPECT_EQ(program.closeAndWait(), 0u);
     EXPECT_TRUE(readFon2File((folder.path() / "dbigfont.fon2").string(), kGlyphByteBudget).has_value());
+    // The earlier file is kept byte for byte, replacing an older backup.
+    const auto kept = readBytes(folder.path() / "dbigfont.fon2.bak");
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "not a font");
+}
+
+// A second start finds its own start-up font there: nothing to keep, and the
+// backup of the first start stays as it was.
+TEST(StartUp, KeepsNoBackupOfTheStartUpFontItself) {
+    WorkingFolder folder;
+    writeBytes(folder.path() / "dbigfont.fon2", "made by hand");
+    writeBytes(folder.path() / "dbigfont.fon2.bak", "an older backup");
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "first start" : "second start");
+        RunningProgram program(folder.path());
+        ASSERT_TRUE(program.started());
+        HWND main = program.waitForWindow(L"PRORAMCLASSNAME1");
+        ASSERT_NE(main, nullptr);
+        const ULONGLONG deadline = ::GetTickCount64() + 60000;
+        while (sizeOf(folder.path() / "dbigfont.fon2") <= 12 && ::GetTickCount64() < deadline) {
+            ::Sleep(50);
+        }
+        EXPECT_EQ(program.closeAndWait(), 0u);
+        const auto kept = readBytes(folder.path() / "dbigfont.fon2.bak");
+        EXPECT_EQ(std::string(kept.begin(), kept.end()), "made by hand");
+    }
 }
 
 // The one start-up case with a message: a chars.txt with nothing to build.

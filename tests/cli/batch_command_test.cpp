@@ -52,7 +52,7 @@ const BatchCase kCases[] = {
      {{"--face", "Liberation Sans", "--output", "first.fon2"},
       {"--face", "Liberation Sans", "--height", "30", "--output", "last.fon2"}},
      {"unread.fon2", "wrong.fon2", "unfiltered.fon2"},
-     {"morvane-cli batch: fonts.txt line 2: cannot read the chars file missing.txt\n",
+     {"morvane-cli batch: fonts.txt line 2: cannot read the chars file missing.txt: it does not exist\n",
       "morvane-cli batch: fonts.txt line 3: --height: \"2x\" is not a whole number\n",
       "morvane-cli batch: fonts.txt line 4: ",
       "morvane-cli batch: fonts.txt: 3 of 5 builds failed (lines 2, 3, 4)\n"}},
@@ -133,7 +133,7 @@ TEST(BatchCommand, WrongCommandLinesAndUnreadableFiles) {
         {{"batch"}, kExitUsage, "expected one batch file"},
         {{"batch", "fonts.txt", "more.txt"}, kExitUsage, "expected one batch file"},
         {{"batch", "--height", "3", "fonts.txt"}, kExitUsage, "--height"},
-        {{"batch", "missing.txt"}, kExitFailure, "cannot read missing.txt"},
+        {{"batch", "missing.txt"}, kExitFailure, "cannot read the batch file missing.txt: it does not exist"},
     };
     for (const Case& c : cases) {
         const CliRun run = runCli(c.args);

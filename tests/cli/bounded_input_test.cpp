@@ -58,19 +58,19 @@ TEST(BoundedInput, EveryInputIsRefusedPastItsBound) {
     const BoundCase cases[] = {
         {"a chars file past 1 MiB", [] { makeFileOfSize("big.txt", kMaxCharsFileBytes + 1); },
          {"build", "--chars", "big.txt"},
-         "morvane-cli build: the chars file big.txt is larger than 1 MiB, the most a character set may hold"},
+         "morvane-cli build: cannot read the chars file big.txt: it is larger than 1 MiB, the most a character set may hold"},
         {"chars.txt past 1 MiB", [] { makeFileOfSize("chars.txt", kMaxCharsFileBytes + 1); },
          {"build"},
-         "morvane-cli build: the chars file chars.txt is larger than 1 MiB, the most a character set may hold"},
+         "morvane-cli build: cannot read the chars file chars.txt: it is larger than 1 MiB, the most a character set may hold"},
         {"a filter file past 64 MiB", [] { makeFileOfSize("big.txt", kMaxFilterFileBytes + 1); },
          {"build", "--filters", "big.txt"},
-         "morvane-cli build: the filter file big.txt is larger than 64 MiB, the most a filter file may hold"},
+         "morvane-cli build: cannot read the filter file big.txt: it is larger than 64 MiB, the most a filter file may hold"},
         {"a batch file past 16 MiB", [] { makeFileOfSize("big.txt", (std::uint64_t{16} << 20) + 1); },
          {"batch", "big.txt"},
-         "morvane-cli batch: big.txt is larger than 16 MiB, the most a batch file may hold"},
+         "morvane-cli batch: cannot read the batch file big.txt: it is larger than 16 MiB, the most a batch file may hold"},
         {"a FON2 file past the largest font", [fon2Bound] { makeFileOfSize("big.fon2", fon2Bound + 1); },
          {"inspect", "big.fon2"},
-         "morvane-cli inspect: big.fon2 is larger than " + std::to_string(fon2Bound) +
+         "morvane-cli inspect: cannot read big.fon2: it is larger than " + std::to_string(fon2Bound) +
              " bytes (about 512 MiB), the size of the largest font the builder makes"},
         {"a FON2 file whose glyphs pass the builder's budget", [] { writeText("many.fon2", fileOfTooManyPixels()); },
          {"inspect", "many.fon2", "--png", "many.png"},
@@ -78,16 +78,16 @@ TEST(BoundedInput, EveryInputIsRefusedPastItsBound) {
          "259 MiB), more than the limit of 256 MiB"},
         {"sample of a FON2 file past the largest font", [fon2Bound] { makeFileOfSize("big.fon2", fon2Bound + 1); },
          {"sample", "big.fon2", "--engine", "gzdoom", "--text", "A", "--png", "s.png"},
-         "morvane-cli sample: big.fon2 is larger than " + std::to_string(fon2Bound) +
+         "morvane-cli sample: cannot read big.fon2: it is larger than " + std::to_string(fon2Bound) +
              " bytes (about 512 MiB), the size of the largest font the builder makes"},
 #ifndef _WIN32
         // Devices that never end: read up to the bound, never further.
         {"--chars /dev/zero", [] {}, {"build", "--chars", "/dev/zero"},
-         "morvane-cli build: the chars file /dev/zero is larger than 1 MiB, the most a character set may hold"},
+         "morvane-cli build: cannot read the chars file /dev/zero: it is larger than 1 MiB, the most a character set may hold"},
         {"--filters /dev/zero", [] {}, {"build", "--filters", "/dev/zero"},
-         "morvane-cli build: the filter file /dev/zero is larger than 64 MiB, the most a filter file may hold"},
+         "morvane-cli build: cannot read the filter file /dev/zero: it is larger than 64 MiB, the most a filter file may hold"},
         {"batch /dev/zero", [] {}, {"batch", "/dev/zero"},
-         "morvane-cli batch: /dev/zero is larger than 16 MiB, the most a batch file may hold"},
+         "morvane-cli batch: cannot read the batch file /dev/zero: it is larger than 16 MiB, the most a batch file may hold"},
 #endif
     };
     for (const BoundCase& c : cases) {
@@ -132,14 +132,14 @@ TEST(BoundedInput, ExportRefusesAnInputPastItsBound) {
     const std::uint64_t fon2Bound = largestFon2FileBytes(kGlyphByteBudget);
     const ExportCase cases[] = {
         {"a file past the largest font", [fon2Bound] { makeFileOfSize("big.fon2", fon2Bound + 1); }, "big.fon2",
-         "morvane-cli export: big.fon2 is larger than " + std::to_string(fon2Bound) +
+         "morvane-cli export: cannot read big.fon2: it is larger than " + std::to_string(fon2Bound) +
              " bytes (about 512 MiB), the size of the largest font the builder makes"},
         {"glyphs past the builder's budget", [] { writeText("many.fon2", fileOfTooManyPixels()); }, "many.fon2",
          "morvane-cli export: many.fon2: not a readable FON2 file: the glyphs would need 271564800 bytes (about "
          "259 MiB), more than the limit of 256 MiB"},
 #ifndef _WIN32
         {"a device that never ends", [] {}, "/dev/zero",
-         "morvane-cli export: /dev/zero is larger than " + std::to_string(fon2Bound) +
+         "morvane-cli export: cannot read /dev/zero: it is larger than " + std::to_string(fon2Bound) +
              " bytes (about 512 MiB), the size of the largest font the builder makes"},
 #endif
     };
@@ -177,12 +177,12 @@ TEST(BoundedInput, AFolderForAnInputFile) {
     const FolderCase cases[] = {
         {"the default chars.txt", {"build"}, kExitOk, ""},
         {"--chars naming a folder", {"build", "--chars", "dir"}, kExitFailure,
-         "morvane-cli build: the chars file dir is a folder, not a file"},
+         "morvane-cli build: cannot read the chars file dir: it is a folder"},
         {"--chars chars.txt, a folder", {"build", "--chars", "chars.txt"}, kExitFailure,
-         "morvane-cli build: the chars file chars.txt is a folder, not a file"},
+         "morvane-cli build: cannot read the chars file chars.txt: it is a folder"},
         {"--filters naming a folder", {"build", "--filters", "dir"}, kExitFailure,
-         "morvane-cli build: the filter file dir is a folder, not a file"},
-        {"inspect of a folder", {"inspect", "dir"}, kExitFailure, "morvane-cli inspect: dir is a folder, not a file"},
+         "morvane-cli build: cannot read the filter file dir: it is a folder"},
+        {"inspect of a folder", {"inspect", "dir"}, kExitFailure, "morvane-cli inspect: cannot read dir: it is a folder"},
     };
     for (const FolderCase& c : cases) {
         SCOPED_TRACE(c.name);

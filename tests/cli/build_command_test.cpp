@@ -290,17 +290,17 @@ TEST(BuildCommand, EveryErrorGivesAMessageAStatusAndNoFile) {
          "--height 2147483647: the font is higher than 65535 pixels"},
         {"height beyond FON2, in 32 bits", {"--height", "-70000"}, kExitFailure,
          "--height -70000: the font is higher than 65535 pixels"},
-        {"unreadable chars", {"--chars", "missing.txt"}, kExitFailure, "cannot read the chars file missing.txt"},
+        {"unreadable chars", {"--chars", "missing.txt"}, kExitFailure, "cannot read the chars file missing.txt: it does not exist"},
         {"chars without a character", {"--chars", "zeros.txt"}, kExitFailure, "zeros.txt holds no character"},
         {"filter line", {"--filters", "bad-filters.txt"}, kExitFailure,
          "bad-filters.txt:2: expected a level 0..31 after \"low\", found \"40\""},
-        {"unreadable filters", {"--filters", "none.txt"}, kExitFailure, "cannot read the filter file none.txt"},
+        {"unreadable filters", {"--filters", "none.txt"}, kExitFailure, "cannot read the filter file none.txt: it does not exist"},
         {"unwritable output", {"--output", "no-such-folder/x.fon2"}, kExitFailure,
-         "cannot write no-such-folder/x.fon2: cannot create a file in the target's folder"},
+         "cannot write no-such-folder/x.fon2: its folder no-such-folder does not exist"},
         {"unwritable output with a preview", {"--output", "no-such-folder/x.fon2", "--preview", "p.png"},
          kExitFailure, "cannot write no-such-folder/x.fon2"},
         {"unwritable preview", {"--preview", "no-such-folder/x.png"}, kExitFailure,
-         "cannot create a file beside no-such-folder/x.png"},
+         "cannot write no-such-folder/x.png: its folder no-such-folder does not exist"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -61,7 +61,7 @@ TEST(CliExecutable, BuildsInspectsAndFails) {
     EXPECT_EQ(wrong.err, "morvane-cli build: --height: \"2x\" is not a whole number\n");
     const ProgramRun missing = runProgram("inspect nothing.fon2");
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "morvane-cli inspect: cannot read nothing.fon2\n");
+    EXPECT_EQ(missing.err, "morvane-cli inspect: cannot read nothing.fon2: it does not exist\n");
 }
 
 // Standard output as the output, redirected to a file or into a pipe: it
@@ -116,7 +116,7 @@ TEST(CliExecutable, AFailedWriteIsAMessageNotASignal) {
     testing::writeText("dbigfont.fon2", "old");
     const ProgramRun limited = runProgram("build --face 'DejaVu Sans' --height 60", "ulimit -f 8;");
     EXPECT_EQ(limited.status, 1) << limited.err;
-    EXPECT_NE(limited.err.find("morvane-cli build: cannot write dbigfont.fon2: cannot write the file: File too large"),
+    EXPECT_NE(limited.err.find("morvane-cli build: cannot write dbigfont.fon2: File too large"),
               std::string::npos)
         << limited.err;
     EXPECT_EQ(contents("dbigfont.fon2"), "old");
@@ -127,7 +127,7 @@ TEST(CliExecutable, AFailedWriteIsAMessageNotASignal) {
                                 "echo $? >status.txt) | head -c 1 >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(contents("status.txt"), "1\n") << contents("pipe-err.txt");
-    EXPECT_NE(contents("pipe-err.txt").find("morvane-cli build: cannot write /dev/stdout: cannot write the file: Broken pipe"),
+    EXPECT_NE(contents("pipe-err.txt").find("morvane-cli build: cannot write /dev/stdout: Broken pipe"),
               std::string::npos)
         << contents("pipe-err.txt");
 }
@@ -182,8 +182,7 @@ TEST(CliExecutable, VersionNamesTheProgramAndItsVersion) {
     EXPECT_STREQ(MORVANE_VERSION, "1.0");
 }
 
-// libzip is linked as a shared library: the program must still start and
-// write an archive.
+// The whole program, as a user starts it, writes a folder font and its pk3.
 TEST(CliExecutable, ExportsAFolderFontAndAPk3) {
     WorkingFolder folder;
     ASSERT_EQ(runProgram("build --face 'DejaVu Sans' --charset RUSSIAN_CHARSET --output ru.fon2").status, 0);

@@ -2,7 +2,7 @@
 
 #include "cli/build_settings.h"
 #include "cli/command_options.h"
-#include "platform/png/png_image.h"
+#include "platform/png/png_encoder.h"
 #include "cli_test_support.h"
 #include "glyphs/font_tables.h"
 
@@ -202,8 +202,11 @@ TEST(BuildSettings, ValuesOutOfRangeOrNotNumbersAreNamed) {
         {{"--height", "2x"}, "--height: \"2x\" is not a whole number"},
         {{"--kerning", ""}, "--kerning: \"\" is not a whole number"},
         {{"--weight", "1001"}, "--weight: 1001 is out of range (0..1000)"},
-        {{"--weight", "bold"}, "--weight: \"bold\" is neither a number 0..1000 nor one of \"Medium (500)\""},
-        {{"--charset", "russian_charset"}, "--charset: \"russian_charset\" is neither a number 0..255"},
+        {{"--weight", "boldest"}, "--weight: \"boldest\" is neither a number 0..1000 nor a weight name (\"Medium (500)\""},
+        {{"--charset", "russian_charsets"}, "--charset: \"russian_charsets\" is neither a number 0..255"},
+        {{"--codepage", "9999"}, "--codepage: code page 9999 is not known here"},
+        {{"--scale", "2"}, "--scale goes with --preview"},
+        {{"--preview", "p.png", "--scale", "17"}, "--scale \"17\": expected a whole number 1..16"},
         {{"--charset", "256"}, "--charset: 256 is out of range (0..255)"},
         {{"--charset", "99999999999"}, "--charset: 99999999999 is out of range (0..255)"},
         {{"--codepage", "0"}, "--codepage: \"0\" is not a code page number (1..65535)"},

@@ -110,7 +110,7 @@ TEST(FilterFile, ALineThatDoesNotParseIsNamedWithWhatWasExpected) {
         {"Threshold low 20 high 10\n", "f.txt:1: Threshold's low level 20 is above its high level 10"},
         {"Threshold when\n", "f.txt:1: expected a condition after \"when\"; expected one of: always, never, char, "
                              "dight, upper char, lower char, odd dight, sign, even dight, in"},
-        {"Threshold when digit\n", "f.txt:1: unknown condition \"digit\"; expected one of:"},
+        {"Threshold when digits\n", "f.txt:1: unknown condition \"digits\"; expected one of:"},
         {"Threshold when in\n", "f.txt:1: \"in\" takes one quoted text of characters"},
         {"Threshold when char \"ab\"\n", "f.txt:1: only the condition \"in\" takes a text; \"char\" does not"},
         {"\n\nThreshold when in \"ab\n", "f.txt:3: a quoted text is not closed (expected \")"},

@@ -13,7 +13,10 @@
 #include <csignal>
 #endif
 
-#include "palette_png_reading.h"
+#include "tests/png/palette_png_reading.h"
+#ifndef _WIN32
+#include "tests/zip/zip_reading.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -28,17 +31,21 @@ using testing::WorkingFolder;
 using testing::writeText;
 
 #ifdef _WIN32
-TEST(FolderFontCommand, TheWindowsBuildRefusesPk3Plainly) {
+// The archive's contents are read back by an independent reader in the
+// native tests; here the Windows build writes one whole archive of them.
+TEST(FolderFontCommand, TheWindowsBuildWritesAPk3) {
     WorkingFolder folder;
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"build", "--pk3", "out.pk3"},
-             {"build", "--folder-font", "out", "--pk3", "out.pk3"},
-             {"export", "x.fon2", "--codepage", "1251", "--pk3", "out.pk3"}}) {
-        const CliRun run = runCli(args);
-        EXPECT_EQ(run.status, kExitUsage);
-        EXPECT_NE(run.err.find("--pk3: pk3 archives are not part of the Windows build"), std::string::npos) << run.err;
-    }
-    EXPECT_TRUE(folder.files().empty());
+    const CliRun run = runCli({"build", "--folder-font", "out", "--pk3", "out.pk3"});
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    const std::vector<std::uint8_t> archive = readBytes("out.pk3");
+    ASSERT_GT(archive.size(), 22u);
+    EXPECT_EQ(std::vector<std::uint8_t>(archive.begin(), archive.begin() + 4),
+              (std::vector<std::uint8_t>{'P', 'K', 3, 4}));
+    const std::size_t end = archive.size() - 22;
+    EXPECT_EQ(std::vector<std::uint8_t>(archive.begin() + end, archive.begin() + end + 4),
+              (std::vector<std::uint8_t>{'P', 'K', 5, 6}));
+    const std::size_t entries = archive[end + 10] | archive[end + 11] << 8;
+    EXPECT_EQ(entries, 2 * std::distance(fs::directory_iterator("out"), fs::directory_iterator{}));
 }
 #endif
 
@@ -287,45 +294,6 @@ TEST(FolderFontCommand, AFolderOfALongNameIsWritten) {
 }
 #endif
 
-// The rename that puts the n-th file in place fails, as on a full or
-// read-only file system.
-int renamesBeforeFailure = 0;
-std::error_code failingRename(const std::string& from, const std::string& to) {
-    if (renamesBeforeFailure-- == 0) {
-        return std::make_error_code(std::errc::io_error);
-    }
-    return renameOver(from, to);
-}
-
-TEST(FolderFontCommand, AMoveThatFailsHalfwayPutsTheFolderBack) {
-    WorkingFolder folder;
-    fs::create_directory("dir");
-    writeText("dir/0041.png", "old A");
-    writeText("dir/font.inf", "FontHeight 3\n");
-    writeText("dir/readme.txt", "mine");
-    const auto before = folderContents("dir");
-    const std::vector<NamedFile> files = {{"0041.png", {1, 2}}, {"0042.png", {3}}, {"0043.png", {4}},
-                                          {"font.inf", {'F'}}};
-    for (int failAt : {0, 1, 2, 3}) {
-        SCOPED_TRACE(failAt);
-        StagedFolder staged;
-        std::string error;
-        ASSERT_TRUE(staged.stage("dir", files, &error)) << error;
-        renamesBeforeFailure = failAt;
-        EXPECT_FALSE(staged.commit(&error, failingRename));
-        EXPECT_NE(error.find("dir is left as it was"), std::string::npos) << error;
-        EXPECT_EQ(folderContents("dir"), before);
-        EXPECT_EQ(folder.files(), (std::vector<std::string>{"dir"}));
-    }
-    StagedFolder staged;
-    std::string error;
-    ASSERT_TRUE(staged.stage("dir", files, &error)) << error;
-    ASSERT_TRUE(staged.commit(&error)) << error;
-    EXPECT_EQ(readBytes("dir/0041.png"), (std::vector<std::uint8_t>{1, 2}));
-    EXPECT_EQ(textOf(readBytes("dir/readme.txt")), "mine");
-    EXPECT_EQ(folder.files(), (std::vector<std::string>{"dir"}));
-}
-
 #ifndef _WIN32
 // Files past a size cannot grow while it lives, as on a full disk: a write
 // fails partway through.
@@ -401,10 +369,13 @@ TEST(FolderFontCommand, ThePk3HoldsExactlyTheFontFolders) {
             }
             expected.push_back(fontFolder + "font.inf");
         }
-        EXPECT_EQ(testing::zipEntryNames("cyr.pk3"), expected);
-        for (const std::string& entry : expected) {
-            EXPECT_EQ(testing::zipEntryBytes("cyr.pk3", entry), readBytes("dir/" + entry.substr(entry.rfind('/') + 1)))
-                << entry;
+        const auto entries = testing::readZipEntries("cyr.pk3");
+        ASSERT_TRUE(entries);
+        ASSERT_EQ(entries->size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const std::string& entry = expected[i];
+            EXPECT_EQ((*entries)[i].first, entry);
+            EXPECT_EQ((*entries)[i].second, readBytes("dir/" + entry.substr(entry.rfind('/') + 1))) << entry;
         }
         EXPECT_EQ(folder.files(), (std::vector<std::string>{"chars.bin", "cyr.pk3", "dir"}));
     }

@@ -208,8 +208,13 @@ TEST(HelpText, ListsEveryOptionAndTheFilterFormat) {
                                "--png", "Border", "Threshold", "when", "odd dight", "\\xHH", "Exit status"}) {
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     }
-    EXPECT_EQ(runCli({"build", "--help"}).out, run.out);
-    EXPECT_EQ(runCli({"inspect", "-h"}).out, run.out);
+    // Each command's help is its part of the whole, in one shape.
+    for (const char* command : {"build", "batch", "inspect", "sample", "export", "fonts", "codepages"}) {
+        const CliRun own = runCli({command, "-h"});
+        EXPECT_EQ(own.status, kExitOk) << command;
+        EXPECT_EQ(own.out.rfind(std::string("Usage: morvane-cli ") + command, 0), 0u) << own.out;
+        EXPECT_NE(run.out.find(own.out), std::string::npos) << command;
+    }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "cli_test_support.h"
-#include "png_reading.h"
+#include "tests/png/png_reading.h"
 #include "preview/glyph_preview.h"
+#include "preview/palette_canvas.h"
 
 namespace morvane {
 namespace {
@@ -17,6 +18,25 @@ using testing::readPng;
 using testing::RgbImage;
 
 std::uint32_t grey(std::uint8_t level) { return std::uint32_t{level} * 0x010101u; }
+
+// The preview is written as a palette picture with no fallback: whatever its
+// bytes, a glyph's greys, the black area, the frames and the white around fit.
+TEST(PngPreview, EveryGlyphByteFitsThePreviewsPalette) {
+    Glyph glyph;
+    glyph.width = 16;
+    glyph.height = 16;
+    for (unsigned value = 0; value < 256; ++value) {
+        glyph.pixels.push_back(static_cast<std::uint8_t>(value));
+    }
+    PaletteCanvas canvas(40, 40);
+    canvas.fillBlack(Rect{0, 0, 20, 20});
+    drawGlyph(glyph, canvas, 2, 2);
+    canvas.beginFrames();
+    canvas.moveTo(1, 1);
+    canvas.lineTo(30, 1);
+    canvas.endFrames();
+    EXPECT_FALSE(canvas.overflowed());
+}
 
 TEST(PngPreview, TheSheetIsDrawnAsTheProgramsPreview) {
     WorkingFolder folder;

@@ -4,7 +4,7 @@
 
 #include "cli_test_support.h"
 #include "fon2/game_palette.h"
-#include "png_reading.h"
+#include "tests/png/png_reading.h"
 
 namespace morvane {
 namespace {

@@ -222,7 +222,9 @@ TEST_F(AtomicFileTest, LongTargetNamesGetATemporaryWithinTheNameLimit) {
         EXPECT_LE(temporaryName.size(), kMaxFileNameBytes);
         EXPECT_NE(temporaryName, c.fileName);
         // Every character whole: no lead byte without its continuation.
-        const std::string kept = temporaryName.substr(0, temporaryName.find(".999999999.tmp"));
+        const std::string owner = temporaryName.substr(0, temporaryName.find(".999999999.tmp"));
+        const std::string kept = owner.substr(0, owner.rfind('.'));  // NAME.PID
+        EXPECT_EQ(temporaryOwner(temporaryName, c.fileName), std::stoul(owner.substr(kept.size() + 1)));
         EXPECT_EQ(c.fileName.compare(0, kept.size(), kept), 0);
         EXPECT_TRUE(kept.size() == c.fileName.size() || (static_cast<unsigned char>(c.fileName[kept.size()]) & 0xC0) != 0x80);
 #ifndef _WIN32

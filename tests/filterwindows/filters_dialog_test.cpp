@@ -114,7 +114,7 @@ TEST_F(FiltersDialogTest, ClosingHidesTheDialogAndGivesTheMainWindowBack) {
         EXPECT_EQ(dialog().window, window);
         EXPECT_TRUE(::IsWindowVisible(window));
         EXPECT_FALSE(::IsWindowEnabled(testMainWindow()));
-        EXPECT_EQ(listLines(dialog().filterList), std::vector<std::string>{"Threshold"});
+        EXPECT_EQ(listLines(dialog().filterList), std::vector<std::string>{"Threshold: always"});
         EXPECT_EQ(textOf(dialog().kindCombo), "Threshold");
         EXPECT_EQ(textOf(dialog().conditionCombo), "sign");
         EXPECT_EQ(textOf(dialog().conditionEdit), "kept");
@@ -124,7 +124,7 @@ TEST_F(FiltersDialogTest, ClosingHidesTheDialogAndGivesTheMainWindowBack) {
 TEST_F(FiltersDialogTest, AddingTwoThresholdFiltersListsBothWithNoSelection) {
     addFilterOfKind("Threshold");
     addFilterOfKind("Threshold");
-    EXPECT_EQ(listLines(dialog().filterList), (std::vector<std::string>{"Threshold", "Threshold"}));
+    EXPECT_EQ(listLines(dialog().filterList), (std::vector<std::string>{"Threshold: always", "Threshold: always"}));
     EXPECT_EQ(selectedLine(dialog().filterList), -1);
     ASSERT_EQ(chain().count(), 2);
     for (Filter* filter : filtersOf(chain())) {
@@ -138,7 +138,7 @@ TEST_F(FiltersDialogTest, AddingWithBorderChosenAddsABorderFilter) {
     addFilterOfKind("Border");
     ASSERT_EQ(chain().count(), 1);
     EXPECT_NE(dynamic_cast<BorderFilter*>(chain().at(0)), nullptr);
-    EXPECT_EQ(listLines(dialog().filterList), std::vector<std::string>{"Border"});
+    EXPECT_EQ(listLines(dialog().filterList), std::vector<std::string>{"Border: always"});
 }
 
 TEST_F(FiltersDialogTest, MovesAndDeletionGiveTheOrderAndSelectionOfEachEdgeCase) {
@@ -179,7 +179,7 @@ TEST_F(FiltersDialogTest, MovesAndDeletionGiveTheOrderAndSelectionOfEachEdgeCase
         std::vector<std::string> expectedLines;
         for (int i : c.order) {
             expected.push_back(original[static_cast<std::size_t>(i)]);
-            expectedLines.push_back(original[static_cast<std::size_t>(i)]->name);
+            expectedLines.push_back(original[static_cast<std::size_t>(i)]->name + ": always");
         }
         EXPECT_EQ(filtersOf(chain()), expected);
         EXPECT_EQ(listLines(dialog().filterList), expectedLines);
@@ -205,7 +205,8 @@ TEST_F(FiltersDialogTest, ChangingTheConditionStoresTheFirst63TypedBytes) {
     EXPECT_EQ(changed->conditionKind, conditionIn);
     EXPECT_EQ(changed->conditionText, typed.substr(0, 63));
     EXPECT_EQ(chain().at(0)->conditionKind, conditionAlways);
-    EXPECT_EQ(listLines(dialog().filterList), (std::vector<std::string>{"Border", "Threshold"}));
+    EXPECT_EQ(listLines(dialog().filterList),
+              (std::vector<std::string>{"Border: always", "Threshold: in \"" + typed.substr(0, 63) + "\""}));
     EXPECT_EQ(selectedLine(dialog().filterList), 1);
 
     // Moving keeps the condition with its filter.

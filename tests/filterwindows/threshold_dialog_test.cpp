@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <vector>
 #include <string>
 
 #include "filter_windows_fixture.h"
@@ -292,6 +294,33 @@ TEST(ThresholdLevelsTest, StepTruncatesTowardZero) {
     EXPECT_EQ(pointerStep(1, 7), 0);
     EXPECT_EQ(pointerStep(-6, 7), -1);  // -13 / 7 toward zero, not down to -2
     EXPECT_EQ(pointerStep(0, 20), -2);
+}
+
+// Each level is written as a number at the start of its pointer's row; the
+// two boxes are told apart by what a drag changes.
+TEST_F(ThresholdDialogTest, TheLevelsAreShownAsNumbersBesideThePointers) {
+    const auto box = [](int top) {
+        ::InvalidateRect(window(), nullptr, FALSE);
+        ::UpdateWindow(window());
+        std::vector<COLORREF> pixels;
+        for (int y = top; y < top + 18; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                pixels.push_back(windowPixel(window(), x, y));
+            }
+        }
+        return pixels;
+    };
+    const auto inked = [](const std::vector<COLORREF>& pixels) {
+        return std::count_if(pixels.begin(), pixels.end(), [](COLORREF c) { return c != RGB(255, 255, 255); });
+    };
+    const std::vector<COLORREF> low0 = box(kLowPointerY);
+    const std::vector<COLORREF> high31 = box(kHighPointerY);
+    EXPECT_GT(inked(low0), 0) << "the low level's number";
+    EXPECT_GT(inked(high31), 0) << "the high level's number";
+    dragBy(state().lowPointer, 7, 70);
+    ASSERT_EQ(filter->low, 10);
+    EXPECT_NE(box(kLowPointerY), low0) << "10 is not drawn as 0";
+    EXPECT_EQ(box(kHighPointerY), high31);
 }
 
 }  // namespace

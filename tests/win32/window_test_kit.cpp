@@ -1,5 +1,6 @@
 #include "tests/win32/window_test_kit.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -176,9 +177,11 @@ std::vector<std::string> listLines(HWND list) {
     std::vector<std::string> lines;
     const auto count = static_cast<int>(::SendMessageA(list, LB_GETCOUNT, 0, 0));
     for (int i = 0; i < count; ++i) {
-        char buffer[128] = {};
-        ::SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
-        lines.emplace_back(buffer);
+        const auto length = ::SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+        std::string line(static_cast<std::size_t>(std::max<LRESULT>(length, 0)) + 1, '\0');
+        ::SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line.data()));
+        line.resize(static_cast<std::size_t>(std::max<LRESULT>(length, 0)));
+        lines.push_back(std::move(line));
     }
     return lines;
 }

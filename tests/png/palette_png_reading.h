@@ -22,11 +22,4 @@ struct PalettePng {
 
 PalettePng readPalettePng(const std::string& fileName);
 
-#ifndef _WIN32
-// The names of an archive's entries in their order, read with libzip.
-std::vector<std::string> zipEntryNames(const std::string& fileName);
-// One entry's bytes; empty when it is not there.
-std::vector<std::uint8_t> zipEntryBytes(const std::string& fileName, const std::string& entry);
-#endif
-
 }  // namespace morvane::testing

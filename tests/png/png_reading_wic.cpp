@@ -24,21 +24,22 @@ RgbImage readPng(const std::string& fileName) {
         FAILED(factory->CreateDecoderFromFilename(wideName.c_str(), nullptr, GENERIC_READ,
                                                   WICDecodeMetadataCacheOnDemand, decoder.out())) ||
         FAILED(decoder->GetFrame(0, frame.out())) || FAILED(factory->CreateFormatConverter(converter.out())) ||
-        FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone, nullptr, 0.0,
+        FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr, 0.0,
                                      WICBitmapPaletteTypeCustom)) ||
         FAILED(converter->GetSize(&width, &height))) {
         return image;
     }
-    std::vector<std::uint8_t> bgr(std::size_t{width} * height * 3);
-    if (FAILED(converter->CopyPixels(nullptr, width * 3, static_cast<UINT>(bgr.size()), bgr.data()))) {
+    // Wine converts palette pictures to 32-bit BGR, not to 24-bit.
+    std::vector<std::uint8_t> bgrx(std::size_t{width} * height * 4);
+    if (FAILED(converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(bgrx.size()), bgrx.data()))) {
         return image;
     }
-    for (std::size_t i = 0; i + 2 < bgr.size(); i += 3) {
-        std::swap(bgr[i], bgr[i + 2]);
+    image.rgb.reserve(std::size_t{width} * height * 3);
+    for (std::size_t i = 0; i + 3 < bgrx.size(); i += 4) {
+        image.rgb.insert(image.rgb.end(), {bgrx[i + 2], bgrx[i + 1], bgrx[i]});
     }
     image.width = width;
     image.height = height;
-    image.rgb = std::move(bgr);
     return image;
 }
 

@@ -1,5 +1,4 @@
 #include <png.h>
-#include <zip.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -70,43 +69,6 @@ PalettePng readPalettePng(const std::string& fileName) {
     out.hasOffsets = grab.seen;
     std::fclose(file);
     return out;
-}
-
-std::vector<std::string> zipEntryNames(const std::string& fileName) {
-    std::vector<std::string> names;
-    int error = 0;
-    zip_t* archive = zip_open(fileName.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
-    if (archive == nullptr) {
-        return names;
-    }
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        names.emplace_back(zip_get_name(archive, static_cast<zip_uint64_t>(i), 0));
-    }
-    zip_close(archive);
-    return names;
-}
-
-std::vector<std::uint8_t> zipEntryBytes(const std::string& fileName, const std::string& entry) {
-    std::vector<std::uint8_t> bytes;
-    int error = 0;
-    zip_t* archive = zip_open(fileName.c_str(), ZIP_RDONLY, &error);
-    if (archive == nullptr) {
-        return bytes;
-    }
-    zip_stat_t stat;
-    if (zip_stat(archive, entry.c_str(), 0, &stat) == 0) {
-        zip_file_t* file = zip_fopen(archive, entry.c_str(), 0);
-        if (file != nullptr) {
-            bytes.resize(stat.size);
-            if (zip_fread(file, bytes.data(), stat.size) != static_cast<zip_int64_t>(stat.size)) {
-                bytes.clear();
-            }
-            zip_fclose(file);
-        }
-    }
-    zip_close(archive);
-    return bytes;
 }
 
 }  // namespace morvane::testing

@@ -1,0 +1,51 @@
+#include <algorithm>
+
+#include "platform/png/png_encoder.h"
+
+namespace morvane {
+
+std::optional<std::string> pngPictureProblem(const PngPicture& picture) {
+    const std::size_t entries = picture.palette.size() / 3;
+    const std::size_t bytesPerPixel = picture.palette.empty() ? 3 : 1;
+    const bool sized = picture.width > 0 && picture.height > 0 &&
+                       picture.pixels.size() == static_cast<std::size_t>(picture.width) *
+                                                    static_cast<std::size_t>(picture.height) * bytesPerPixel;
+    const bool paletteWhole = picture.palette.size() % 3 == 0 && entries <= 256 && picture.alphas.size() <= entries;
+    if (!sized || !paletteWhole || (picture.palette.empty() && !picture.alphas.empty())) {
+        return "cannot encode a " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
+               " PNG picture from " + std::to_string(picture.pixels.size()) + " bytes of pixels, " +
+               std::to_string(entries) + " colours and " + std::to_string(picture.alphas.size()) + " alphas";
+    }
+    if (!picture.palette.empty()) {
+        const std::uint8_t highest = *std::max_element(picture.pixels.begin(), picture.pixels.end());
+        if (highest >= entries) {
+            return "cannot encode a PNG picture: a pixel names colour " + std::to_string(highest) +
+                   " of a palette of " + std::to_string(entries);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<std::uint8_t>> encodePng(const ImageCanvas& canvas, std::string* error) {
+    return encodePng(PngPicture{canvas.width(), canvas.height(), canvas.rgb(), {}, {}, PngCompression::Runs}, error);
+}
+
+std::optional<std::vector<std::uint8_t>> encodePng(const PaletteCanvas& canvas, std::string* error) {
+    if (canvas.overflowed()) {
+        if (error != nullptr) {
+            *error = "cannot encode the PNG image: more colours than a palette holds";
+        }
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> palette;
+    palette.reserve(canvas.colours().size() * 3);
+    for (const ColorRef colour : canvas.colours()) {
+        palette.insert(palette.end(), {static_cast<std::uint8_t>(colour & 0xFF),
+                                       static_cast<std::uint8_t>((colour >> 8) & 0xFF),
+                                       static_cast<std::uint8_t>((colour >> 16) & 0xFF)});
+    }
+    return encodePng(
+        PngPicture{canvas.width(), canvas.height(), canvas.indices(), palette, {}, PngCompression::Runs}, error);
+}
+
+}  // namespace morvane
