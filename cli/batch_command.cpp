@@ -42,6 +42,11 @@ std::optional<std::vector<BatchLine>> batchLines(const std::string& text, std::s
             *error = "line " + std::to_string(number) + ": " + reason;
             return std::nullopt;
         }
+        // A line may begin as the program's "Копировать команду" writes it.
+        if (words->size() >= 2 && ((*words)[0] == "morvane-cli" || (*words)[0] == "morvane-cli.exe") &&
+            (*words)[1] == "build") {
+            words->erase(words->begin(), words->begin() + 2);
+        }
         lines.push_back(BatchLine{number, std::move(*words)});
     }
     return lines;
