@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/output_choice.h"
 #include "common/name_table.h"
 #include "filters/filter_chain.h"
 #include "glyphs/glyph_font.h"
@@ -22,6 +23,7 @@ struct ApplicationState {
     std::optional<FilterChain> filterChain;
     NameTable filterKindTable = makeFilterKindTable();
     NameTable conditionTable = makeConditionTable();
+    OutputChoice output;  // where "Создать!" writes, chosen with "Сохранить как…"
 };
 
 ApplicationState& applicationState();

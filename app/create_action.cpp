@@ -1,6 +1,7 @@
 #include "app/create_action.h"
 
 #include "app/application_state.h"
+#include "app/chosen_output.h"
 #include "app/font_output.h"
 #include "app/main_window.h"
 #include "app/main_window_state.h"
@@ -52,7 +53,7 @@ void buildFromSettings() {
     applicationState().currentGlyphFont.reset();
     const FontSettingsTexts texts = readFontSettingsTexts(window);
     const CreateSettings settings = settingsFromTexts(texts, window.weightTable, window.charsetTable);
-    makeFont(window.window, settings.font, applicationFilterChain(), settings.kerning);
+    makeFontFor(applicationState().output, window.window, settings.font, applicationFilterChain(), settings.kerning);
     if (!startsWithNumber(texts.height)) {
         appendStatus(L" Высота «" + readWindowTextW(window.heightField, kSettingsTextLimit) +
                      L"» не число: взята высота по умолчанию.");

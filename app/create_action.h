@@ -37,7 +37,8 @@ CreateSettings settingsFromTexts(const FontSettingsTexts& texts, NameTable& weig
                                  const NameTable& charsetTable);
 
 // "Создать!": a new currentGlyphFont from the window's settings and the
-// application's filter chain, written to "dbigfont.fon2", then a repaint.
+// application's filter chain, written to the chosen output ("dbigfont.fon2"
+// until one is chosen), then a repaint.
 void buildFromSettings();
 
 }  // namespace morvane

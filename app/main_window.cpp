@@ -9,6 +9,7 @@
 #include "platform/gdi/tool_window.h"
 #include "app/create_action.h"
 #include "app/main_window_state.h"
+#include "app/output_choice.h"
 #include "app/preview_area.h"
 #include "glyphs/font_tables.h"
 #include "resources/resource_ids.h"
@@ -65,6 +66,7 @@ void createControls(MainWindowState& state, int w) {
                                        WS_CHILD | WS_VSCROLL | CBS_HASSTRINGS | CBS_DROPDOWN, x, 184, kListHeight);
     state.filtersButton = createControl(state, 0, L"BUTTON", L"Фильтры...", WS_CHILD, x, 216, kFieldHeight);
     state.createButton = createControl(state, 0, L"BUTTON", L"Создать!", WS_CHILD, x, 248, kFieldHeight);
+    state.saveAsButton = createControl(state, 0, L"BUTTON", L"Сохранить как…", WS_CHILD, x, 312, kFieldHeight);
 }
 
 // Under the controls, as wide as the labels and controls together.
@@ -72,6 +74,24 @@ HWND createStatusLine(const MainWindowState& state, int w) {
     return ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, w - kLabelOffset,
                              kStatusLineTop, kLabelOffset - 20, kStatusLineHeight, state.window, nullptr,
                              state.instance, nullptr);
+}
+
+// One line, as wide as the status line, naming the output "Создать!" writes.
+HWND createOutputLine(const MainWindowState& state, int w) {
+    return ::CreateWindowExW(0, L"STATIC", outputChoiceLine(applicationState().output).c_str(),
+                             WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS, w - kLabelOffset,
+                             kOutputLineTop, kLabelOffset - 20, kFieldHeight, state.window, nullptr, state.instance,
+                             nullptr);
+}
+
+// "Сохранить как…": the Save dialog on the current output; a cancelled
+// dialog keeps it.
+void chooseOutput(const MainWindowState& state) {
+    ApplicationState& app = applicationState();
+    if (const auto chosen = askOutputChoice(state.window, app.output)) {
+        app.output = *chosen;
+        ::SetWindowTextW(state.outputLine, outputChoiceLine(app.output).c_str());
+    }
 }
 
 void fillTables(MainWindowState& state) {
@@ -86,7 +106,8 @@ void fillTables(MainWindowState& state) {
 
 void showControls(const MainWindowState& state) {
     for (HWND control : {state.typefaceList, state.heightField, state.weightList, state.kerningField,
-                         state.italicBox, state.codePageList, state.createButton, state.filtersButton}) {
+                         state.italicBox, state.codePageList, state.createButton, state.filtersButton,
+                         state.saveAsButton}) {
         ::ShowWindow(control, SW_SHOWNORMAL);
     }
 }
@@ -116,6 +137,10 @@ LRESULT onCommand(HWND window, WPARAM wParam, LPARAM lParam) {
         openFilters(state.instance, state.window);
         return 0;
     }
+    if (HIWORD(wParam) == 0 && control != nullptr && control == state.saveAsButton) {
+        chooseOutput(state);
+        return 0;
+    }
     // IsDialogMessage sends IDOK from no control for Enter in a field or a
     // list (a dropped-down list keeps its Enter): it builds as "Создать!" does.
     if (LOWORD(wParam) == IDOK && HIWORD(wParam) == 0 && control == nullptr) {
@@ -140,9 +165,10 @@ LRESULT onSize(LPARAM lParam) {
     return 0;
 }
 
-// The status line on the window's own colour rather than a dialog's grey.
+// The status and output lines on the window's own colour rather than a dialog's grey.
 LRESULT onControlColor(WPARAM wParam, LPARAM lParam) {
-    if (reinterpret_cast<HWND>(lParam) != mainWindowState().statusLine) {
+    const HWND line = reinterpret_cast<HWND>(lParam);
+    if (line != mainWindowState().statusLine && line != mainWindowState().outputLine) {
         return ::DefWindowProcW(mainWindowState().window, WM_CTLCOLORSTATIC, wParam, lParam);
     }
     const HDC dc = reinterpret_cast<HDC>(wParam);
@@ -192,6 +218,7 @@ bool createMainWindow(HINSTANCE instance, int showCommand) {
     showControls(state);
     state.previewArea = createPreviewArea(instance, state.window, previewAreaRect(client.right));
     state.statusLine = createStatusLine(state, client.right);
+    state.outputLine = createOutputLine(state, client.right);
     ::ShowWindow(state.window, showCommand);
     ::UpdateWindow(state.window);
     return true;

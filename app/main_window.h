@@ -28,7 +28,9 @@ void appendStatus(const std::wstring& text);
 // the controls, and the whole window on a 1280 x 1024 screen.
 inline constexpr int kMainClientWidth = 1040;
 inline constexpr int kMainClientHeight = 900;
-inline constexpr int kStatusLineTop = 290;
+// The line naming the output, under the buttons, then the status line.
+inline constexpr int kOutputLineTop = 344;
+inline constexpr int kStatusLineTop = 376;
 inline constexpr int kStatusLineHeight = 96;
 // The preview area's bottom: the black area (640) and a scroll bar's height.
 inline constexpr int kPreviewAreaBottom = 660;

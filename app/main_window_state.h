@@ -19,8 +19,10 @@ struct MainWindowState {
     HWND codePageList = nullptr;
     HWND filtersButton = nullptr;
     HWND createButton = nullptr;
+    HWND saveAsButton = nullptr;
     HWND previewArea = nullptr;
     HWND statusLine = nullptr;
+    HWND outputLine = nullptr;  // "Вывод: …", the output "Создать!" writes
     NameTable weightTable;
     NameTable charsetTable;
 };

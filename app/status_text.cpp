@@ -29,9 +29,10 @@ std::wstring characterCountText(std::size_t count) {
     return std::to_wstring(count) + L" " + noun;
 }
 
-std::wstring writtenStatus(const GlyphFont& font, const std::wstring& usedFace, const std::wstring& askedFace) {
+std::wstring writtenStatus(const GlyphFont& font, const std::wstring& usedFace, const std::wstring& askedFace,
+                           const std::wstring& written) {
     const int height = font.glyphs.empty() ? 0 : font.glyphs.front().height;
-    std::wstring text = L"Записан «dbigfont.fon2»: " + characterCountText(font.glyphs.size()) + L", высота " +
+    std::wstring text = written + L": " + characterCountText(font.glyphs.size()) + L", высота " +
                         std::to_wstring(height) + L", шрифт «" + usedFace + L"».";
     if (!askedFace.empty() && !sameFace(askedFace, usedFace)) {
         text += L" Шрифта «" + askedFace + L"» нет, вместо него взят «" + usedFace + L"».";
