@@ -118,10 +118,11 @@ private:
         return L"«" + choice_.path + L"»: " + writeFailureMessage(error, reason);
     }
 
-    // The folder-font step words its failures as the command line does, with
-    // the target's name in the file functions' code page.
+    // The folder-font step words its failures as the command line does, the
+    // target's name in them in the file functions' code page.
     std::wstring folderFontProblem(const std::string& error) const {
-        return L"«" + choice_.path + L"» не записан: " + wideOf(error, CP_ACP) + L".";
+        return std::wstring(choice_.kind == SaveKind::pk3 ? L"pk3 не записан: " : L"Папка шрифта не записана: ") +
+               wideOf(error, CP_ACP);
     }
 
     OutputChoice choice_;

@@ -60,7 +60,7 @@ protected:
     static std::vector<HWND> controlsInOrder() {
         const MainWindowState& w = window();
         return {w.typefaceList, w.heightField, w.weightList, w.kerningField,
-                w.italicBox,    w.codePageList, w.filtersButton, w.createButton};
+                w.italicBox,    w.codePageList, w.filtersButton, w.createButton, w.saveAsButton};
     }
 };
 

@@ -125,9 +125,10 @@ const ControlRow kControlRows[] = {
      nullptr, 184, 500},
     {&MainWindowState::filtersButton, L"BUTTON", 0, WS_CHILD, L"Фильтры...", 216, 24},
     {&MainWindowState::createButton, L"BUTTON", 0, WS_CHILD, L"Создать!", 248, 24},
+    {&MainWindowState::saveAsButton, L"BUTTON", 0, WS_CHILD, L"Сохранить как…", 312, 24},
 };
 
-TEST_F(MainWindowTest, WindowAndEightControlsAreCreatedAsLaidOut) {
+TEST_F(MainWindowTest, WindowAndItsControlsAreCreatedAsLaidOut) {
     ::DestroyWindow(window().window);
     flushEvents();
     creations.clear();
@@ -144,7 +145,7 @@ TEST_F(MainWindowTest, WindowAndEightControlsAreCreatedAsLaidOut) {
             made.push_back(c);
         }
     }
-    ASSERT_EQ(made.size(), 11u);
+    ASSERT_EQ(made.size(), 13u);
 
     const Creation& main = made.front();
     EXPECT_EQ(main.windowClass, L"PRORAMCLASSNAME1");
@@ -195,14 +196,19 @@ TEST_F(MainWindowTest, WindowAndEightControlsAreCreatedAsLaidOut) {
     ::AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
     EXPECT_EQ(main.width, frame.right - frame.left);
     EXPECT_EQ(main.height, frame.bottom - frame.top);
-    const Creation& area = made[9];
+    const Creation& area = made[10];
     EXPECT_EQ(area.windowClass, kPreviewAreaClass);
     EXPECT_EQ(area.style & WS_TABSTOP, 0u);
-    const Creation& status = made[10];
+    const Creation& status = made[11];
     EXPECT_EQ(lower(status.windowClass), L"static");
     EXPECT_EQ(status.x, client.right - 350);
     EXPECT_EQ(status.y, kStatusLineTop);
     EXPECT_EQ(windowText(window().statusLine), L"");
+    const Creation& output = made[12];
+    EXPECT_EQ(lower(output.windowClass), L"static");
+    EXPECT_EQ(output.x, client.right - 350);
+    EXPECT_EQ(output.y, kOutputLineTop);
+    EXPECT_EQ(output.text, L"Вывод: FON2 «dbigfont.fon2»");
     const RECT areaRect = rectInParent(window().previewArea);
     EXPECT_EQ(areaRect.left, 0);
     EXPECT_EQ(areaRect.top, 0);
