@@ -217,8 +217,8 @@ bool createMainWindow(HINSTANCE instance, int showCommand) {
     fillTables(state);
     showControls(state);
     state.previewArea = createPreviewArea(instance, state.window, previewAreaRect(client.right));
-    state.statusLine = createStatusLine(state, client.right);
     state.outputLine = createOutputLine(state, client.right);
+    state.statusLine = createStatusLine(state, client.right);
     ::ShowWindow(state.window, showCommand);
     ::UpdateWindow(state.window);
     return true;

@@ -3,6 +3,7 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <cwctype>
 #include <vector>
 
@@ -64,7 +65,18 @@ DWORD filterOfSaveKind(SaveKind kind) {
 OutputChoice outputChoiceOf(DWORD filterIndex, const std::wstring& typed) {
     OutputChoice choice{saveKindOfFilter(filterIndex), typed};
     const wchar_t* extension = rowOf(choice.kind).extension;
-    if (extension != nullptr && !endsWithNoCase(typed, extension)) {
+    if (extension != nullptr && endsWithNoCase(typed, extension)) {
+        return choice;
+    }
+    // The name shown when the kind was changed in the list still ends with
+    // the earlier kind's extension: the chosen kind's takes its place.
+    for (const KindRow& row : kKindRows) {
+        if (row.extension != nullptr && endsWithNoCase(choice.path, row.extension)) {
+            choice.path.resize(choice.path.size() - std::wcslen(row.extension));
+            break;
+        }
+    }
+    if (extension != nullptr) {
         choice.path += extension;
     }
     return choice;

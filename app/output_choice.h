@@ -27,8 +27,8 @@ std::wstring outputChoiceLine(const OutputChoice& choice);
 SaveKind saveKindOfFilter(DWORD filterIndex);
 DWORD filterOfSaveKind(SaveKind kind);
 
-// The name typed with its kind's extension added when it lacks it (a folder
-// font's name is the folder's, and takes none).
+// The name typed with its kind's extension, which takes the place of another
+// kind's (a folder font's name is the folder's, and takes none).
 OutputChoice outputChoiceOf(DWORD filterIndex, const std::wstring& typed);
 
 // The standard Save dialog on the current choice: the new choice, or none

@@ -199,12 +199,12 @@ TEST_F(MainWindowTest, WindowAndItsControlsAreCreatedAsLaidOut) {
     const Creation& area = made[10];
     EXPECT_EQ(area.windowClass, kPreviewAreaClass);
     EXPECT_EQ(area.style & WS_TABSTOP, 0u);
-    const Creation& status = made[11];
+    const Creation& status = made[12];
     EXPECT_EQ(lower(status.windowClass), L"static");
     EXPECT_EQ(status.x, client.right - 350);
     EXPECT_EQ(status.y, kStatusLineTop);
     EXPECT_EQ(windowText(window().statusLine), L"");
-    const Creation& output = made[12];
+    const Creation& output = made[11];
     EXPECT_EQ(lower(output.windowClass), L"static");
     EXPECT_EQ(output.x, client.right - 350);
     EXPECT_EQ(output.y, kOutputLineTop);

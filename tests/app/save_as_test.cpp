@@ -106,9 +106,12 @@ TEST(OutputChoiceTest, TheTypedNameTakesItsKindsExtension) {
         {1, L"C:\\fonts\\big", SaveKind::fon2, L"C:\\fonts\\big.fon2"},
         {1, L"big.FON2", SaveKind::fon2, L"big.FON2"},
         {2, L"cyr", SaveKind::wad, L"cyr.wad"},
-        {2, L"cyr.fon2", SaveKind::wad, L"cyr.fon2.wad"},
+        {2, L"dbigfont.fon2", SaveKind::wad, L"dbigfont.wad"},  // the kind changed, the name kept
+        {2, L"cyr.txt", SaveKind::wad, L"cyr.txt.wad"},
         {3, L"C:\\mods\\bigfont", SaveKind::folderFont, L"C:\\mods\\bigfont"},
         {3, L"font.v2", SaveKind::folderFont, L"font.v2"},
+        {3, L"dbigfont.fon2", SaveKind::folderFont, L"dbigfont"},
+        {4, L"cyrbig.wad", SaveKind::pk3, L"cyrbig.pk3"},
         {4, L"cyrbig", SaveKind::pk3, L"cyrbig.pk3"},
         {4, L"cyrbig.Pk3", SaveKind::pk3, L"cyrbig.Pk3"},
         {0, L"odd", SaveKind::fon2, L"odd.fon2"},  // no type chosen
