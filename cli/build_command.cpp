@@ -235,10 +235,17 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInput
     return std::move(result.font);
 }
 
-std::uintmax_t fileSize(const std::string& fileName) {
+// The bytes the font's file got. A FIFO, a device or standard output has no
+// size to look up afterwards: what was written into it is counted instead.
+std::uintmax_t writtenBytes(const std::string& fileName, const GlyphFont& font) {
     std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(fileName, ec);
-    return ec ? 0 : size;
+    if (std::filesystem::is_regular_file(fileName, ec) && !isStandardOutput(fileName)) {
+        const std::uintmax_t size = std::filesystem::file_size(fileName, ec);
+        if (!ec) {
+            return size;
+        }
+    }
+    return fon2Bytes(font).size();
 }
 
 // The engines' warnings on the FON2 file the build makes (written or not),
@@ -302,7 +309,7 @@ BuildOutcome buildFromOptions(const ParsedOptions& options) {
     std::ostringstream report;
     if (settings->writesFon2) {
         report << settings->output << ": " << font->chars.size() << " characters, height " << height << ", "
-               << fileSize(settings->output) << " bytes, " << face << "\n";
+               << writtenBytes(settings->output, *font) << " bytes, " << face << "\n";
     } else {
         report << font->chars.size() << " characters, height " << height << ", " << face << "\n";
     }

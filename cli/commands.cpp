@@ -1,6 +1,8 @@
 #include "cli/commands.h"
 
 #include "cli/build_settings.h"
+#include "cli/file_bytes.h"
+#include "cli/standard_output.h"
 #include "cli/folder_font_export.h"
 #include "common/version.h"
 
@@ -273,7 +275,9 @@ bad value, a code page not known here).
 
 std::string versionText() { return std::string("morvane-cli (") + MORVANE_NAME + ") " + MORVANE_VERSION; }
 
-int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+namespace {
+
+int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
         err << "morvane-cli: expected a command, " << kCommandList << " (see morvane-cli --help)\n";
         return kExitUsage;
@@ -296,6 +300,32 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     err << "morvane-cli: unknown command \"" << name << "\"; expected " << kCommandList
         << " (see morvane-cli --help)\n";
     return kExitUsage;
+}
+
+// "morvane-cli build" for a command, "morvane-cli" for the program's own
+// --help and --version.
+std::string speaker(const std::vector<std::string>& args) {
+    for (const Command& command : kCommands) {
+        if (!args.empty() && args.front() == command.spec().name) {
+            return std::string("morvane-cli ") + command.spec().name;
+        }
+    }
+    return "morvane-cli";
+}
+
+}  // namespace
+
+int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const int status = runCommand(args, out, err);
+    // A report or a help that did not reach its reader is no success.
+    out.flush();
+    if (out) {
+        return status;
+    }
+    const auto* file = dynamic_cast<const StandardOutput*>(out.rdbuf());
+    err << speaker(args) << ": cannot write standard output" << reasonSuffix(file ? file->failure() : std::error_code())
+        << "\n";
+    return status == kExitOk ? kExitFailure : status;
 }
 
 }  // namespace morvane

@@ -108,6 +108,65 @@ TEST(CliExecutable, StandardOutputCarriesTheFileAndNothingElse) {
     EXPECT_EQ(folder.files(), (std::vector<std::string>{"chars.txt", "font.fon2", "piped-err.txt"}));
 }
 
+// A batch line whose font goes to standard output leaves it the font's
+// bytes alone: batch's own lines go to the error stream, and the summary
+// counts the bytes written into the stream.
+TEST(CliExecutable, ABatchLineIntoStandardOutputKeepsItForTheFont) {
+    WorkingFolder folder;
+    testing::writeText("chars.txt", "AB");
+    ASSERT_EQ(runProgram("build --face 'DejaVu Sans' --output font.fon2").status, 0);
+    const std::string font = contents("font.fon2");
+    testing::writeText("fonts.txt", "--face 'DejaVu Sans' --output other.fon2\n--face 'DejaVu Sans' --output /dev/stdout\n");
+    const ProgramRun run = runProgram("batch fonts.txt");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, font);
+    for (const std::string& line : {std::string("other.fon2: 2 characters"), "/dev/stdout: 2 characters, height " +
+                                        std::to_string(readBack("font.fon2").height) + ", " +
+                                        std::to_string(font.size()) + " bytes, ",
+                                    std::string("fonts.txt: 2 fonts built\n")}) {
+        EXPECT_NE(run.err.find(line), std::string::npos) << line << "\nin:\n" << run.err;
+    }
+}
+
+// Standard output on a full device: the report, the list, the help are not
+// written, and the command says so with the system's reason, status 1.
+TEST(CliExecutable, AReportThatCannotBeWrittenIsAFailure) {
+    WorkingFolder folder;
+    testing::writeText("chars.txt", "AB");
+    ASSERT_EQ(runProgram("build --face 'DejaVu Sans' --output font.fon2").status, 0);
+    testing::writeText("fonts.txt", "--face 'DejaVu Sans' --output b.fon2\n");
+    const struct {
+        const char* arguments;
+        const char* speaker;
+    } cases[] = {
+        {"--help", "morvane-cli"},
+        {"--version", "morvane-cli"},
+        {"sample --help", "morvane-cli sample"},
+        {"inspect font.fon2", "morvane-cli inspect"},
+        {"sample font.fon2 --engine all --text AB --png s.png", "morvane-cli sample"},
+        {"export font.fon2 --codepage 1252 --folder-font ff", "morvane-cli export"},
+        {"build --face 'DejaVu Sans' --output again.fon2", "morvane-cli build"},
+        {"batch fonts.txt", "morvane-cli batch"},
+        {"codepages", "morvane-cli codepages"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const std::string command = "'" + std::string(MORVANE_CLI_PATH) + "' " + c.arguments + " >/dev/full 2>err.txt";
+        const int raw = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+        EXPECT_NE(contents("err.txt").find(std::string(c.speaker) +
+                                           ": cannot write standard output: No space left on device\n"),
+                  std::string::npos)
+            << contents("err.txt");
+    }
+    // A picture into the full device is refused with the same reason.
+    const std::string picture = "'" + std::string(MORVANE_CLI_PATH) +
+                                "' sample font.fon2 --engine gzdoom --text AB --png /dev/full 2>err.txt";
+    const int raw = std::system(picture.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+    EXPECT_EQ(contents("err.txt"), "morvane-cli sample: cannot write /dev/full: No space left on device\n");
+}
+
 // Write faults the shell causes end in a message and status 1, never in a
 // signal: a file size limit (the old file stays, no temporary is left), a
 // reader that leaves the pipe.
