@@ -33,6 +33,7 @@ struct BatchSource {
     FileHandle copy{nullptr, std::fclose};
     long start = 0;
     bool seekable = false;
+    using Size = std::uintmax_t;
 };
 
 // What the first reading found: every line well formed, and whether any
@@ -151,6 +152,13 @@ std::optional<Refusal> openSource(const std::string& fileName, BatchSource& sour
     if (std::filesystem::is_directory(fileName, ec)) {
         return Refusal{kExitFailure, "cannot read the batch file " + fileName + ": it is a folder"};
     }
+    const BatchSource::Size size = std::filesystem::file_size(fileName, ec);
+    if (!ec && size > kMaxBatchFileBytes) {
+        BoundedRead read;
+        read.status = ReadStatus::tooLarge;
+        return Refusal{kExitFailure, readFailureMessage(read, "the batch file " + fileName, kMaxBatchFileBytes,
+                                                        "the most a batch file may hold")};
+    }
     errno = 0;
     source.file.reset(std::fopen(fileName.c_str(), "rb"));
     if (!source.file) {
@@ -173,8 +181,9 @@ std::optional<Refusal> openSource(const std::string& fileName, BatchSource& sour
 
 std::optional<Refusal> readFailure(const LineReader& reader, LineReader::Next next, const std::string& fileName) {
     if (next == LineReader::Next::lineTooLong) {
-        return Refusal{kExitUsage, fileName + " " + lineText(reader.lineNumber()) + " is longer than " +
-                                       byteCountText(kMaxBatchLineBytes) + ", the most a batch line may hold"};
+        return Refusal{kExitFailure, "cannot read the batch file " + fileName + ": its " + lineText(reader.lineNumber()) +
+                                         " is longer than " + byteCountText(kMaxBatchLineBytes) +
+                                         ", the most a batch line may hold"};
     }
     if (next == LineReader::Next::failed) {
         BoundedRead read;
@@ -219,7 +228,9 @@ std::optional<Refusal> checkLines(BatchSource& source, const std::string& fileNa
             if (const auto text = requestForText(*options)) {
                 return Refusal{kExitUsage, fileName + " " + lineText(reader.lineNumber()) + ": " + *text};
             }
-            check.writesStandardOutput = check.writesStandardOutput || writesStandardOutput(*options);
+            // A line with operands is refused before it writes anything.
+            check.writesStandardOutput =
+                check.writesStandardOutput || (options->operands.empty() && writesStandardOutput(*options));
         }
         ++check.builds;
     }

@@ -274,7 +274,7 @@ BuildOutcome buildFromOptions(const ParsedOptions& options) {
     const auto settings = buildSettingsFromOptions(options, &error);
     if (!settings || (settings->preview && !pngSupported())) {
         fail(outcome, settings ? "--preview: PNG output is not part of this build" : error);
-        outcome.status = kExitUsage;
+        outcome.status = settings || !options.has("codepage") ? kExitUsage : codePageRefusalStatus();
         return outcome;
     }
 #ifdef _WIN32

@@ -100,7 +100,13 @@ Example:
 std::string batchHelp() { return usage("batch FILE") + R"HELP(Each line of FILE holds the options of one build, written as on the
 command line ('...' and "..." quote; in "..." \" and \\ stand for " and \);
 blank lines and lines starting with "#" are skipped. Every line is built, each
-font written on its own; a failing line is named with its number and reason.
+font written on its own; a failing line is named with its number and reason,
+and the same reason on the lines after it is counted, not repeated. FILE is
+UTF-8 (or ASCII) text, read a line at a time, at most 16 MiB, a line at most
+64 KiB. It is malformed, and nothing is built, when a line has an unclosed
+quote, a NUL or another control character (but a tab), --help or --version,
+or when the file is UTF-16 or UTF-32. Where a line writes to standard output
+(--output /dev/stdout), batch's own lines go to the error stream.
 Exit status 1 when any line failed, 2 when FILE is malformed (nothing built).
 Example:
   # the mod's fonts
@@ -268,8 +274,10 @@ matched without regard to case.
     text.push_back('\n');
     return text + R"HELP(Exit status, in every command: 0 done; 1 a file could not be read, built
 or written (an input that does not exist, is a folder or does not parse; an
-output that cannot be written); 2 a wrong command line (an unknown option, a
-bad value, a code page not known here).
+output that cannot be written, standard output included), or a library the
+system should provide is missing or unusable (named in the message); 2 a
+wrong command line (an unknown option, a bad value, a code page not known
+here).
 )HELP";
 }
 

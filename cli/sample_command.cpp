@@ -239,7 +239,7 @@ int runSample(const std::vector<std::string>& args, std::ostream& out, std::ostr
     // Checked for every engine, so that a wrong --codepage is never silently ignored.
     const auto codePage = readCodePageOption(*options, kDefaultCodePage, &error);
     if (!codePage) {
-        return fail(err, error, kExitUsage);
+        return fail(err, error, codePageRefusalStatus());
     }
     std::vector<std::vector<std::uint32_t>> codes(request->engines.size());
     for (std::size_t i = 0; i < request->engines.size(); ++i) {

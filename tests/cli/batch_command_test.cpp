@@ -99,8 +99,9 @@ const BatchCase kCases[] = {
     {"--version on a line", "--face 'Liberation Sans' --output first.fon2\n\n--version\n", kExitUsage, {}, {},
      {"first.fon2", "dbigfont.fon2"}, {"morvane-cli batch: fonts.txt line 3: --version has no place in a batch line\n"}},
     {"a line too long", "--face 'Liberation Sans' --output first.fon2\n--output " + std::string(70000, 'a') + "\n",
-     kExitUsage, {}, {}, {"first.fon2"},
-     {"morvane-cli batch: fonts.txt line 2 is longer than 64 KiB, the most a batch line may hold\n"}},
+     kExitFailure, {}, {}, {"first.fon2"},
+     {"morvane-cli batch: cannot read the batch file fonts.txt: its line 2 is longer than 64 KiB, the most a batch "
+      "line may hold\n"}},
     {"UTF-16 with its mark", "\xFF\xFE-\0-\0h\0e\0l\0p\0\r\0\n\0"s, kExitUsage, {}, {}, {"dbigfont.fon2"},
      {"morvane-cli batch: fonts.txt is UTF-16 text; a batch file is UTF-8 or ASCII text: save it as UTF-8\n"},
      {"\0"s}},

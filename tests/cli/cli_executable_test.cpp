@@ -128,6 +128,33 @@ TEST(CliExecutable, ABatchLineIntoStandardOutputKeepsItForTheFont) {
     }
 }
 
+// A pipe is read once: its lines are checked whole, kept, then built.
+TEST(CliExecutable, ABatchFromAPipeIsCheckedWholeThenBuilt) {
+    WorkingFolder folder;
+    testing::writeText("chars.txt", "AB");
+    const struct {
+        const char* lines;
+        int status;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"--face 'DejaVu Sans' --output a.fon2\n--face 'DejaVu Sans' --height 30 --output b.fon2\n", 0,
+         {"a.fon2", "b.fon2", "chars.txt", "fonts.txt"}},
+        {"--face 'DejaVu Sans' --output c.fon2\n--help\n", 2, {"chars.txt", "fonts.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        testing::writeText("fonts.txt", c.lines);
+        const std::string command =
+            "cat fonts.txt | '" + std::string(MORVANE_CLI_PATH) + "' batch /dev/stdin >/dev/null 2>/dev/null";
+        const int raw = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, c.status);
+        EXPECT_EQ(folder.files(), c.files);
+        for (const char* file : {"a.fon2", "b.fon2"}) {
+            std::filesystem::remove(file);
+        }
+    }
+}
+
 // Standard output on a full device: the report, the list, the help are not
 // written, and the command says so with the system's reason, status 1.
 TEST(CliExecutable, AReportThatCannotBeWrittenIsAFailure) {
