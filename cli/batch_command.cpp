@@ -50,11 +50,11 @@ struct Refusal {
 
 std::string lineText(std::uint64_t number) { return "line " + std::to_string(number); }
 
-// The encoding a byte-order mark or the NULs of the first bytes give away;
-// nothing for UTF-8 and ASCII.
-std::optional<std::string> wideEncoding(const std::string& firstLine) {
+// The encoding a byte-order mark (at the start of the file) or the NULs of a
+// line's first bytes give away; nothing for UTF-8 and ASCII.
+std::optional<std::string> wideEncoding(const std::string& line, bool firstLine) {
     const auto starts = [&](const char* bytes, std::size_t count) {
-        return firstLine.size() >= count && firstLine.compare(0, count, bytes, count) == 0;
+        return firstLine && line.size() >= count && line.compare(0, count, bytes, count) == 0;
     };
     if (starts("\xFF\xFE\0\0", 4) || starts("\0\0\xFE\xFF", 4)) {
         return "UTF-32";
@@ -62,8 +62,10 @@ std::optional<std::string> wideEncoding(const std::string& firstLine) {
     if (starts("\xFF\xFE", 2) || starts("\xFE\xFF", 2)) {
         return "UTF-16";
     }
-    // Without a mark: ASCII as UTF-16 has every other byte 0.
-    if (firstLine.size() >= 2 && (firstLine[0] == '\0') != (firstLine[1] == '\0')) {
+    // Without a mark: ASCII as UTF-16 has every other byte 0 (a line after
+    // the first begins with the 0 that ends its newline).
+    const auto zero = [&](std::size_t i) { return line[i] == '\0'; };
+    if (line.size() >= 4 && zero(0) != zero(1) && zero(0) == zero(2) && zero(1) == zero(3)) {
         return "UTF-16";
     }
     return std::nullopt;
@@ -210,11 +212,9 @@ std::optional<Refusal> checkLines(BatchSource& source, const std::string& fileNa
         if (auto failure = readFailure(reader, next, fileName)) {
             return failure;
         }
-        if (reader.lineNumber() == 1) {
-            if (const auto encoding = wideEncoding(line)) {
-                return Refusal{kExitUsage, fileName + " is " + *encoding +
-                                               " text; a batch file is UTF-8 or ASCII text: save it as UTF-8"};
-            }
+        if (const auto encoding = wideEncoding(line, reader.lineNumber() == 1)) {
+            return Refusal{kExitUsage, fileName + " is " + *encoding +
+                                           " text; a batch file is UTF-8 or ASCII text: save it as UTF-8"};
         }
         if (!holdsBuild(line, reader.lineNumber())) {
             continue;

@@ -107,6 +107,8 @@ const BatchCase kCases[] = {
      {"\0"s}},
     {"UTF-16 without a mark", "\0-\0-\0i\0t\0a\0l\0i\0c\0\n"s, kExitUsage, {}, {}, {"dbigfont.fon2"},
      {"fonts.txt is UTF-16 text"}, {"\0"s}},
+    {"UTF-16 without a mark, a blank first line", "\n\0-\0-\0i\0t\0a\0l\0i\0c\0\n\0"s, kExitUsage, {}, {},
+     {"dbigfont.fon2"}, {"fonts.txt is UTF-16 text"}, {"\0"s}},
     {"UTF-32 with its mark", "\xFF\xFE\0\0-\0\0\0"s, kExitUsage, {}, {}, {"dbigfont.fon2"},
      {"fonts.txt is UTF-32 text"}, {"\0"s}},
     // The same reason on line after line is said once, then counted.
