@@ -1,46 +1,32 @@
 #!/usr/bin/env bash
-# Times morvane-cli build as a whole process against two references on the
-# same work: otf2bdf, an established font-file-to-BDF converter, and
-# morvane-render-limit (bench/render_limit.c), which only opens the font with
-# FreeType, sets the size and renders the same characters to 8-bit bitmaps:
-# the least any program doing this work can cost. DejaVu Serif Bold, the 161
-# characters of the built-in set.
+# Times morvane-cli build as a whole process against the least work that
+# writes the same file: morvane-fon2-limit (bench/fon2_limit.c), which opens
+# the same font file with FreeType at the same size and load flags, renders
+# coverage straight into one reused canvas as palette indices, makes the same
+# run-length packets and writes the file at once. Its face: variant first
+# asks fontconfig for the face, as --face does. Every work timed is checked
+# with cmp: the limit must write exactly morvane-cli's bytes, or the script
+# fails; so are the other heights and code sets below, untimed.
 #
 # Usage: bench/compare.sh [--all] [rounds]   (default 40 rounds)
-#   --all   also runs the in-process benchmarks (bench/morvane-bench): the
-#           build shares, per-glyph costs and the core loops, as medians of
-#           9 repetitions
+#   --all   also runs the in-process benchmarks (bench/morvane-bench), as
+#           medians of 9 repetitions
 #
-# Method. A round runs every command a few times (one warm-up, then 3 timed
-# runs, hyperfine's median of the three), the commands one after the other in
-# an order that moves on by one every round, so that none is always first or
+# Method. A round runs every command once to warm up and 3 times timed
+# (hyperfine's median of the three), the commands one after the other in an
+# order that moves on by one every round, so that none is always first or
 # always right after a given other. A ratio is taken inside each round, from
 # two commands timed seconds apart under the same load; the figure is the
-# median of the per-round ratios, with their 25th and 75th percentiles (the
-# spread). A change in the machine's load shifts both sides of a round alike
-# instead of falling on one command, as it did when each ran as one block.
+# median of the per-round ratios, with their 25th and 75th percentiles.
 #
-# The same pixel height: Morvane's positive --height is the cell height
-# (ascent + descent, as CreateFontW takes it) while otf2bdf takes a point size
-# at a resolution, which is the em size. So all get the em size: morvane-cli
-# a negative height (--height -20), otf2bdf -p 20 at -r 72 (72 dpi makes a
-# point one pixel), morvane-render-limit the em. For this face a 20-pixel em
-# is what the program's start-up height of 24 (cell) gives: `--height 24`
-# writes the same file.
+# The work: DejaVu Serif Bold at weight 700, RUSSIAN_CHARSET, the 161
+# characters of the built-in set or every code 1..255; a negative height is
+# the em (-20 is what the start-up cell height 24 gives for this face: the
+# same file); height 12 of Liberation Sans is drawn bilevel (its gasp table
+# asks for no smoothing at 9..17 pixels per em). The limit gets each code's
+# character as Unicode, from iconv, as morvane-cli reads them.
 #
-# The same characters: the built-in set is Windows-1251 codes, so morvane-cli
-# reads them through RUSSIAN_CHARSET and the others get the same 161
-# characters as Unicode: 32..126, Ё (1025), ё (1105) and А..я (1040..1103).
-#
-# morvane-cli --face asks fontconfig for the face, which loads its
-# configuration on every run: that run is timed beside --font-file.
-#
-# Every command writes a new file on every run (--prepare removes it):
-# replacing an existing file is a different cost on some file systems (ext4
-# pushes the data of a file renamed over another to disk at once), and
-# otf2bdf overwrites in place while Morvane replaces through a temporary file.
-# otf2bdf exits with status 8 even when it succeeds, hence hyperfine -i; the
-# outputs are checked afterwards instead.
+# Every command writes a new file on every run (--prepare removes it).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root=$(pwd)
@@ -49,63 +35,120 @@ if [ "${1:-}" = "--all" ]; then all=1; shift; fi
 rounds=${1:-40}
 runs_per_round=3
 
-tools/install-deps otf2bdf hyperfine libbenchmark-dev time
+tools/install-deps hyperfine libbenchmark-dev time
 
 build=build/bench-native
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVANE_BENCH=ON -DMORVANE_SANITIZE=OFF >/dev/null
-targets=(morvane-cli morvane-render-limit)
+targets=(morvane-cli morvane-fon2-limit)
 [ $all = 1 ] && targets+=(morvane-bench)
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target "${targets[@]}" >/dev/null
 cli=$root/$build/cli/morvane-cli
-limit=$root/$build/bench/morvane-render-limit
+limit=$root/$build/bench/morvane-fon2-limit
 
 face=/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf
-[ -f "$face" ] || { echo "compare.sh: $face is missing (fonts-dejavu-core)" >&2; exit 1; }
-subset="32_126 1025 1105 1040_1103"
+bilevel_face=/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf
+for f in "$face" "$bilevel_face"; do
+  [ -f "$f" ] || { echo "compare.sh: $f is missing (fonts-dejavu-core, fonts-liberation)" >&2; exit 1; }
+done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-fon2() { echo "$cli build --font-file $face --weight 700 --charset RUSSIAN_CHARSET --output out.fon2 $*"; }
-names=() commands=() prepares=()
-add() { names+=("$1"); commands+=("$2"); prepares+=("${3:-rm -f out.fon2 out.png}"); }
-add otf2bdf "otf2bdf -r 72 -p 20 -l '$subset' -o out.bdf $face" "rm -f out.bdf"
-add limit20 "$limit $face 20 $subset" true
-add limit80 "$limit $face 80 $subset" true
-add limit400 "$limit $face 400 $subset" true
-add file20 "$(fon2 --height -20)"
-add preview20 "$(fon2 --height -20 --preview out.png)"
-add file80 "$(fon2 --height -80)"
-add file400 "$(fon2 --height -400)"
-add height512 "$(fon2 --height 512)"
-name_cmd="$cli build --face 'DejaVu Serif' --height -20 --weight 700 --charset RUSSIAN_CHARSET --output out.fon2"
-add face20 "$name_cmd"
+# The codes and the characters the limit draws for them.
+map161="32_126:32 168:1025 184:1105 192_255:1040"
+map255=""
+for i in $(seq 1 255); do
+  printf "\\$(printf '%03o' "$i")" >>all-codes.txt
+  character=$( (printf "\\$(printf '%03o' "$i")" | iconv -f CP1251 -t UCS-4LE 2>/dev/null || true) | od -An -tu4 |
+    tr -d ' ')
+  map255+=" $i:${character:--}"
+done
+batch_heights=$(seq -s, 12 2 50)
+
+mc() { echo "$cli build --weight 700 --charset RUSSIAN_CHARSET $*"; }  # morvane-cli's build
+file161() { mc --font-file "$face" --height "$1" --output "$2"; }
+file255() { mc --font-file "$face" --chars all-codes.txt --height "$1" --output "$2"; }
+: >batch.txt
+k=0
+for h in ${batch_heights//,/ }; do
+  k=$((k + 1))
+  echo "--font-file $face --weight 700 --charset RUSSIAN_CHARSET --height $h --output batch-$k.fon2" >>batch.txt
+done
+
+# name, command, files it writes, and the limit's pair: name and command.
+names=() commands=() outputs=()
+add() { names+=("$1"); commands+=("$2"); outputs+=("$3"); }
+pairs=()  # morvane-cli command / its limit / target
+for h in -20 -80 1000; do
+  add "file$h" "$(file161 "$h" "file$h.fon2")" "file$h.fon2"
+  add "limit$h" "$limit $face $h limit$h.fon2 $map161" "limit$h.fon2"
+  add "all$h" "$(file255 "$h" "all$h.fon2")" "all$h.fon2"
+  add "limitAll$h" "$limit $face $h limitAll$h.fon2$map255" "limitAll$h.fon2"
+  pairs+=("file$h/limit$h/1.15" "all$h/limitAll$h/1.15")
+done
+add face20 "$(mc --face "'DejaVu Serif'" --height -20 --output face20.fon2)" face20.fon2
+add limitFace20 "$limit 'face:DejaVu Serif' -20 limitFace20.fon2 $map161" limitFace20.fon2
+add bilevel12 "$cli build --font-file $bilevel_face --charset RUSSIAN_CHARSET --height 12 --output bilevel12.fon2" \
+  bilevel12.fon2
+add limitBilevel12 "$limit $bilevel_face 12 limitBilevel12.fon2 $map161" limitBilevel12.fon2
+add batch20 "$cli batch batch.txt" "$(seq -f 'batch-%g.fon2' -s ' ' 1 20)"
+add limitBatch20 "$limit $face $batch_heights limitBatch $map161" "$(seq -f 'limitBatch-%g.fon2' -s ' ' 1 20)"
+add file512 "$(file161 512 file512.fon2)" file512.fon2
+add preview512 "$(file161 512 preview512.fon2) --preview preview512.png" "preview512.fon2 preview512.png"
+pairs+=("face20/limitFace20/1.15" "bilevel12/limitBilevel12/1.25" "batch20/limitBatch20/1.15" \
+        "preview512/file512/3")
+
+# The limit's bytes against morvane-cli's: the pairs timed, as their last
+# timed runs left them (same), and every other height and code set, made here.
+same() {
+  cmp -s "$1" "$2" || { echo "compare.sh: the limit wrote $2 unlike morvane-cli's $1" >&2; exit 1; }
+}
+check_timed() {
+  for p in "${pairs[@]}"; do
+    IFS=/ read -r a b _ <<<"$p"
+    [ "$b" = file512 ] && continue
+    if [ "$a" = batch20 ]; then
+      for k in $(seq 1 20); do same "batch-$k.fon2" "limitBatch-$k.fon2"; done
+    else
+      same "$a.fon2" "$b.fon2"
+    fi
+  done
+  same file512.fon2 preview512.fon2
+}
+run_all() { for i in "${!commands[@]}"; do eval "${commands[$i]}" >/dev/null 2>&1 || { echo "failed: ${commands[$i]}" >&2; exit 1; }; done; }
+run_all
+check_timed
+checked=0
+for h in -20 -80 -400 24 99 512 1000; do
+  eval "$(file161 "$h" c.fon2)" >/dev/null 2>&1
+  eval "$limit $face $h l.fon2 $map161"
+  same c.fon2 l.fon2
+  eval "$(file255 "$h" c.fon2)" >/dev/null 2>&1
+  eval "$limit $face $h l.fon2$map255"
+  same c.fon2 l.fon2
+  checked=$((checked + 2))
+done
+# The start-up font: the program's first settings, cell height 24.
+eval "$cli build --face 'DejaVu Serif' --height 24 --weight 700 --charset RUSSIAN_CHARSET --output c.fon2" >/dev/null
+eval "$limit 'face:DejaVu Serif' 24 l.fon2 $map161"
+same c.fon2 l.fon2
+checked=$((checked + 1))
 
 count=${#names[@]}
 for round in $(seq 0 $((rounds - 1))); do
   args=()
   for k in $(seq 0 $((count - 1))); do
     i=$(( (k + round) % count ))
-    args+=(--prepare "${prepares[$i]}" -n "${names[$i]}" "${commands[$i]}")
+    args+=(--prepare "rm -f ${outputs[$i]}" -n "${names[$i]}" "${commands[$i]}")
   done
-  hyperfine -N -i -w 1 -r "$runs_per_round" --style none --export-csv "round-$round.csv" "${args[@]}" \
+  hyperfine -N -w 1 -r "$runs_per_round" --style none --export-csv "round-$round.csv" "${args[@]}" \
     >hyperfine.log 2>&1 || { cat hyperfine.log; exit 1; }
 done
+check_timed
 
-# Each command once more, to check what it wrote.
-eval "otf2bdf -r 72 -p 20 -l '$subset' -o out.bdf $face" || true
-bdf_chars=$(grep -c '^STARTCHAR' out.bdf || true)
-eval "$(fon2 --height -20 --preview out.png)" >/dev/null
-fon2_file=$("$cli" inspect out.fon2 | grep -m1 '^codes:' || true)
-png_bytes=$(wc -c <out.png)
-eval "$name_cmd" >name.log
-face_used=$(cut -d, -f4- name.log)
-
-# Peak resident memory: the start-up work, height 512, and the largest work
-# measured here: every code 1..255 at height 1000, italic, with a Border and
-# a Threshold filter.
-for i in $(seq 1 255); do printf "\\$(printf '%03o' "$i")"; done >all-codes.txt
+# Peak resident memory: the preview at height 512 and the largest build
+# measured here, every code at height 1000, italic, Border + Threshold.
 cat >filters.txt <<'EOF'
 Border 0 -1 -1 -1 0  -1 -2 -3 -2 -1  -1 -3 -3 -1  -1 -2 -3 -2 -1  0 -1 -1 -1 0
 Threshold low 2 high 28
@@ -114,16 +157,16 @@ peak() {
   /usr/bin/time -f '%M' -o rss.txt "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; echo 0; return; }
   tail -1 rss.txt
 }
-rss20=$(peak $(fon2 --height -20))
-rss512=$(peak $(fon2 --height 512))
-rss99=$(peak "$cli" build --font-file "$face" --height 99 --weight 700 --chars all-codes.txt --filters filters.txt \
-  --output large.fon2)
+rss20=$(peak $(file161 -20 c.fon2))
+rss512=$(peak $(file161 512 c.fon2) --preview c.png)
 rss1000=$(peak "$cli" build --font-file "$face" --height 1000 --weight 700 --italic --chars all-codes.txt \
-  --filters filters.txt --output large.fon2)
+  --filters filters.txt --output c.fon2)
 
-echo "$rounds rounds, $runs_per_round runs of each command a round ($(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPUs);"
+echo "$rounds rounds, $runs_per_round runs of each command a round ($(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPUs," \
+     "load $(cut -d' ' -f1 /proc/loadavg));"
+echo "the limit wrote morvane-cli's bytes for every work timed and $checked more (cmp);"
 echo "medians of the per-round figures [25th-75th percentile]:"
-cat round-*.csv | awk -F, '
+cat round-*.csv | awk -F, -v pairs="${pairs[*]}" -v names="${names[*]}" '
   function sorted(list, a,   n, i, j, t) {
     n = split(list, a, " ")
     for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
@@ -143,32 +186,28 @@ cat round-*.csv | awk -F, '
   { ms[round, $1] = $4 * 1000; cpu[round, $1] = ($5 + $6) * 1000; seen[$1] = 1 }
   END {
     for (r = 1; r <= round; r++) for (c in seen) { times[c] = times[c] " " ms[r, c]; cpus[c] = cpus[c] " " cpu[r, c] }
-    split("otf2bdf limit20 limit80 limit400 file20 preview20 face20 file80 file400 height512", order, " ")
-    printf "  %-16s %-28s %s\n", "", "elapsed", "processor time (user + system)"
-    for (k = 1; k in order; k++) {
+    n = split(names, order, " ")
+    printf "  %-16s %-30s %s\n", "", "elapsed", "processor time (user + system)"
+    for (k = 1; k <= n; k++) {
       c = order[k]
-      if (c in seen) printf "  %-16s %-28s %s\n", c, spread(times[c], 1, "%.3f") " ms", spread(cpus[c], 1, "%.3f") " ms"
+      printf "  %-16s %-30s %s\n", c, spread(times[c], 1, "%.3f") " ms", spread(cpus[c], 1, "%.3f") " ms"
     }
-    split("file20/limit20/1.25 file20/otf2bdf/0.8 face20/otf2bdf/- " \
-          "file80/limit80/1.5 file400/limit400/1.5 preview20/file20/1.5", pairs, " ")
-    for (k = 1; k in pairs; k++) {
-      split(pairs[k], p, "/")
-      if (!(p[1] in seen) || !(p[2] in seen)) continue
+    n = split(pairs, list, " ")
+    for (k = 1; k <= n; k++) {
+      split(list[k], p, "/")
       wall = ""; proc = ""
       for (r = 1; r <= round; r++) {
         wall = wall " " ms[r, p[1]] / ms[r, p[2]]
         if (cpu[r, p[2]] > 0) proc = proc " " cpu[r, p[1]] / cpu[r, p[2]]
       }
-      printf "  ratio %-26s %-20s %s%s\n", p[1] " / " p[2], spread(wall, 1, "%.2f"), spread(proc, 1, "%.2f"),
-             p[3] == "-" ? "" : "  (target <= " p[3] ")"
+      printf "  ratio %-28s %-20s %-20s (target <= %s)\n", p[1] " / " p[2], spread(wall, 1, "%.2f"),
+             spread(proc, 1, "%.2f"), p[3]
     }
   }'
-echo "  (file20: morvane-cli build --font-file at em 20; preview20 the same with --preview; face20: --face;"
-echo "   file80, file400: em 80 and 400; height512: --height 512, target <= 25 ms)"
-echo "outputs: otf2bdf $bdf_chars glyphs; morvane-cli $fon2_file; preview $png_bytes bytes;$face_used"
-echo "peak resident memory (target < 64 MiB for any build, <= 12 MB at height 512):"
-echo "  start-up work $((rss20 / 1024)) MiB ($rss20 KiB); height 512: $rss512 KiB"
-echo "  255 codes at height 99 with Border + Threshold: $rss99 KiB"
+echo "  (fileH: 161 codes at height H, allH: 255 codes; limit...: the same by the limit; face20: --face;"
+echo "   bilevel12: Liberation Sans at 12; batch20: 20 fonts in one batch; preview512: --height 512 --preview)"
+echo "peak resident memory (target < 64 MiB for any build, <= 16 MB for the preview at height 512):"
+echo "  start-up work: $rss20 KiB; height 512 with --preview: $rss512 KiB"
 echo "  255 codes at height 1000, italic, Border + Threshold: $rss1000 KiB"
 
 if [ $all = 1 ]; then

@@ -6,7 +6,7 @@
 
 #include "cli/file_bytes.h"
 #include "common/bounded_read.h"
-#include "common/weight_text.h"
+#include "filters/border_weight_text.h"
 #include "engines/engine_text.h"
 #include "filters/border_filter.h"
 #include "filters/threshold_filter.h"

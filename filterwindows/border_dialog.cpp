@@ -1,4 +1,4 @@
-#include "common/weight_text.h"
+#include "filters/border_weight_text.h"
 #include "filterwindows/border_dialog_state.h"
 #include "filterwindows/border_preview.h"
 #include "platform/gdi/tool_window.h"

@@ -17,7 +17,8 @@ std::uint8_t previewGrey(std::uint8_t value) {
 }
 
 void drawGlyph(const Glyph& glyph, PreviewCanvas& canvas, std::int32_t x, std::int32_t y) {
-    if (glyph.height <= 0 || glyph.width <= 0) {
+    if (glyph.height <= 0 || glyph.width <= 0 || !canvas.showsRows(y, static_cast<std::int32_t>(std::min<std::int64_t>(
+                                                     std::int64_t{y} + glyph.height, std::numeric_limits<std::int32_t>::max())))) {
         return;
     }
     std::vector<std::uint8_t> greys = wholePixels(glyph);

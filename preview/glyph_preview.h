@@ -26,6 +26,9 @@ public:
     // One glyph's greys, width * height, row-major, top-left at (x, y).
     virtual void drawGreys(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                            const std::uint8_t* greys) = 0;
+    // Whether drawing in the rows [top, bottom) can change the canvas; a
+    // canvas that holds a band of a picture answers false for the others.
+    virtual bool showsRows(std::int32_t /*top*/, std::int32_t /*bottom*/) const { return true; }
 };
 
 inline constexpr std::int32_t kPreviewAreaWidth = 512;

@@ -7,17 +7,44 @@
 namespace morvane {
 
 PaletteCanvas::PaletteCanvas(std::int32_t width, std::int32_t height, ColorRef background)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)) {
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), bandBottom_(height_) {
     greyIndices_.fill(-1);
     indices_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), indexOf(background));
 }
 
+PaletteCanvas PaletteCanvas::colourPass(std::int32_t width, std::int32_t height, ColorRef background) {
+    PaletteCanvas canvas(0, 0, background);
+    canvas.width_ = std::max(width, 0);
+    canvas.height_ = std::max(height, 0);
+    return canvas;
+}
+
+PaletteCanvas::PaletteCanvas(std::int32_t width, std::int32_t height, std::vector<ColorRef> colours,
+                             std::int32_t bandTop, std::int32_t bandRows)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), colours_(std::move(colours)), coloursGiven_(true) {
+    greyIndices_.fill(-1);
+    overflowed_ = colours_.empty() || colours_.size() > kMaxColours;
+    bandTop_ = std::clamp(bandTop, 0, height_);
+    bandBottom_ = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{bandTop_} + std::max(bandRows, 0),
+                                                                     bandTop_, height_));
+    if (overflowed_) {
+        bandBottom_ = bandTop_;  // no colours to paint with
+    }
+    // The first colour is the background, as the whole canvas begins.
+    indices_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(bandBottom_ - bandTop_), 0);
+}
+
 ColorRef PaletteCanvas::pixel(std::int32_t x, std::int32_t y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+    if (x < 0 || y < bandTop_ || x >= width_ || y >= bandBottom_) {
         return kInvalidColor;
     }
-    return colours_[indices_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+    return colours_[indices_[static_cast<std::size_t>(y - bandTop_) * static_cast<std::size_t>(width_) +
                              static_cast<std::size_t>(x)]];
+}
+
+bool PaletteCanvas::showsRows(std::int32_t top, std::int32_t bottom) const {
+    // A canvas still learning its colours must see every row on it.
+    return coloursGiven_ ? top < bandBottom_ && bottom > bandTop_ : top < height_ && bottom > 0;
 }
 
 std::uint8_t PaletteCanvas::indexOf(ColorRef colour) {
@@ -26,7 +53,8 @@ std::uint8_t PaletteCanvas::indexOf(ColorRef colour) {
     if (known != colours_.end()) {
         return static_cast<std::uint8_t>(known - colours_.begin());
     }
-    if (colours_.size() == kMaxColours) {
+    if (colours_.size() >= kMaxColours || coloursGiven_) {
+        // A band is painted with the colours of the whole; a colour beyond them is not in its palette.
         overflowed_ = true;
         return 0;
     }
@@ -52,10 +80,8 @@ void PaletteCanvas::fillBlack(const Rect& rect) {
         return;
     }
     const std::uint8_t black = indexOf(0);
-    for (std::int32_t y = std::max(rect.top, 0); y < std::min(rect.bottom, height_); ++y) {
-        std::memset(indices_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-                        static_cast<std::size_t>(left),
-                    black, static_cast<std::size_t>(right - left));
+    for (std::int32_t y = std::max(rect.top, bandTop_); y < std::min(rect.bottom, bandBottom_); ++y) {
+        std::memset(bandRow(y) + left, black, static_cast<std::size_t>(right - left));
     }
 }
 
@@ -68,9 +94,8 @@ void PaletteCanvas::lineTo(std::int32_t x, std::int32_t y) {
     if (framing_) {
         const std::uint8_t frame = indexOf(kPreviewFrameColor);
         forEachLinePoint(penX_, penY_, x, y, [this, frame](std::int32_t px, std::int32_t py) {
-            if (px >= 0 && py >= 0 && px < width_ && py < height_) {
-                indices_[static_cast<std::size_t>(py) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(px)] =
-                    frame;
+            if (px >= 0 && py >= bandTop_ && px < width_ && py < bandBottom_) {
+                bandRow(py)[px] = frame;
             }
         });
     }
@@ -82,12 +107,21 @@ void PaletteCanvas::drawGreys(std::int32_t x, std::int32_t y, std::int32_t width
     // Only the part on the canvas; the greys keep their own row length.
     const std::int32_t left = std::max(x, 0);
     const std::int32_t right = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{x} + width, width_));
-    const std::int32_t top = std::max(y, 0);
-    const std::int32_t bottom = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{y} + height, height_));
+    // Every point on the canvas makes its grey known, in the order painted;
+    // only the band's points are kept.
+    const std::int32_t top = std::max(y, coloursGiven_ ? bandTop_ : 0);
+    const std::int32_t bottom = static_cast<std::int32_t>(
+        std::min<std::int64_t>(std::int64_t{y} + height, coloursGiven_ ? bandBottom_ : height_));
     for (std::int32_t row = top; row < bottom; ++row) {
         const std::uint8_t* from = greys + static_cast<std::size_t>(row - y) * static_cast<std::size_t>(width) +
                                    static_cast<std::size_t>(left - x);
-        std::uint8_t* to = indices_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width_);
+        if (row < bandTop_ || row >= bandBottom_) {
+            for (std::int32_t column = left; column < right; ++column) {
+                greyIndex(*from++);
+            }
+            continue;
+        }
+        std::uint8_t* to = bandRow(row);
         for (std::int32_t column = left; column < right; ++column) {
             to[column] = greyIndex(*from++);
         }

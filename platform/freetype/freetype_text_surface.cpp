@@ -8,6 +8,7 @@
 
 #include <ft2build.h>
 #include FT_GASP_H
+#include FT_SIZES_H
 
 #include "platform/freetype/code_page.h"
 #include "platform/freetype/face_code_pages.h"
@@ -79,6 +80,11 @@ struct FreeTypeTextSurface::Face {
     // -1: the builder draws each character right after measuring it, and
     // loading a hinted glyph is most of the cost of either.
     std::int32_t slotByte = -1;
+    // Bilevel glyphs are measured with grey hinting and drawn with bilevel
+    // hinting; FreeType runs the font's prep program again whenever a size
+    // changes between the two, so the drawing loads have a size of their own.
+    FT_Size measureSize = nullptr;
+    FT_Size bilevelSize = nullptr;
     GreyCanvas canvas;
 
     Face() = default;
@@ -135,8 +141,14 @@ void FreeTypeTextSurface::drawCharacter(std::uint8_t ch, const Rect& rect) {
     // longer the measured load afterwards.
     const bool inSlot = face_->slotByte == ch;
     face_->slotByte = -1;
+    if (face_->bilevelSize != nullptr) {
+        ::FT_Activate_Size(face_->bilevelSize);
+    }
     renderGlyph(face_->face, face_->glyphs[ch], face_->style, rect.left,
                 static_cast<std::int32_t>(rect.top + face_->metrics.ascent), rect.top, kInk, face_->canvas, inSlot);
+    if (face_->bilevelSize != nullptr) {
+        ::FT_Activate_Size(face_->measureSize);
+    }
 }
 
 void FreeTypeTextSurface::fillBlack(const Rect& rect) {
@@ -205,6 +217,23 @@ std::uint32_t FreeTypeTextSurface::pixelsPerEm() const { return face_->style.pix
 bool FreeTypeTextSurface::syntheticBold() const { return face_->style.syntheticBold; }
 bool FreeTypeTextSurface::syntheticItalic() const { return face_->style.syntheticItalic; }
 
+namespace {
+
+// The face's size stays active; the second one, at the same scale, is freed with the face.
+bool openBilevelSize(FreeTypeTextSurface::Face& face) {
+    face.measureSize = face.face->size;
+    if (::FT_New_Size(face.face, &face.bilevelSize) != 0) {
+        face.bilevelSize = nullptr;
+        return false;
+    }
+    const bool scaled = ::FT_Activate_Size(face.bilevelSize) == 0 &&
+                        ::FT_Set_Pixel_Sizes(face.face, 0, face.style.pixelsPerEm) == 0;
+    ::FT_Activate_Size(face.measureSize);
+    return scaled;
+}
+
+}  // namespace
+
 std::unique_ptr<FreeTypeTextSurface> openFreeTypeSurface(const FontRequest& request, std::string* error) {
     FaceLocation location;
     if (!request.fontFile.empty()) {
@@ -254,6 +283,10 @@ std::unique_ptr<FreeTypeTextSurface> openFreeTypeSurface(const FontRequest& requ
     face->style.halfWidth = fixedPitch.halfWidth;
     face->style.fullWidth = fixedPitch.fullWidth;
     face->style.monochrome = drawsMonochrome(ftFace, face->style.pixelsPerEm, request.quality);
+    if (face->style.monochrome && !openBilevelSize(*face)) {
+        setError(error, "the font cannot be scaled to " + std::to_string(face->style.pixelsPerEm) + " pixels");
+        return nullptr;
+    }
 
     // A face that lacks the asked set is drawn with one it has, as GDI does.
     face->charset = charsetForFace(request.charset, faceCodePageRange(ftFace), request.ansiCodePage);

@@ -65,7 +65,7 @@ constexpr std::uint8_t kLevelRamp[17] = {0,    0x4d, 0x68, 0x7c, 0x8c, 0x9a, 0xa
                                          0xc7, 0xd0, 0xd9, 0xe1, 0xe9, 0xf0, 0xf8, 0xff};
 constexpr std::uint32_t kFullLevel = 16;
 
-std::uint8_t blendLevel(std::uint32_t under, std::uint32_t ink, std::uint32_t level) {
+constexpr std::uint8_t blendLevel(std::uint32_t under, std::uint32_t ink, std::uint32_t level) {
     if (level >= kFullLevel) {
         return static_cast<std::uint8_t>(ink);
     }
@@ -81,6 +81,19 @@ std::uint8_t blendLevel(std::uint32_t under, std::uint32_t ink, std::uint32_t le
     return static_cast<std::uint8_t>(ink + (under - ink) * (lightest - ink) / (255 - ink));
 }
 
+// Nearly all ink falls on the black cell, where a level blends to a grey of
+// its own: those greys for every ink, made by the compiler.
+using LevelGreys = std::array<std::uint8_t, kFullLevel + 1>;
+constexpr std::array<LevelGreys, 256> kGreysOnBlack = [] {
+    std::array<LevelGreys, 256> greys{};
+    for (std::uint32_t ink = 0; ink < 256; ++ink) {
+        for (std::uint32_t level = 0; level <= kFullLevel; ++level) {
+            greys[ink][level] = blendLevel(0, ink, level);
+        }
+    }
+    return greys;
+}();
+
 struct SpanTarget {
     GreyCanvas* canvas;
     std::uint32_t ink;
@@ -89,8 +102,7 @@ struct SpanTarget {
     std::int32_t top;
     std::int32_t right;
     std::int32_t bottom;
-    // Nearly all ink falls on the black cell, where a level blends to its own grey.
-    std::uint8_t onBlack[kFullLevel + 1];
+    const LevelGreys* onBlack;
 };
 
 // Rows come bottom-up from the rasteriser; the clip box keeps them on the canvas.
@@ -115,7 +127,7 @@ void blendSpans(int y, int count, const FT_Span* spans, void* user) {
             }
             continue;
         }
-        const std::uint8_t onBlack = target->onBlack[level];
+        const std::uint8_t onBlack = (*target->onBlack)[level];
         for (std::int32_t x = begin; x < end; ++x) {
             line[x] = line[x] == 0 ? onBlack : blendLevel(line[x], target->ink, level);
         }
@@ -163,8 +175,9 @@ void renderMonochrome(FT_Outline& outline, FT_Library library, const FT_BBox& bo
                 line[x] = ink;
             }
         }
-        canvas.markInked(static_cast<std::int32_t>(clip.xMin), static_cast<std::int32_t>(clip.xMax), row);
     }
+    canvas.markInked(Rect{static_cast<std::int32_t>(clip.xMin), static_cast<std::int32_t>(GreyCanvas::kSize - clip.yMax),
+                          static_cast<std::int32_t>(clip.xMax), static_cast<std::int32_t>(GreyCanvas::kSize - clip.yMin)});
 }
 
 }  // namespace
@@ -175,9 +188,7 @@ void GreyCanvas::fill(const Rect& rect, std::uint8_t grey) {
     std::int32_t right = std::min(rect.right, kSize);
     std::int32_t bottom = std::min(rect.bottom, kSize);
     if (grey != 0) {
-        for (std::int32_t y = top; y < bottom; ++y) {
-            markInked(left, right, y);
-        }
+        markInked(Rect{left, top, right, bottom});
     } else {
         // Outside the inked box the canvas is black already.
         if (left <= inked.left && top <= inked.top && right >= inked.right && bottom >= inked.bottom) {
@@ -254,13 +265,8 @@ void renderGlyph(FT_Face face, FT_UInt glyphIndex, const GlyphStyle& style, std:
                       static_cast<std::int32_t>(GreyCanvas::kSize - clip.yMax),
                       static_cast<std::int32_t>(clip.xMax),
                       static_cast<std::int32_t>(GreyCanvas::kSize - clip.yMin),
-                      {}};
-    for (std::uint32_t level = 0; level <= kFullLevel; ++level) {
-        target.onBlack[level] = blendLevel(0, ink, level);
-    }
-    for (std::int32_t row = target.top; row < target.bottom; ++row) {
-        canvas.markInked(target.left, target.right, row);
-    }
+                      &kGreysOnBlack[ink]};
+    canvas.markInked(Rect{target.left, target.top, target.right, target.bottom});
     FT_Raster_Params params{};
     params.source = &outline;
     params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;

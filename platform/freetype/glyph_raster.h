@@ -23,17 +23,17 @@ struct GreyCanvas {
     Rect inked{0, 0, 0, 0};
 
     void fill(const Rect& rect, std::uint8_t grey);
-    // Widens the inked box by the pixels [left, right) of the row.
-    void markInked(std::int32_t left, std::int32_t right, std::int32_t row) {
-        if (left >= right) {
+    // Widens the inked box to hold the box (right and bottom exclusive).
+    void markInked(const Rect& box) {
+        if (box.left >= box.right || box.top >= box.bottom) {
             return;
         }
         if (inked.left >= inked.right || inked.top >= inked.bottom) {
-            inked = Rect{left, row, right, row + 1};
+            inked = box;
             return;
         }
-        inked = Rect{std::min(inked.left, left), std::min(inked.top, row), std::max(inked.right, right),
-                     std::max(inked.bottom, row + 1)};
+        inked = Rect{std::min(inked.left, box.left), std::min(inked.top, box.top), std::max(inked.right, box.right),
+                     std::max(inked.bottom, box.bottom)};
     }
 };
 

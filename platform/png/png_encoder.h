@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -47,6 +48,18 @@ std::optional<std::string> pngPictureProblem(const PngPicture& picture);
 // Component on Windows). Nothing, with the reason in error, where it cannot
 // be made.
 std::optional<std::vector<std::uint8_t>> encodePng(const PngPicture& picture, std::string* error);
+
+// The pixels of rows [top, top + rows) of a picture, laid out as its pixels
+// are; empty when they cannot be had.
+using PngRows = std::function<std::span<const std::uint8_t>(std::int32_t top, std::int32_t rows)>;
+// The picture with its pixels asked for a band of bandRows rows at a time
+// (the last band fewer; picture.pixels is not looked at), so that only a band
+// is held: the file encodePng gives for the same pixels whole.
+std::optional<std::vector<std::uint8_t>> encodePngInBands(const PngPicture& picture, std::int32_t bandRows,
+                                                          const PngRows& rows, std::string* error);
+// Why a band of rows cannot be written in the picture, or nothing.
+std::optional<std::string> pngBandProblem(const PngPicture& picture, std::int32_t rows,
+                                          std::span<const std::uint8_t> pixels);
 
 // Whether this build can write PNG files at all.
 inline bool pngSupported() { return true; }

@@ -1,6 +1,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <new>
@@ -41,8 +42,10 @@ void keepError(png_structp png, png_const_charp message) {
 void ignoreWarning(png_structp, png_const_charp) {}
 
 // libpng reports errors by a long jump, so nothing here has a destructor to
-// skip: the caller owns the output and the colours.
-bool writePng(png_structp png, png_infop info, const PngPicture& picture, const png_color* colours, int colourCount) {
+// skip: the caller owns the output, the colours and the rows, which come a
+// band at a time.
+bool writePng(png_structp png, png_infop info, const PngPicture& picture, const png_color* colours, int colourCount,
+              std::int32_t bandRows, const PngRows& rows, PngOutput& output) {
     if (setjmp(png_jmpbuf(png)) != 0) {
         return false;
     }
@@ -64,8 +67,16 @@ bool writePng(png_structp png, png_infop info, const PngPicture& picture, const 
     }
     png_write_info(png, info);
     const std::size_t stride = static_cast<std::size_t>(width) * (colourCount > 0 ? 1 : 3);
-    for (png_uint_32 y = 0; y < height; ++y) {
-        png_write_row(png, picture.pixels.data() + y * stride);
+    for (std::int32_t top = 0; top < picture.height; top += bandRows) {
+        const std::int32_t count = std::min(bandRows, picture.height - top);
+        const std::span<const std::uint8_t> band = rows(top, count);
+        if (const auto problem = pngBandProblem(picture, count, band)) {
+            std::snprintf(output.error, sizeof output.error, "%s", problem->c_str());
+            return false;
+        }
+        for (std::int32_t y = 0; y < count; ++y) {
+            png_write_row(png, band.data() + static_cast<std::size_t>(y) * stride);
+        }
     }
     png_write_end(png, info);
     return true;
@@ -80,6 +91,18 @@ std::optional<std::vector<std::uint8_t>> encodePng(const PngPicture& picture, st
         }
         return std::nullopt;
     }
+    return encodePngInBands(picture, picture.height,
+                            [&picture](std::int32_t, std::int32_t) { return picture.pixels; }, error);
+}
+
+std::optional<std::vector<std::uint8_t>> encodePngInBands(const PngPicture& picture, std::int32_t bandRows,
+                                                          const PngRows& rows, std::string* error) {
+    if (bandRows <= 0 || picture.height <= 0) {
+        if (error != nullptr) {
+            *error = "cannot encode a PNG picture of no rows";
+        }
+        return std::nullopt;
+    }
     std::vector<png_color> colours(picture.palette.size() / 3);
     for (std::size_t i = 0; i < colours.size(); ++i) {
         colours[i] = png_color{picture.palette[3 * i], picture.palette[3 * i + 1], picture.palette[3 * i + 2]};
@@ -90,7 +113,7 @@ std::optional<std::vector<std::uint8_t>> encodePng(const PngPicture& picture, st
     bool written = false;
     if (info != nullptr) {
         png_set_write_fn(png, &output, appendBytes, flushNothing);
-        written = writePng(png, info, picture, colours.data(), static_cast<int>(colours.size()));
+        written = writePng(png, info, picture, colours.data(), static_cast<int>(colours.size()), bandRows, rows, output);
     }
     png_destroy_write_struct(&png, &info);
     if (!written) {

@@ -1,6 +1,8 @@
 #include "platform/png/png_encoder.h"
 #include "platform/png/wic_support.h"
 
+#include <algorithm>
+
 namespace morvane {
 namespace {
 
@@ -33,7 +35,8 @@ bool setPalette(IWICImagingFactory* factory, IWICBitmapFrameEncode* frame, const
            SUCCEEDED(frame->SetPalette(palette.get()));
 }
 
-bool encodeFrame(IWICImagingFactory* factory, IStream* stream, const PngPicture& picture) {
+bool encodeFrame(IWICImagingFactory* factory, IStream* stream, const PngPicture& picture, std::int32_t bandRows,
+                 const PngRows& rows) {
     ComPtr<IWICBitmapEncoder> encoder;
     ComPtr<IWICBitmapFrameEncode> frame;
     ComPtr<IPropertyBag2> properties;
@@ -51,12 +54,21 @@ bool encodeFrame(IWICImagingFactory* factory, IStream* stream, const PngPicture&
         (indexed && !setPalette(factory, frame.get(), picture))) {
         return false;
     }
-    std::vector<std::uint8_t> rows =
-        indexed ? std::vector<std::uint8_t>(picture.pixels.begin(), picture.pixels.end()) : bgrRows(picture.pixels);
     const UINT stride = static_cast<UINT>(picture.width) * (indexed ? 1 : 3);
-    return SUCCEEDED(frame->WritePixels(static_cast<UINT>(picture.height), stride, static_cast<UINT>(rows.size()),
-                                        rows.data())) &&
-           SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
+    for (std::int32_t top = 0; top < picture.height; top += bandRows) {
+        const std::int32_t count = std::min(bandRows, picture.height - top);
+        const std::span<const std::uint8_t> band = rows(top, count);
+        if (pngBandProblem(picture, count, band)) {
+            return false;
+        }
+        std::vector<std::uint8_t> pixels =
+            indexed ? std::vector<std::uint8_t>(band.begin(), band.end()) : bgrRows(band);
+        if (FAILED(frame->WritePixels(static_cast<UINT>(count), stride, static_cast<UINT>(pixels.size()),
+                                      pixels.data()))) {
+            return false;
+        }
+    }
+    return SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
 }
 
 }  // namespace
@@ -68,11 +80,18 @@ std::optional<std::vector<std::uint8_t>> encodePng(const PngPicture& picture, st
         }
         return std::nullopt;
     }
+    return encodePngInBands(picture, picture.height,
+                            [&picture](std::int32_t, std::int32_t) { return picture.pixels; }, error);
+}
+
+std::optional<std::vector<std::uint8_t>> encodePngInBands(const PngPicture& picture, std::int32_t bandRows,
+                                                          const PngRows& rows, std::string* error) {
     ComScope com;
     ComPtr<IWICImagingFactory> factory;
     ComPtr<IStream> stream;
     std::optional<std::vector<std::uint8_t>> bytes;
-    if (com.usable() && makeFactoryAndStream(factory, stream) && encodeFrame(factory.get(), stream.get(), picture)) {
+    if (bandRows > 0 && picture.height > 0 && com.usable() && makeFactoryAndStream(factory, stream) &&
+        encodeFrame(factory.get(), stream.get(), picture, bandRows, rows)) {
         bytes = streamBytes(stream.get());
     }
     if (!bytes && error != nullptr) {

@@ -34,6 +34,14 @@ std::optional<std::string> pngPictureProblem(const PngPicture& picture) {
     return std::nullopt;
 }
 
+std::optional<std::string> pngBandProblem(const PngPicture& picture, std::int32_t rows,
+                                          std::span<const std::uint8_t> pixels) {
+    PngPicture band = picture;
+    band.height = rows;
+    band.pixels = pixels;
+    return pngPictureProblem(band);
+}
+
 std::optional<std::vector<std::uint8_t>> encodePng(const ImageCanvas& canvas, std::string* error) {
     return encodePng(PngPicture{canvas.width(), canvas.height(), canvas.rgb(), {}, {}, PngCompression::Runs}, error);
 }

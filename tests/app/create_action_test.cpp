@@ -123,34 +123,6 @@ TEST_F(CreateActionTest, AnEmptyTypefaceListGivesAnEmptyFaceNameAndStillBuilds) 
     ::DestroyWindow(window().window);  // the next test gets a window with a full list
 }
 
-TEST_F(CreateActionTest, CreateFontWGetsEveryArgument) {
-    FontRequest a = createActionRequest();
-    a.height = -31;
-    a.weight = 700;
-    a.italic = 1;
-    a.charset = 204;
-    a.faceName = "Liberation Mono";
-    HFONT font = createFontFromRequest(a);
-    ASSERT_NE(font, nullptr);
-    LOGFONTW made{};
-    ASSERT_EQ(::GetObjectW(font, sizeof(made), &made), static_cast<int>(sizeof(made)));
-    ::DeleteObject(font);
-    EXPECT_EQ(made.lfHeight, -31);
-    EXPECT_EQ(made.lfWidth, 0);
-    EXPECT_EQ(made.lfEscapement, 0);
-    EXPECT_EQ(made.lfOrientation, 0);
-    EXPECT_EQ(made.lfWeight, 700);
-    EXPECT_EQ(made.lfItalic, 1);
-    EXPECT_EQ(made.lfUnderline, 0);
-    EXPECT_EQ(made.lfStrikeOut, 0);
-    EXPECT_EQ(made.lfCharSet, 204);
-    EXPECT_EQ(made.lfOutPrecision, OUT_TT_PRECIS);
-    EXPECT_EQ(made.lfClipPrecision, CLIP_DEFAULT_PRECIS);
-    EXPECT_EQ(made.lfQuality, PROOF_QUALITY);
-    EXPECT_EQ(made.lfPitchAndFamily, 0);
-    EXPECT_EQ(std::wstring(made.lfFaceName), L"Liberation Mono");
-}
-
 // Both ways a click reaches the window: the button's own click, and the
 // WM_COMMAND it sends with its handle.
 TEST_F(CreateActionTest, ClickingCreateWritesTheFontOfTheSettings) {

@@ -187,11 +187,14 @@ TEST_F(MainWindowTest, WindowAndEightControlsAreCreatedAsLaidOut) {
         EXPECT_EQ(rect.top, row.y);
         EXPECT_EQ(rect.right - rect.left, 180);
     }
-    // The window opens at its own size, and the preview's area, made after
-    // the controls (so Tab never reaches it), fills the left part up to a gap
-    // before the labels.
-    EXPECT_EQ(client.right, kMainClientWidth);
-    EXPECT_EQ(client.bottom, kMainClientHeight);
+    // The window asks for its own client size (a display smaller than that
+    // gives it less, and the layout follows the client it got), and the
+    // preview's area, made after the controls (so Tab never reaches it),
+    // fills the left part up to a gap before the labels.
+    RECT frame{0, 0, kMainClientWidth, kMainClientHeight};
+    ::AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    EXPECT_EQ(main.width, frame.right - frame.left);
+    EXPECT_EQ(main.height, frame.bottom - frame.top);
     const Creation& area = made[9];
     EXPECT_EQ(area.windowClass, kPreviewAreaClass);
     EXPECT_EQ(area.style & WS_TABSTOP, 0u);

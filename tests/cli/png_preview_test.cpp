@@ -2,6 +2,8 @@
 
 #include "cli_test_support.h"
 #include "tests/png/png_reading.h"
+#include "cli/preview_image.h"
+#include "platform/png/png_encoder.h"
 #include "preview/glyph_preview.h"
 #include "preview/palette_canvas.h"
 
@@ -125,6 +127,32 @@ TEST(PngPreview, AtAHeightOf120TheColumnsWidenAndNoFrameRunsIntoTheNext) {
             const std::uint32_t beside = image.at(x + w + 1, h / 2);
             EXPECT_TRUE(beside == 0u || beside == 0xFFFFFFu) << "glyph " << i;
         }
+    }
+}
+
+// The sheet is written a band of rows at a time, so that a large font's sheet
+// is never held whole; the file is the one the whole canvas gives.
+TEST(PngPreview, ASheetWrittenABandAtATimeIsTheWholeSheetsFile) {
+    GlyphFont font;
+    for (std::uint8_t code = 0x21; code < 0x21 + 40; ++code) {
+        std::vector<std::uint8_t> pixels(23 * 14);
+        for (std::size_t k = 0; k < pixels.size(); ++k) {
+            pixels[k] = static_cast<std::uint8_t>(k % 3 == 0 ? 0 : 80 + (code + k) % 32);
+        }
+        font.chars.push_back(static_cast<char>(code));
+        font.glyphs.push_back(Glyph{23, 14, code, pixels});
+    }
+    const Rect extent = glyphPreviewExtent(font);
+    PaletteCanvas whole(extent.right, extent.bottom);
+    paintGlyphPreview(whole, font, 0, 0);
+    std::string error;
+    const auto expected = encodePng(whole, &error);
+    ASSERT_TRUE(expected) << error;
+    const std::uint64_t row = static_cast<std::uint64_t>(extent.right);
+    for (const std::uint64_t bandBytes : {std::uint64_t{1}, row, 9 * row, 1000 * row}) {
+        const auto banded = previewPng(font, &error, 1, bandBytes);
+        ASSERT_TRUE(banded) << error;
+        EXPECT_EQ(*banded, *expected) << bandBytes / row << " rows a band";
     }
 }
 

@@ -25,7 +25,7 @@ Bytes applied(const BorderFilter& filter, Glyph glyph) {
 }
 
 // The filter worked out one pixel and one neighbour at a time, straight
-// from its rules; the filter's own shortcuts must give the same bytes.
+// from its rules; the filter's row-wise sums must give the same bytes.
 Bytes referenceBorder(const std::array<std::array<float, 5>, 5>& kernel, const Glyph& glyph) {
     const std::int32_t height = glyph.height;
     const std::int32_t width = glyph.width;
@@ -109,6 +109,26 @@ TEST(BorderFilter, HalvesRoundUpward) {
         BorderFilter filter;
         filter.kernel[0][0] = c.weight;
         EXPECT_EQ(applied(filter, Glyph{1, 1, 'q', {100}})[0], c.expected) << c.weight;
+    }
+}
+
+TEST(BorderFilter, WeightsAreAddedInRowOrderRoundedAfterEach) {
+    // 1e8 swallows a 3 (floats near it lie 8 apart), so only the rule's order
+    // of additions gives 1e8 - 1e8 + 3 = 3 on a one-pixel glyph.
+    struct Case {
+        int r1, c1, r2, c2, r3, c3;  // where 1e8, -1e8 and 3 stand, added in this order
+    };
+    const Case cases[] = {
+        {0, 1, 0, 3, 1, 0},  // column by column, the 3 would come before -1e8
+        {0, 0, 1, 0, 1, 1},  // row sums first, -1e8 + 3 would be rounded apart
+        {1, 4, 3, 0, 4, 4},
+    };
+    for (const Case& c : cases) {
+        BorderFilter filter;
+        filter.kernel[c.r1][c.c1] = 1e8f;
+        filter.kernel[c.r2][c.c2] = -1e8f;
+        filter.kernel[c.r3][c.c3] = 3.0f;
+        EXPECT_EQ(applied(filter, Glyph{1, 1, 'q', {100}}), (Bytes{97})) << c.r1 << c.c1 << c.r2 << c.c2;
     }
 }
 

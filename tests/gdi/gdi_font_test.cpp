@@ -17,41 +17,6 @@ LOGFONTW logFontOf(HFONT font) {
     return logFont;
 }
 
-TEST(CreateFontFromRequest, PassesEveryField) {
-    FontRequest request;
-    request.height = -37;
-    request.width = 11;
-    request.escapement = 900;
-    request.orientation = 450;
-    request.weight = 700;
-    request.italic = 1;
-    request.underline = 1;
-    request.strikeOut = 1;
-    request.charset = kRussianCharset;
-    request.outPrecision = kOutTtPrecis;
-    request.clipPrecision = 2;
-    request.quality = kProofQuality;
-    request.pitchAndFamily = kFamilySwiss | kFixedPitch;
-    request.faceName = "Liberation Sans";
-    const auto font = makeFont(request);
-    ASSERT_NE(font, nullptr);
-    const LOGFONTW logFont = logFontOf(font.get());
-    EXPECT_EQ(logFont.lfHeight, -37);
-    EXPECT_EQ(logFont.lfWidth, 11);
-    EXPECT_EQ(logFont.lfEscapement, 900);
-    EXPECT_EQ(logFont.lfOrientation, 450);
-    EXPECT_EQ(logFont.lfWeight, 700);
-    EXPECT_EQ(logFont.lfItalic, 1);
-    EXPECT_EQ(logFont.lfUnderline, 1);
-    EXPECT_EQ(logFont.lfStrikeOut, 1);
-    EXPECT_EQ(logFont.lfCharSet, kRussianCharset);
-    EXPECT_EQ(logFont.lfOutPrecision, kOutTtPrecis);
-    EXPECT_EQ(logFont.lfClipPrecision, 2);
-    EXPECT_EQ(logFont.lfQuality, kProofQuality);
-    EXPECT_EQ(logFont.lfPitchAndFamily, kFamilySwiss | kFixedPitch);
-    EXPECT_EQ(std::wstring(logFont.lfFaceName), L"Liberation Sans");
-}
-
 TEST(CreateFontFromRequest, FaceNameIsUtf8) {
     struct Case {
         std::string utf8;

@@ -43,6 +43,38 @@ TEST(PaletteCanvas, PaintsTheSamePixelsAsTheRgbCanvas) {
     }
 }
 
+// A sheet painted a band at a time, with the colours a colour pass learnt,
+// gives every row the indices the whole canvas gives it; bands of one row,
+// of rows that cut glyphs and frames, and of more rows than the sheet.
+TEST(PaletteCanvas, BandsPaintedWithTheLearntColoursAreTheWholeCanvasRows) {
+    const GlyphFont font = everyByteFont(40, 20, 13);
+    const Rect extent = glyphPreviewExtent(font);
+    for (const std::int32_t cut : {0, 1}) {
+        const std::int32_t width = extent.right - cut;
+        const std::int32_t height = extent.bottom - cut;
+        PaletteCanvas whole(width, height);
+        paintGlyphPreview(whole, font, -cut, -cut);
+        PaletteCanvas colours = PaletteCanvas::colourPass(width, height);
+        paintGlyphPreview(colours, font, -cut, -cut);
+        ASSERT_EQ(colours.colours(), whole.colours());
+        EXPECT_TRUE(colours.indices().empty());
+        for (const std::int32_t rows : {1, 7, 18, height + 3}) {
+            for (std::int32_t top = 0; top < height; top += rows) {
+                PaletteCanvas band(width, height, colours.colours(), top, rows);
+                paintGlyphPreview(band, font, -cut, -cut);
+                ASSERT_FALSE(band.overflowed());
+                const std::int32_t kept = std::min(rows, height - top);
+                ASSERT_EQ(band.bandRows(), kept);
+                const auto from = whole.indices().begin() + static_cast<std::ptrdiff_t>(top) * width;
+                ASSERT_EQ(band.indices(), std::vector<std::uint8_t>(from, from + static_cast<std::ptrdiff_t>(kept) * width))
+                    << "rows " << top << ".." << top + kept << " cut " << cut;
+                EXPECT_EQ(band.pixel(0, top - 1), kInvalidColor);
+                EXPECT_EQ(band.pixel(0, top), whole.pixel(0, top));
+            }
+        }
+    }
+}
+
 TEST(PaletteCanvas, SaysWhenItHasMoreColoursThanAPalette) {
     PaletteCanvas canvas(256, 2, 0x123456);
     std::vector<std::uint8_t> greys(256);

@@ -1,4 +1,4 @@
-#include "common/weight_text.h"
+#include "filters/border_weight_text.h"
 
 #include <charconv>
 #include <cmath>

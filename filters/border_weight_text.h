@@ -4,6 +4,9 @@
 
 namespace morvane {
 
+// A Border weight as text: as its settings field shows it, and as a field or
+// a filter file gives it back.
+
 // The longest text a weight field hands back: GetWindowTextA into 32 bytes.
 inline constexpr std::size_t kWeightTextLimit = 31;
 
