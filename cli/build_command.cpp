@@ -235,6 +235,14 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInput
     return std::move(result.font);
 }
 
+// An output's bytes are all that standard output carries when it is one of
+// the outputs: the font, the preview or the pk3.
+bool writesStandardOutput(const BuildSettings& settings) {
+    return (settings.writesFon2 && isStandardOutput(settings.output)) ||
+           (settings.preview && isStandardOutput(*settings.preview)) ||
+           (settings.folderFont.pk3 && isStandardOutput(*settings.folderFont.pk3));
+}
+
 // The bytes the font's file got. A FIFO, a device or standard output has no
 // size to look up afterwards: what was written into it is counted instead.
 std::uintmax_t writtenBytes(const std::string& fileName, const GlyphFont& font) {
@@ -304,8 +312,7 @@ BuildOutcome buildFromOptions(const ParsedOptions& options) {
         outcome.add(BuildMessage::Kind::note,
                     "--height 0 leaves the height to the font services; they gave " + std::to_string(height));
     }
-    // The font's bytes are all that standard output carries when it is the output.
-    outcome.reportToErrorStream = settings->writesFon2 && isStandardOutput(settings->output);
+    outcome.reportToErrorStream = writesStandardOutput(*settings);
     std::ostringstream report;
     if (settings->writesFon2) {
         report << settings->output << ": " << font->chars.size() << " characters, height " << height << ", "

@@ -84,6 +84,10 @@ TEST(CliExecutable, StandardOutputCarriesTheFileAndNothingElse) {
         {"build into a pipe", "build --face 'DejaVu Sans' --output /dev/stdout 2>piped-err.txt | cat", font,
          "piped-err.txt", "/dev/stdout: 2 characters"},
         {"inspect --png into a file", "inspect font.fon2 --png /dev/stdout", "\x89PNG", "", "file: font.fon2\n"},
+        {"build --preview into a file", "build --face 'DejaVu Sans' --output p.fon2 --preview /dev/stdout", "\x89PNG",
+         "", "p.fon2: 2 characters"},
+        {"build --pk3 into a file", "build --face 'DejaVu Sans' --pk3 /dev/stdout", "PK\x03\x04", "",
+         "/dev/stdout: fonts/bigfont/"},
         {"build --engines into a file", "build --face 'DejaVu Sans' --output /dev/stdout --engines", font, "",
          "\nwoof: "},
         {"inspect --engines --png into a file", "inspect font.fon2 --engines --png /dev/stdout", "\x89PNG", "",
@@ -105,7 +109,7 @@ TEST(CliExecutable, StandardOutputCarriesTheFileAndNothingElse) {
         }
         EXPECT_NE(err.find(c.summary), std::string::npos) << err;
     }
-    EXPECT_EQ(folder.files(), (std::vector<std::string>{"chars.txt", "font.fon2", "piped-err.txt"}));
+    EXPECT_EQ(folder.files(), (std::vector<std::string>{"chars.txt", "font.fon2", "p.fon2", "piped-err.txt"}));
 }
 
 // A batch line whose font goes to standard output leaves it the font's
