@@ -24,16 +24,18 @@ constexpr std::size_t kMaxBatchLineBytes = std::size_t{64} << 10;
 // Failed lines named in the closing summary; the rest are counted.
 constexpr std::size_t kListedFailures = 10;
 
-using FileHandle = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+struct CloseFile {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, CloseFile>;
 
 // The batch file, open, and where its second reading starts: the file
 // itself rewound, or a copy of what a pipe gave.
 struct BatchSource {
-    FileHandle file{nullptr, std::fclose};
-    FileHandle copy{nullptr, std::fclose};
+    FileHandle file;
+    FileHandle copy;
     long start = 0;
     bool seekable = false;
-    using Size = std::uintmax_t;
 };
 
 // What the first reading found: every line well formed, and whether any
@@ -154,7 +156,7 @@ std::optional<Refusal> openSource(const std::string& fileName, BatchSource& sour
     if (std::filesystem::is_directory(fileName, ec)) {
         return Refusal{kExitFailure, "cannot read the batch file " + fileName + ": it is a folder"};
     }
-    const BatchSource::Size size = std::filesystem::file_size(fileName, ec);
+    const std::uintmax_t size = std::filesystem::file_size(fileName, ec);
     if (!ec && size > kMaxBatchFileBytes) {
         BoundedRead read;
         read.status = ReadStatus::tooLarge;
