@@ -1,5 +1,6 @@
 #include "app/application_state.h"
 
+#include "app/command_line_text.h"
 #include "filterwindows/filters_dialog.h"
 
 namespace morvane {
@@ -19,7 +20,8 @@ void openFilters(HINSTANCE instance, HWND mainWindow) {
     if (!app.filterChain) {
         app.filterChain = createFilterChain(app.filterKindTable, app.conditionTable);
     }
-    showFiltersDialog(instance, mainWindow, *app.filterChain, app.filterKindTable, app.conditionTable);
+    showFiltersDialog(instance, mainWindow, *app.filterChain, app.filterKindTable, app.conditionTable,
+                      programFiltersDialogHost());
 }
 
 }  // namespace morvane

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "cli/filter_file.h"
+#include "filters/filter_file.h"
 
 namespace morvane::bench {
 namespace {

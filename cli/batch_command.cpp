@@ -111,6 +111,12 @@ std::optional<std::vector<std::string>> lineWords(const std::string& line, std::
     auto words = splitOptionWords(line, reason);
     if (!words) {
         *reason = ": " + *reason;
+        return words;
+    }
+    // A line may begin as the program's "Копировать команду" writes it.
+    if (words->size() >= 2 && ((*words)[0] == "morvane-cli" || (*words)[0] == "morvane-cli.exe") &&
+        (*words)[1] == "build") {
+        words->erase(words->begin(), words->begin() + 2);
     }
     return words;
 }

@@ -2,7 +2,11 @@
 
 #include <string>
 
+#include "filters/filter_file.h"
+#include "filterwindows/filters_dialog_files.h"
 #include "filterwindows/filters_dialog_state.h"
+#include "platform/code_pages.h"
+#include "platform/gdi/gdi_font.h"
 #include "platform/gdi/tool_window.h"
 #include "resources/resource_ids.h"
 #include "platform/gdi/window_text.h"
@@ -14,6 +18,8 @@ constexpr wchar_t kFiltersDialogClass[] = L"FiltersClassDialog";
 // Combo boxes and the condition field are read into 64 bytes: 63 of text.
 constexpr int kTextBuffer = 64;
 constexpr int kConditionTypingLimit = 256;
+// Room under "ОК" for the file buttons.
+constexpr int kDialogHeight = 480;
 
 // Every control is a tab stop.
 HWND createChild(const wchar_t* className, const wchar_t* text, DWORD exStyle, DWORD style, int x, int y,
@@ -149,6 +155,97 @@ void onChangeCondition() {
     ::SendMessageW(s.filterList, LB_SETCURSEL, static_cast<WPARAM>(sel), 0);
 }
 
+// Filter files name characters, which become the bytes of the code page the
+// font of the main window's settings draws with.
+CodePageCharacters fontCodePage() {
+    const FiltersDialogState& s = filtersDialogState();
+    if (s.host.fontCodePage != nullptr) {
+        return s.host.fontCodePage();
+    }
+    auto ansi = charactersOfCodePage(::GetACP());
+    return ansi ? std::move(*ansi) : CodePageCharacters{};
+}
+
+void showProblem(const std::wstring& text) {
+    ::MessageBoxW(filtersDialogState().window, text.c_str(), L"Фильтры", MB_OK | MB_ICONERROR);
+}
+
+// The chain differs from the file it was last saved to or loaded from; a
+// chain with no file differs once it holds a filter.
+bool chainChangedSinceSaved(const CodePageCharacters& codePage) {
+    const FiltersDialogState& s = filtersDialogState();
+    if (s.chainFile.empty()) {
+        return s.editedChain != nullptr && s.editedChain->count() > 0;
+    }
+    return !s.editedChain || filterFileText(*s.editedChain, codePage, nullptr) != s.savedText;
+}
+
+bool onSave() {
+    FiltersDialogState& s = filtersDialogState();
+    if (!s.editedChain) {
+        return false;
+    }
+    std::string error;
+    const auto text = filterFileText(*s.editedChain, fontCodePage(), &error);
+    if (!text) {
+        showProblem(L"Фильтры нельзя сохранить: " + wideFromUtf8(error));
+        return false;
+    }
+    const auto fileName = askFilterFileName(s.window, true, s.chainFile.empty() ? L"filters.txt" : s.chainFile);
+    if (!fileName) {
+        return false;
+    }
+    std::wstring problem;
+    if (!replaceWholeFile(*fileName, *text, problem)) {
+        showProblem(L"Не удалось записать «" + *fileName + L"»: " + problem);
+        return false;
+    }
+    s.chainFile = *fileName;
+    s.savedText = *text;
+    return true;
+}
+
+// A file that cannot be read or does not parse leaves the chain as it was.
+void onLoad() {
+    FiltersDialogState& s = filtersDialogState();
+    if (!s.editedChain) {
+        return;
+    }
+    const auto fileName = askFilterFileName(s.window, false, s.chainFile);
+    if (!fileName) {
+        return;
+    }
+    std::wstring problem;
+    const auto bytes = readWholeFile(*fileName, kMaxFilterFileBytes, problem);
+    if (!bytes) {
+        showProblem(L"Не удалось прочитать «" + *fileName + L"»: " + problem);
+        return;
+    }
+    const CodePageCharacters codePage = fontCodePage();
+    std::string error;
+    auto chain = parseFilterText(*bytes, utf8FromWide(lastNameOf(*fileName)), codePage, &error);
+    if (!chain) {
+        showProblem(L"Фильтры из «" + *fileName + L"» не загружены:\n" + wideFromUtf8(error));
+        return;
+    }
+    *s.editedChain = std::move(*chain);
+    refillFilterList();
+    s.chainFile = *fileName;
+    s.savedText = filterFileText(*s.editedChain, codePage, nullptr).value_or(std::string());
+}
+
+// The command names the chain's file, so a chain changed since it was saved
+// is saved first; nothing is copied when that is cancelled or fails.
+void onCopyCommand() {
+    FiltersDialogState& s = filtersDialogState();
+    if (chainChangedSinceSaved(fontCodePage()) && !onSave()) {
+        return;
+    }
+    if (s.host.copyCommand != nullptr) {
+        s.host.copyCommand(s.chainFile);
+    }
+}
+
 LRESULT onClose(HWND window) {
     closeToolWindow(window, filtersDialogState().owner);
     return 0;
@@ -171,6 +268,9 @@ LRESULT onCommand(HWND window, WPARAM wParam, LPARAM lParam) {
         if (control == s.upButton) { onUp(); return 0; }
         if (control == s.downButton) { onDown(); return 0; }
         if (control == s.changeConditionButton) { onChangeCondition(); return 0; }
+        if (control == s.saveButton) { onSave(); return 0; }
+        if (control == s.loadButton) { onLoad(); return 0; }
+        if (control == s.copyCommandButton) { onCopyCommand(); return 0; }
     }
     if (control != nullptr && control == s.filterList && selectedLine() != LB_ERR) {
         if (code == LBN_DBLCLK) { openFilterSettings(selectedLine()); return 0; }
@@ -198,7 +298,7 @@ void registerFiltersDialog(HINSTANCE instance, HWND owner) {
 void createFiltersDialog() {
     FiltersDialogState& s = filtersDialogState();
     const HWND dialog = ::CreateWindowExW(0, kFiltersDialogClass, L"Фильтры", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0,
-                                          300, 432, s.owner, nullptr, s.instance, nullptr);
+                                          300, kDialogHeight, s.owner, nullptr, s.instance, nullptr);
     if (!dialog) {
         return;
     }
@@ -215,6 +315,10 @@ void createFiltersDialog() {
     s.conditionEdit = createChild(L"EDIT", nullptr, WS_EX_CLIENTEDGE, ES_AUTOHSCROLL, 125, 208, 150, 24, dialog,
                                   s.instance);
     s.changeConditionButton = createChild(L"BUTTON", L"Изменить условие", 0, 0, 25, 240, 250, 24, dialog);
+    // Below "ОК", after it in the tab order.
+    s.saveButton = createChild(L"BUTTON", L"Сохранить…", 0, 0, 25, 344, 125, 24, dialog);
+    s.loadButton = createChild(L"BUTTON", L"Загрузить…", 0, 0, 150, 344, 125, 24, dialog);
+    s.copyCommandButton = createChild(L"BUTTON", L"Копировать команду", 0, 0, 25, 376, 250, 24, dialog);
     addComboNames(s.kindCombo, *s.filterKindTable);
     addComboNames(s.conditionCombo, *s.conditionTable);
     ::SendMessageW(s.conditionEdit, EM_LIMITTEXT, kConditionTypingLimit, 0);
@@ -229,8 +333,9 @@ FiltersDialogState& filtersDialogState() {
 }
 
 void showFiltersDialog(HINSTANCE instance, HWND owner, FilterChain& chain, NameTable& filterKindTable,
-                       NameTable& conditionTable) {
+                       NameTable& conditionTable, const FiltersDialogHost& host) {
     FiltersDialogState& s = filtersDialogState();
+    s.host = host;
     if (!s.registered) {
         registerFiltersDialog(instance, owner);
         if (!s.registered) {

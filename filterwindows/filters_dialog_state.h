@@ -3,9 +3,11 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 
 #include "common/name_table.h"
 #include "filters/filter_chain.h"
+#include "filterwindows/filters_dialog.h"
 
 namespace morvane {
 
@@ -27,12 +29,21 @@ struct FiltersDialogState {
     HWND conditionCombo = nullptr;
     HWND conditionEdit = nullptr;
     HWND changeConditionButton = nullptr;
+    HWND saveButton = nullptr;
+    HWND loadButton = nullptr;
+    HWND copyCommandButton = nullptr;
 
     FilterChain* editedChain = nullptr;
 
     // The application's tables, given with the chain.
     NameTable* filterKindTable = nullptr;
     NameTable* conditionTable = nullptr;
+
+    FiltersDialogHost host;
+    // The file the chain was last saved to or loaded from (empty: none yet),
+    // and the chain as that file's text, to tell whether it changed since.
+    std::wstring chainFile;
+    std::string savedText;
 };
 
 FiltersDialogState& filtersDialogState();

@@ -80,6 +80,12 @@ const BatchCase kCases[] = {
      {"first.fon2", "second.fon2", "third.fon2"},
      {"morvane-cli batch: fonts.txt line 3: the quote \" at column 8 is not closed\n"}},
     {"nothing to build", "# only a comment\n\n", kExitOk, {}, {}, {}, {}},
+    {"lines as the program's command copy writes them",
+     "morvane-cli build --face 'Liberation Sans' --output copied.fon2\nmorvane-cli.exe build --face 'Liberation Sans' "
+     "--height 12 --output copied-exe.fon2\n",
+     kExitOk, {"copied.fon2", "copied-exe.fon2"},
+     {{"--face", "Liberation Sans", "--output", "copied.fon2"},
+      {"--face", "Liberation Sans", "--height", "12", "--output", "copied-exe.fon2"}}, {}, {}},
     {"a UTF-8 mark before the first line", "\xEF\xBB\xBF--face 'Liberation Sans' --output marked.fon2\n", kExitOk,
      {"marked.fon2"}, {{"--face", "Liberation Sans", "--output", "marked.fon2"}}, {}, {}},
     // A byte no name holds makes the file malformed: nothing is built, not

@@ -38,7 +38,13 @@ class AtomicFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = fs::temp_directory_path() / ("morvane-atomic-" + std::string(info->name()));
+        // The process id keeps overlapping runs of the suite apart.
+#ifdef _WIN32
+        const std::string process = std::to_string(::GetCurrentProcessId());
+#else
+        const std::string process = std::to_string(::getpid());
+#endif
+        folder_ = fs::temp_directory_path() / ("morvane-atomic-" + std::string(info->name()) + "-" + process);
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         target_ = (folder_ / "target").string();

@@ -71,11 +71,21 @@ const Contents kWritten = {{"0041.png", "new A"}, {"0043.png", "new C"}, {"font.
 const Contents kNew = {{"0041.png", "new A"}, {"0042.png", "old B"}, {"0043.png", "new C"},
                        {"font.inf", "new inf"}, {"readme.txt", "mine"}};
 
+std::string processId() {
+#ifdef _WIN32
+    return std::to_string(::_getpid());
+#else
+    return std::to_string(::getpid());
+#endif
+}
+
 class StagedFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = fs::temp_directory_path() / ("morvane-staged-" + std::string(info->name()));
+        // The process id keeps runs of the suite that overlap (two build
+        // trees tested at once) out of each other's folders.
+        folder_ = fs::temp_directory_path() / ("morvane-staged-" + std::string(info->name()) + "-" + processId());
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         target_ = folder_ / "ff";
@@ -330,13 +340,7 @@ TEST_F(StagedFolderTest, AJournalInsideTheFolderIsFinishedByTheNextWrite) {
 // Earlier runs' temporaries: removed when their process has ended or they
 // are minutes old, and only those of this target.
 TEST_F(StagedFolderTest, LeftoversOfEarlierRunsAreRemovedOnTheNextWrite) {
-    const std::string self = std::to_string(
-#ifdef _WIN32
-        ::_getpid()
-#else
-        ::getpid()
-#endif
-    );
+    const std::string self = processId();
     const std::string ended = endedProcessId();
     const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(10);
     const struct {

@@ -4,6 +4,7 @@
 
 #include "filterwindows/filters_dialog.h"
 #include "filterwindows/filters_dialog_state.h"
+#include "platform/code_pages.h"
 
 namespace morvane::test {
 namespace {
@@ -26,7 +27,16 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
+CodePageCharacters russianCodePage() { return *charactersOfCodePage(1251); }
+
+void recordCopyCommand(const std::wstring& filterFile) { copiedCommandFiles().push_back(filterFile); }
+
 }  // namespace
+
+std::vector<std::wstring>& copiedCommandFiles() {
+    static std::vector<std::wstring> files;
+    return files;
+}
 
 HINSTANCE testInstance() { return ::GetModuleHandleW(nullptr); }
 
@@ -65,7 +75,8 @@ void pressFilters() {
     if (!data.chain) {
         data.chain = createFilterChain(data.filterKindTable, data.conditionTable);
     }
-    showFiltersDialog(testInstance(), testMainWindow(), *data.chain, data.filterKindTable, data.conditionTable);
+    showFiltersDialog(testInstance(), testMainWindow(), *data.chain, data.filterKindTable, data.conditionTable,
+                      FiltersDialogHost{russianCodePage, recordCopyCommand});
     flushEvents();
     if (first) {
         const FiltersDialogState& s = filtersDialogState();

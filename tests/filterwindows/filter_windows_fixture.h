@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "filterwindows/border_dialog_state.h"
 #include "filterwindows/filters_dialog.h"
 #include "filterwindows/filters_dialog_state.h"
@@ -31,8 +34,11 @@ const FirstOpening& firstOpening();
 
 // Presses "Фильтры..." of the stand-in main window: the first press makes the
 // chain the dialog edits, as the program does.
+// The stand-in program draws its font in code page 1251 and records the
+// filter file of every "Копировать команду".
 void pressFilters();
 FilterChain* testFilterChain();
+std::vector<std::wstring>& copiedCommandFiles();
 
 // Every test starts with the Filters dialog shown over an empty chain, as a
 // user who deleted every line would see it, and ends with all windows closed.
@@ -46,6 +52,9 @@ protected:
             click(dialog().deleteButton);
         }
         ASSERT_EQ(chain().count(), 0);
+        dialog().chainFile.clear();
+        dialog().savedText.clear();
+        copiedCommandFiles().clear();
     }
 
     void TearDown() override {

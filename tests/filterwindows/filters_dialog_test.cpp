@@ -34,7 +34,8 @@ TEST_F(FiltersDialogTest, FirstOpeningCreatesTheChainAndShowsAnEmptyDialog) {
     EXPECT_EQ(className(dialog().window), L"FiltersClassDialog");
     EXPECT_EQ(::GetWindow(dialog().window, GW_OWNER), testMainWindow());
     EXPECT_EQ(outerSize(dialog().window).cx, 300);
-    EXPECT_EQ(outerSize(dialog().window).cy, 432);
+    // Taller than the first 432 pixels by the row of file buttons under "ОК".
+    EXPECT_EQ(outerSize(dialog().window).cy, 480);
     EXPECT_EQ(comboEntries(dialog().kindCombo), (std::vector<std::string>{"Border", "Threshold"}));
     EXPECT_EQ(comboEntries(dialog().conditionCombo),
               (std::vector<std::string>{"always", "never", "char", "dight", "upper char", "lower char", "odd dight",
@@ -61,6 +62,9 @@ TEST_F(FiltersDialogTest, ControlsAreCreatedInOrderWithTheirPlacesAndTexts) {
         {s.upButton, L"Button", 25, 272, 125, 24, L"Вверх"},
         {s.downButton, L"Button", 150, 272, 125, 24, L"Вниз"},
         {s.okButton, L"Button", 25, 304, 250, 24, L"ОК"},
+        {s.saveButton, L"Button", 25, 344, 125, 24, L"Сохранить…"},
+        {s.loadButton, L"Button", 150, 344, 125, 24, L"Загрузить…"},
+        {s.copyCommandButton, L"Button", 25, 376, 250, 24, L"Копировать команду"},
     };
     HWND expectedNext = ::GetWindow(s.window, GW_CHILD);
     for (const Expected& control : controls) {

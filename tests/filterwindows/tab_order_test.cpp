@@ -28,7 +28,8 @@ TEST_F(TabOrderTest, TabRunsThroughEachFilterWindowTopToBottom) {
     const FiltersDialogState& f = dialog();
     EXPECT_EQ(tabOrder(f.window),
               (std::vector<HWND>{f.kindCombo, f.addButton, f.deleteButton, f.filterList, f.conditionCombo,
-                                 f.conditionEdit, f.changeConditionButton, f.upButton, f.downButton, f.okButton}));
+                                 f.conditionEdit, f.changeConditionButton, f.upButton, f.downButton, f.okButton,
+                                 f.saveButton, f.loadButton, f.copyCommandButton}));
 
     addFilterOfKind("Border");
     openSettingsOfLine(0);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 
-#include "cli/filter_file.h"
+#include "filters/filter_file.h"
 #include "platform/font_surface.h"
 #include "filters/border_filter.h"
 #include "filters/threshold_filter.h"
@@ -239,6 +242,160 @@ TEST(FilterFile, WeightsAreReadAsTheBorderDialogReadsThem) {
         EXPECT_FALSE(parseFilterText(text, "f.txt", ansi(), &error));
         EXPECT_EQ(error, std::string("f.txt:1: weight 1 of Border: \"") + wrong + "\" is not a finite number");
     }
+}
+
+// Every filter's kind, parameters and condition as the reader holds them:
+// weights by their bits, so -0 and 0 differ.
+std::string describe(const Filter& filter) {
+    std::string text = filter.name;
+    text.append(" ").append(std::to_string(filter.conditionKind));
+    if (filter.conditionKind == conditionIn) {
+        text.append(" [").append(filter.conditionText).append("]");
+    }
+    if (const auto* border = dynamic_cast<const BorderFilter*>(&filter)) {
+        for (const auto& row : border->kernel) {
+            for (const float weight : row) {
+                text.append(" ").append(std::to_string(std::bit_cast<std::uint32_t>(weight)));
+            }
+        }
+    } else if (const auto* threshold = dynamic_cast<const ThresholdFilter*>(&filter)) {
+        text.append(" ").append(std::to_string(threshold->low)).append(" ").append(std::to_string(threshold->high));
+    }
+    return text;
+}
+
+std::vector<std::string> describe(const FilterChain& chain) {
+    std::vector<std::string> lines;
+    for (const auto& filter : chain.filters) {
+        lines.push_back(describe(*filter));
+    }
+    return lines;
+}
+
+BorderFilter& addBorder(FilterChain& chain) {
+    addFilter(chain, 0);
+    return static_cast<BorderFilter&>(*chain.filters.back());
+}
+
+ThresholdFilter& addThreshold(FilterChain& chain, std::int32_t low, std::int32_t high) {
+    addFilter(chain, 1);
+    auto& threshold = static_cast<ThresholdFilter&>(*chain.filters.back());
+    threshold.low = low;
+    threshold.high = high;
+    return threshold;
+}
+
+// What the writer gives reads back to the same chain, and writing that
+// again gives the same text.
+void expectRoundTrip(const FilterChain& chain, const CodePageCharacters& codePage) {
+    std::string error;
+    const auto text = filterFileText(chain, codePage, &error);
+    ASSERT_TRUE(text) << error;
+    const auto read = parseFilterText(*text, "saved.txt", codePage, &error);
+    ASSERT_TRUE(read) << error << "\n" << *text;
+    EXPECT_EQ(describe(*read), describe(chain)) << *text;
+    EXPECT_EQ(filterFileText(*read, codePage, nullptr), text);
+}
+
+TEST(FilterFileWriter, EveryKindConditionAndTrickyWeightReadsBack) {
+    NameTable kinds = makeFilterKindTable();
+    NameTable conditions = makeConditionTable();
+    FilterChain chain = createFilterChain(kinds, conditions);
+    const float weights[] = {0.1f, -0.0f, 0.0f, 1.0f / 3.0f, std::numeric_limits<float>::denorm_min(),
+                             std::numeric_limits<float>::min(), std::numeric_limits<float>::max(),
+                             -std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(), 16777217.0f, -3.0f, 1e-38f, 7.0e22f};
+    for (std::int32_t condition = conditionAlways; condition <= conditionIn; ++condition) {
+        BorderFilter& border = addBorder(chain);
+        int next = condition;
+        for (auto& row : border.kernel) {
+            for (float& weight : row) {
+                weight = weights[next++ % std::size(weights)];
+            }
+        }
+        border.kernel[2][2] = 0.0f;  // not part of the filter, so never written
+        border.conditionKind = condition;
+        addThreshold(chain, condition, 31 - condition).conditionKind = condition;
+    }
+    chain.at(18)->conditionText = "aeiou \"q\" \\ #";
+    chain.at(19)->conditionText = "x";
+    for (const CodePageCharacters* codePage : {&ansi(), &russian()}) {
+        SCOPED_TRACE(codePage->name);
+        expectRoundTrip(chain, *codePage);
+    }
+}
+
+// Every byte of an "in" text survives, whichever code page the font is
+// drawn with: a character where the byte has one, else an escape.
+TEST(FilterFileWriter, EveryByteOfAnInTextReadsBack) {
+    NameTable kinds = makeFilterKindTable();
+    NameTable conditions = makeConditionTable();
+    FilterChain chain = createFilterChain(kinds, conditions);
+    std::string everyByte;
+    for (int byte = 0; byte < 256; ++byte) {
+        everyByte += static_cast<char>(byte);
+    }
+    addThreshold(chain, 0, 31);
+    setFilterCondition(chain, 0, conditionIn, everyByte);
+    for (const CodePageCharacters* codePage : {&ansi(), &russian()}) {
+        SCOPED_TRACE(codePage->name);
+        expectRoundTrip(chain, *codePage);
+    }
+}
+
+TEST(FilterFileWriter, WritesTheDialogsSpellingsOneFilterALine) {
+    NameTable kinds = makeFilterKindTable();
+    NameTable conditions = makeConditionTable();
+    FilterChain chain = createFilterChain(kinds, conditions);
+    addThreshold(chain, 4, 27);
+    BorderFilter& border = addBorder(chain);
+    border.kernel[1][1] = -3.0f;
+    border.kernel[4][4] = 0.5f;
+    border.conditionKind = conditionOddDight;
+    addThreshold(chain, 0, 31).conditionKind = conditionEvenDight;
+    addThreshold(chain, 2, 9);
+    setFilterCondition(chain, 3, conditionIn, "\xC6\xB8\"\\\x98\n");
+    addThreshold(chain, 1, 2);
+    setFilterCondition(chain, 4, conditionUpperChar, "kept, but nothing reads it");
+    std::string error;
+    EXPECT_EQ(filterFileText(chain, russian(), &error),
+              "Threshold low 4 high 27\n"
+              "Border 0 0 0 0 0  0 -3 0 0 0  0 0 0 0  0 0 0 0 0  0 0 0 0 0.5 when odd dight\n"
+              "Threshold low 0 high 31 when even dight\n"
+              "Threshold low 2 high 9 when in \"Жё\\\"\\\\\\x98\\x0A\"\n"
+              "Threshold low 1 high 2 when upper char\n")
+        << error;
+}
+
+// A shortest text that reads back through a double to another float would
+// silently change a weight; many floats of every size are tried.
+TEST(FilterFileWriter, RandomWeightsReadBackBitForBit) {
+    NameTable kinds = makeFilterKindTable();
+    NameTable conditions = makeConditionTable();
+    FilterChain chain = createFilterChain(kinds, conditions);
+    std::mt19937 random(2027);
+    for (int filter = 0; filter < 400; ++filter) {
+        for (auto& row : addBorder(chain).kernel) {
+            for (float& weight : row) {
+                do {
+                    weight = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+                } while (std::isnan(weight));
+            }
+        }
+        static_cast<BorderFilter&>(*chain.filters.back()).kernel[2][2] = 0.0f;
+    }
+    expectRoundTrip(chain, ansi());
+}
+
+TEST(FilterFileWriter, RefusesWhatNoFilterFileHolds) {
+    NameTable kinds = makeFilterKindTable();
+    NameTable conditions = makeConditionTable();
+    FilterChain chain = createFilterChain(kinds, conditions);
+    addThreshold(chain, 0, 31);
+    addBorder(chain).kernel[3][1] = std::numeric_limits<float>::quiet_NaN();
+    std::string error;
+    EXPECT_FALSE(filterFileText(chain, ansi(), &error));
+    EXPECT_EQ(error, "weight 16 of the Border filter on line 2 is not a number; a filter file cannot hold it");
 }
 
 }  // namespace
