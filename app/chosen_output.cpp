@@ -100,14 +100,21 @@ public:
     }
 
     const std::wstring& problem() const { return problem_; }
+    // What the folder font could not carry over, in the command line's words.
+    std::wstring notes() const {
+        std::wstring text;
+        for (const std::string& warning : warnings_) {
+            text += L" " + wideOf(warning, CP_ACP) + L".";
+        }
+        return text;
+    }
 
 private:
     bool prepareFolderFont(const GlyphFont& font, const CodePageCharacters& codePage) {
         FolderFontTargets targets;
         (choice_.kind == SaveKind::pk3 ? targets.pk3 : targets.folder) = path_;
-        std::vector<std::string> warnings;
         std::string error;
-        if (!folderFont_.prepare(font, codePage, targets, warnings, &error)) {
+        if (!folderFont_.prepare(font, codePage, targets, warnings_, &error)) {
             problem_ = folderFontProblem(error);
             return false;
         }
@@ -129,6 +136,7 @@ private:
     std::string path_;
     AtomicFile file_;
     PreparedFolderFont folderFont_;
+    std::vector<std::string> warnings_;
     std::wstring problem_;
 };
 
@@ -178,7 +186,8 @@ bool makeFontFor(const OutputChoice& choice, HWND owner, const FontRequest& requ
         reportProblem(owner, output.problem());
         return false;
     }
-    showStatus(writtenStatus(*font, drawn.face, wideOf(request.faceName, CP_UTF8), writtenWhat(choice)));
+    showStatus(writtenStatus(*font, drawn.face, wideOf(request.faceName, CP_UTF8), writtenWhat(choice)) +
+               output.notes());
     return true;
 }
 

@@ -38,12 +38,18 @@ DialogAnswer chooseOutput(SaveKind kind, const std::wstring& name) {
     };
 }
 
-// A key as the dialog's own loop gets it from the keyboard.
-DialogAnswer pressEscape() {
-    return [](HWND dialog) {
+// Escape on the dialog's focused control, handled as the dialog's own loop
+// handles a key; closed tells whether that ended the dialog (it is hidden
+// at once), not the answerer's cancel after its wait.
+DialogAnswer pressEscape(bool& closed) {
+    return [&closed](HWND dialog) {
         const HWND focus = ::GetFocus() != nullptr ? ::GetFocus() : dialog;
-        ::PostMessageW(focus, WM_KEYDOWN, VK_ESCAPE, 1);
-        ::PostMessageW(focus, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+        MSG key{focus, WM_KEYDOWN, VK_ESCAPE, 1, 0, {}};
+        ::IsDialogMessageW(dialog, &key);
+        closed = !::IsWindowVisible(dialog);
+        if (!closed) {
+            cancelDialog()(dialog);
+        }
     };
 }
 
@@ -178,7 +184,9 @@ TEST_F(SaveAsTest, TheSaveDialogChoosesTheKindAndName) {
     EXPECT_NE(shownName.find(L"cyrbig.pk3"), std::wstring::npos) << utf8FromWide(shownName);
     EXPECT_EQ(applicationState().output.path, pk3.path);
 
-    answerDialogs(clickSaveAs, {pressEscape()});
+    bool closedByEscape = false;
+    answerDialogs(clickSaveAs, {pressEscape(closedByEscape)});
+    EXPECT_TRUE(closedByEscape);
     EXPECT_EQ(applicationState().output.path, pk3.path);
     EXPECT_EQ(windowText(window().outputLine), L"Вывод: pk3 «" + pk3.path + L"»");
 
