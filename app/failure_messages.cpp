@@ -14,11 +14,19 @@ const wchar_t* writeFailureReason(Fon2Error error) {
         case Fon2Error::unevenHeights: return L"символы разной высоты";
         case Fon2Error::heightTooLarge: return L"высота символов больше 65535 точек, формат FON2 её не вмещает";
         case Fon2Error::widthTooLarge: return L"ширина символа больше 65535 точек, формат FON2 её не вмещает";
-        case Fon2Error::cannotCreate: return L"в папке нельзя создать файл";
-        case Fon2Error::cannotWrite: return L"ошибка при записи файла";
-        case Fon2Error::targetReadOnly: return L"файл доступен только для чтения";
-        case Fon2Error::cannotReplace: return L"прежний файл нельзя заменить";
-        case Fon2Error::targetIsFolder: return L"на месте файла стоит папка, её нельзя заменить файлом";
+        case Fon2Error::unevenWidths: return L"символы разной ширины, а в заголовке одна ширина на все";
+        case Fon2Error::badPalette: return L"палитра шрифта не умещается в формат FON2";
+    }
+    return L"неизвестная ошибка";
+}
+
+const wchar_t* writeFailureReason(AtomicFileError error) {
+    switch (error) {
+        case AtomicFileError::cannotCreate: return L"в папке нельзя создать файл";
+        case AtomicFileError::cannotWrite: return L"ошибка при записи файла";
+        case AtomicFileError::targetReadOnly: return L"файл доступен только для чтения";
+        case AtomicFileError::cannotReplace: return L"прежний файл нельзя заменить";
+        case AtomicFileError::targetIsFolder: return L"на месте файла стоит папка, её нельзя заменить файлом";
     }
     return L"неизвестная ошибка";
 }
@@ -84,7 +92,11 @@ std::wstring requestedHeightMessage(std::int32_t height) {
            writeFailureReason(Fon2Error::heightTooLarge) + L". Файл «dbigfont.fon2» не изменён.";
 }
 
-std::wstring writeFailureMessage(Fon2Error error, const std::error_code& reason) {
+std::wstring writeFailureMessage(Fon2Error error) {
+    return std::wstring(L"Файл «dbigfont.fon2» не записан: ") + writeFailureReason(error) + L". Прежний файл не изменён.";
+}
+
+std::wstring writeFailureMessage(AtomicFileError error, const std::error_code& reason) {
     return std::wstring(L"Файл «dbigfont.fon2» не записан: ") + writeFailureReason(error) + systemReason(reason) +
            L". Прежний файл не изменён.";
 }

@@ -67,8 +67,10 @@ bool makeFont(HWND owner, const FontRequest& request, const FilterChain* chain, 
     app.currentGlyphFont = std::move(result.font);
     if (result.sizeCheck.refusal) {
         reportOnStatusLine(owner, buildRefusalMessage(result.sizeCheck));
-    } else if (result.writeError) {
-        reportOnStatusLine(owner, writeFailureMessage(*result.writeError, result.writeReason));
+    } else if (result.formatError) {
+        reportOnStatusLine(owner, writeFailureMessage(*result.formatError));
+    } else if (result.fileError) {
+        reportOnStatusLine(owner, writeFailureMessage(*result.fileError, result.writeReason));
     } else if (result.written && app.currentGlyphFont) {
         showStatus(writtenStatus(*app.currentGlyphFont, usedFace, wideFromUtf8(request.faceName)));
     }

@@ -41,7 +41,8 @@ Glyph ringGlyph() {
     Glyph glyph;
     glyph.height = 24;
     glyph.width = 20;
-    glyph.code = 'O';
+    glyph.character = U'O';
+    glyph.byte = 'O';
     glyph.pixels.assign(24 * 20, 0);
     for (int y = 0; y < 24; ++y) {
         for (int x = 0; x < 20; ++x) {

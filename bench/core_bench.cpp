@@ -11,6 +11,7 @@
 #include "bench/bench_pictures.h"
 #include "filters/border_filter.h"
 #include "filters/threshold_filter.h"
+#include "common/atomic_file.h"
 #include "fon2/fon2_writer.h"
 #include "fon2/row_encoder.h"
 #include "glyphs/character_set.h"
@@ -112,11 +113,12 @@ BENCHMARK(BM_ThresholdApply_DialogPicture);
 // The built-in set, every character a copy of the ring glyph.
 GlyphFont ringFont() {
     GlyphFont font;
-    font.chars = defaultCharacterSet();
     const Glyph ring = ringGlyph();
-    for (char c : font.chars) {
+    font.height = ring.height;
+    for (char c : defaultCharacterSet()) {
         Glyph glyph = ring;
-        glyph.code = static_cast<std::uint8_t>(c);
+        glyph.byte = static_cast<std::uint8_t>(c);
+        glyph.character = *glyph.byte;
         font.glyphs.push_back(std::move(glyph));
     }
     return font;
@@ -134,8 +136,8 @@ void BM_WriteFon2_RingFont(benchmark::State& state) {
     const GlyphFont font = ringFont();
     const std::string fileName = (std::filesystem::temp_directory_path() / "morvane-bench-ring.fon2").string();
     for (auto _ : state) {
-        if (!writeFon2(font, fileName)) {
-            state.SkipWithError("writeFon2 failed");
+        if (!replaceFile(fileName, fon2Bytes(font))) {
+            state.SkipWithError("writing the file failed");
             break;
         }
     }

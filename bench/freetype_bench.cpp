@@ -7,8 +7,8 @@
 //   the replay's is the builder's own work (cells, glyph buffers, luminance,
 //   palette indices).
 // - tailShare: filtering plus encoding plus writing as a part of the whole
-//   build (buildFont with the chain, then writeFon2, which encodes as it
-//   writes) into a new file, as a build does. Filters are timed by a wrapper
+//   build (buildFont with the chain, then fon2Bytes and replaceFile: encoding and
+//   writing) into a new file, as a build does. Filters are timed by a wrapper
 //   around each; encoding is every glyph encoded once more on its own.
 //   Replacing an existing file costs more on ext4, which pushes the new
 //   file's data out when it is renamed over another: BM_WriteFon2_Startup
@@ -28,6 +28,7 @@
 #include "filters/border_filter.h"
 #include "filters/filter_chain.h"
 #include "filters/threshold_filter.h"
+#include "common/atomic_file.h"
 #include "fon2/fon2_writer.h"
 #include "fon2/row_encoder.h"
 #include "glyphs/character_set.h"
@@ -238,7 +239,7 @@ void BM_TailShare_All255_Height99(benchmark::State& state) {
         const auto start = Clock::now();
         std::optional<GlyphFont> font = buildFont(*buildSurface, &chain, characters, 0);
         const auto built = Clock::now();
-        if (!font || !writeFon2(*font, fileName)) {
+        if (!font || !replaceFile(fileName, fon2Bytes(*font))) {
             state.SkipWithError("build or write failed");
             break;
         }
@@ -375,8 +376,8 @@ void BM_WriteFon2_Startup(benchmark::State& state) {
     const GlyphFont font = startupFont();
     const std::string fileName = benchFile("morvane-bench-startup.fon2");
     for (auto _ : state) {
-        if (!writeFon2(font, fileName)) {
-            state.SkipWithError("writeFon2 failed");
+        if (!replaceFile(fileName, fon2Bytes(font))) {
+            state.SkipWithError("writing the file failed");
             break;
         }
     }

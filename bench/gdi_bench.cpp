@@ -18,6 +18,7 @@
 #include "filters/border_filter.h"
 #include "filters/filter_chain.h"
 #include "filters/threshold_filter.h"
+#include "common/atomic_file.h"
 #include "fon2/fon2_writer.h"
 #include "glyphs/character_set.h"
 #include "builder/font_builder.h"
@@ -54,7 +55,7 @@ bool createOnce(HDC screen, const Case& c, const std::string& fileName, std::siz
         GdiTextSurface surface(screen, font, c.readback);
         if (surface.valid()) {
             std::optional<GlyphFont> built = buildFont(surface, c.chain, c.characters, 0);
-            if (built && writeFon2(*built, fileName)) {
+            if (built && replaceFile(fileName, fon2Bytes(*built))) {
                 *glyphCount = built->glyphs.size();
                 ok = true;
             }

@@ -10,12 +10,12 @@ SurfaceMetrics RecordingSurface::metrics() const {
     return inner_.metrics();
 }
 
-Rect RecordingSurface::measureCharacter(std::uint8_t ch) {
+Rect RecordingSurface::measureCharacter(char32_t ch) {
     calls_.push_back({SurfaceCall::measure, ch, {}});
     return inner_.measureCharacter(ch);
 }
 
-void RecordingSurface::drawCharacter(std::uint8_t ch, const Rect& rect) {
+void RecordingSurface::drawCharacter(char32_t ch, const Rect& rect) {
     calls_.push_back({SurfaceCall::draw, ch, rect});
     inner_.drawCharacter(ch, rect);
 }

@@ -14,7 +14,7 @@ namespace morvane::bench {
 struct SurfaceCall {
     enum Kind : std::uint8_t { metrics, measure, draw, fill, row, greyRow };
     Kind kind = metrics;
-    std::uint8_t ch = 0;
+    char32_t ch = 0;
     Rect rect;  // draw, fill; for row and greyRow: left, top (the row) and right
 };
 
@@ -25,8 +25,9 @@ public:
     explicit RecordingSurface(TextSurface& inner) : inner_(inner) {}
 
     SurfaceMetrics metrics() const override;
-    Rect measureCharacter(std::uint8_t ch) override;
-    void drawCharacter(std::uint8_t ch, const Rect& rect) override;
+    char32_t characterOfByte(std::uint8_t byte) const override { return inner_.characterOfByte(byte); }
+    Rect measureCharacter(char32_t ch) override;
+    void drawCharacter(char32_t ch, const Rect& rect) override;
     void fillBlack(const Rect& rect) override;
     ColorRef pixel(std::int32_t x, std::int32_t y) const override;
     void readRow(std::int32_t y, std::int32_t left, std::int32_t right, ColorRef* out) const override;

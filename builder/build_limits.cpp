@@ -65,7 +65,7 @@ BuildSizeCheck checkBuildSize(TextSurface& surface, const std::string& character
         return check;
     }
     for (char byte : usable) {
-        const Rect cell = surface.measureCharacter(static_cast<std::uint8_t>(byte));
+        const Rect cell = surface.measureCharacter(surface.characterOfByte(static_cast<std::uint8_t>(byte)));
         const GlyphSize size = glyphSize(cell.right, cell.bottom, metrics);
         check.glyphHeight = std::max(check.glyphHeight, size.height);
         check.widestGlyph = std::max(check.widestGlyph, size.width);

@@ -8,7 +8,7 @@ namespace {
 
 // The character's cell plus the row and column before it, widened for an
 // italic font whose slanted strokes reach past the advance width.
-Rect glyphCell(TextSurface& surface, std::uint8_t ch, const SurfaceMetrics& metrics) {
+Rect glyphCell(TextSurface& surface, char32_t ch, const SurfaceMetrics& metrics) {
     Rect cell = surface.measureCharacter(ch);
     if (metrics.tmItalic != 0) {
         cell.right += metrics.tmAveCharWidth;
@@ -18,21 +18,23 @@ Rect glyphCell(TextSurface& surface, std::uint8_t ch, const SurfaceMetrics& metr
     return cell;
 }
 
-void drawGlyphs(TextSurface& surface, GlyphFont& font) {
+void drawGlyphs(TextSurface& surface, const std::string& bytes, GlyphFont& font) {
     const SurfaceMetrics metrics = surface.metrics();
     const Rect drawArea{1, 1, TextSurface::kSize, TextSurface::kSize};
     // The whole surface, row 0 and column 0 included: a glyph with a negative
     // bearing inks column 0, which every glyph reads, and clearing only the
     // drawing area would leave that ink in all the glyphs after it.
     const Rect wholeSurface{0, 0, TextSurface::kSize, TextSurface::kSize};
-    font.glyphs.resize(font.chars.size());
-    for (std::size_t i = 0; i < font.chars.size(); ++i) {
-        const auto ch = static_cast<std::uint8_t>(font.chars[i]);
+    font.glyphs.reserve(bytes.size());
+    for (const char byte : bytes) {
+        const auto code = static_cast<std::uint8_t>(byte);
+        const char32_t ch = surface.characterOfByte(code);
         const Rect cell = glyphCell(surface, ch, metrics);
         surface.drawCharacter(ch, drawArea);
-        Glyph& glyph = font.glyphs[i];
         // Only the part of the cell the drawing can have inked is read.
-        glyph = glyphFromDrawable(ch, surface, cell, surface.inkBounds());
+        Glyph& glyph = font.glyphs.emplace_back(glyphFromDrawable(surface, cell, surface.inkBounds()));
+        glyph.character = ch;
+        glyph.byte = code;
         shadesToIndices(glyph);
         surface.fillBlack(wholeSurface);
     }
@@ -42,13 +44,14 @@ void drawGlyphs(TextSurface& surface, GlyphFont& font) {
 
 std::optional<GlyphFont> buildFont(TextSurface& surface, const FilterChain* chain, std::string characters,
                                    std::int32_t kerning) {
-    GlyphFont font;
-    font.chars = usableCharacterSet(std::move(characters));
-    font.kerning = lowKerningBits(kerning);
-    if (font.chars.empty()) {
+    const std::string bytes = usableCharacterSet(std::move(characters));
+    if (bytes.empty()) {
         return std::nullopt;
     }
-    drawGlyphs(surface, font);
+    GlyphFont font;
+    font.kerning = lowKerningBits(kerning);
+    drawGlyphs(surface, bytes, font);
+    font.height = font.glyphs.front().height;
     if (chain != nullptr) {
         for (Glyph& glyph : font.glyphs) {
             runFilterChain(*chain, glyph);

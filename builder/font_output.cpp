@@ -13,16 +13,22 @@ FontJobResult buildAndWriteFont(TextSurface& surface, const FontJob& job,
     }
     result.font = buildFont(surface, job.chain, job.characters, job.kerning);
     if (!result.font) {
-        result.writeError = Fon2Error::noGlyphs;
+        result.formatError = Fon2Error::noGlyphs;
         return result;
     }
     if ((beforeWrite && !beforeWrite(*result.font)) || job.fileName.empty()) {
         return result;
     }
-    Fon2Error error{};
-    result.written = writeFon2(*result.font, job.fileName, &error, &result.writeReason);
+    result.formatError = fon2Problem(*result.font);
+    if (result.formatError) {
+        return result;
+    }
+    // A complete temporary, then a rename (a device or FIFO is written
+    // into), so a failed write leaves any previous file as it was.
+    AtomicFileError error{};
+    result.written = replaceFile(job.fileName, fon2Bytes(*result.font), &error, &result.writeReason);
     if (!result.written) {
-        result.writeError = error;
+        result.fileError = error;
     }
     return result;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "builder/build_limits.h"
+#include "common/atomic_file.h"
 #include "fon2/fon2_writer.h"
 #include "glyphs/glyph_font.h"
 #include "glyphs/text_surface.h"
@@ -27,8 +28,9 @@ struct FontJob {
 struct FontJobResult {
     std::optional<GlyphFont> font;
     BuildSizeCheck sizeCheck;             // the build was refused when sizeCheck.refusal is set
-    std::optional<Fon2Error> writeError;  // not written: an earlier file is as it was
-    std::error_code writeReason;          // what the system said of a failed write, if anything
+    std::optional<Fon2Error> formatError;      // FON2 cannot hold the font: nothing written
+    std::optional<AtomicFileError> fileError;  // not written: an earlier file is as it was
+    std::error_code writeReason;               // what the system said of a failed write, if anything
     bool written = false;
 };
 

@@ -16,8 +16,7 @@
 #include "platform/font_surface.h"
 #include "platform/png/png_encoder.h"
 #include "cli/preview_image.h"
-#include "engines/engine_text.h"
-#include "fon2/fon2_reader.h"
+#include "common/text.h"
 #include "fon2/fon2_writer.h"
 #include "glyphs/character_set.h"
 
@@ -68,7 +67,7 @@ void warnMissingCharacters(const FontSurface& opened, TextSurface& surface, cons
                            BuildOutcome& outcome) {
     std::vector<std::string> missing;
     for (char byte : characters) {
-        if (!surface.hasCharacter(static_cast<std::uint8_t>(byte))) {
+        if (!surface.hasCharacter(surface.characterOfByte(static_cast<std::uint8_t>(byte)))) {
             missing.push_back(codeName(static_cast<std::uint8_t>(byte)));
         }
     }
@@ -87,8 +86,7 @@ bool prepareFolderFont(const BuildSettings& settings, const FontSurface& opened,
                        PreparedFolderFont& prepared, BuildOutcome& outcome) {
     std::vector<std::string> warnings;
     std::string error;
-    const bool ready =
-        prepareBuiltFolderFont(font, opened.codePage(), settings.folderFont, prepared, warnings, &error);
+    const bool ready = prepared.prepare(font, opened.codePage(), settings.folderFont, warnings, &error);
     for (const std::string& warning : warnings) {
         outcome.add(BuildMessage::Kind::warning, warning);
     }
@@ -212,8 +210,11 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInput
         fail(outcome, message + replacedSoFar(outputs, replaced));
         return std::nullopt;
     };
-    if (result.writeError) {
-        return failLate(fon2WriteFailureMessage(settings.output, *result.writeError, result.writeReason));
+    if (result.formatError) {
+        return failLate(fon2WriteFailureMessage(settings.output, *result.formatError));
+    }
+    if (result.fileError) {
+        return failLate(replaceFailureMessage(settings.output, *result.fileError, result.writeReason));
     }
     if (!outputsPrepared || (settings.writesFon2 && !result.written)) {
         return std::nullopt;
@@ -241,18 +242,6 @@ std::uintmax_t fileSize(const std::string& fileName) {
     return ec ? 0 : size;
 }
 
-// The engines' warnings on the FON2 file the build makes (written or not),
-// with the code page its characters were drawn through.
-void printBuiltFontWarnings(const GlyphFont& font, const CodePageCharacters& drawnWith, std::ostream& out,
-                            BuildOutcome& outcome) {
-    std::string error;
-    const auto file = readFon2(fon2Bytes(font), kGlyphByteBudget, &error);
-    if (!file) {
-        fail(outcome, "--engines: the font's FON2 bytes do not read back: " + error);
-        return;
-    }
-    printEngineWarnings(*file, drawnWith, out);
-}
 
 }  // namespace
 
@@ -292,7 +281,7 @@ BuildOutcome buildFromOptions(const ParsedOptions& options) {
         return outcome;
     }
     outcome.status = kExitOk;
-    const std::int32_t height = font->glyphs.front().height;
+    const std::int32_t height = font->height;
     if (settings->font.height == 0) {
         outcome.add(BuildMessage::Kind::note,
                     "--height 0 leaves the height to the font services; they gave " + std::to_string(height));
@@ -301,16 +290,16 @@ BuildOutcome buildFromOptions(const ParsedOptions& options) {
     outcome.reportToErrorStream = settings->writesFon2 && isStandardOutput(settings->output);
     std::ostringstream report;
     if (settings->writesFon2) {
-        report << settings->output << ": " << font->chars.size() << " characters, height " << height << ", "
+        report << settings->output << ": " << font->glyphs.size() << " characters, height " << height << ", "
                << fileSize(settings->output) << " bytes, " << face << "\n";
     } else {
-        report << font->chars.size() << " characters, height " << height << ", " << face << "\n";
+        report << font->glyphs.size() << " characters, height " << height << ", " << face << "\n";
     }
     for (const std::string& line : folderFont.summary()) {
         report << line << "\n";
     }
     if (settings->engineWarnings) {
-        printBuiltFontWarnings(*font, drawnWith, report, outcome);
+        printEngineWarnings(*font, drawnWith, report);
     }
     outcome.report = report.str();
     return outcome;

@@ -2,10 +2,11 @@
 
 #include "builder/build_limits.h"
 #include "engines/load_faults.h"
+#include "fon2/fon2_reader.h"
 
 namespace morvane {
 
-void printEngineWarnings(const Fon2File& font, const std::optional<CodePageCharacters>& codePage, std::ostream& out) {
+void printEngineWarnings(const GlyphFont& font, const std::optional<CodePageCharacters>& codePage, std::ostream& out) {
     for (const EngineWarning& warning : engineWarnings(font, codePage)) {
         out << warningLine(warning) << "\n";
     }

@@ -6,14 +6,14 @@
 #include <string>
 
 #include "engines/engine_warnings.h"
-#include "fon2/fon2_reader.h"
+#include "glyphs/glyph_font.h"
 
 namespace morvane {
 
 // The engines' warnings on a font, one line each, for a font whose bytes
 // stand for the characters of the code page (none: unknown, and the
 // warnings that depend on it are left out).
-void printEngineWarnings(const Fon2File& font, const std::optional<CodePageCharacters>& codePage, std::ostream& out);
+void printEngineWarnings(const GlyphFont& font, const std::optional<CodePageCharacters>& codePage, std::ostream& out);
 
 // For a file the reader refuses: what each engine does while loading it,
 // one line each; where the engines read every glyph and only ignore what

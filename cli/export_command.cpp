@@ -40,7 +40,7 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         err << "morvane-cli export: note: " << note << "\n";
     }
     const std::string& fileName = options->operands.front();
-    const Fon2Input input = readFon2Input(fileName);
+    const Fon2Input input = readFon2Input(fileName, &*characters);
     if (!input.font) {
         return fail(err, input.error, kExitFailure);
     }

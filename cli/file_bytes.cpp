@@ -55,16 +55,8 @@ std::string replaceFailureMessage(const std::string& fileName, AtomicFileError e
     return failureText(fileName, error, reason);
 }
 
-std::string fon2WriteFailureMessage(const std::string& fileName, Fon2Error error, const std::error_code& reason) {
-    switch (error) {
-        case Fon2Error::cannotCreate: return failureText(fileName, AtomicFileError::cannotCreate, reason);
-        case Fon2Error::cannotWrite: return failureText(fileName, AtomicFileError::cannotWrite, reason);
-        case Fon2Error::targetReadOnly: return failureText(fileName, AtomicFileError::targetReadOnly, reason);
-        case Fon2Error::cannotReplace: return failureText(fileName, AtomicFileError::cannotReplace, reason);
-        case Fon2Error::targetIsFolder: return failureText(fileName, AtomicFileError::targetIsFolder, reason);
-        default: break;
-    }
-    return "cannot write " + fileName + ": " + describeFon2Error(error) + reasonSuffix(reason);
+std::string fon2WriteFailureMessage(const std::string& fileName, Fon2Error error) {
+    return "cannot write " + fileName + ": " + describeFon2Error(error);
 }
 
 }  // namespace morvane

@@ -22,8 +22,8 @@ std::string readFailureMessage(const BoundedRead& read, const std::string& what,
 std::string replaceFailureMessage(const std::string& fileName, AtomicFileError error,
                                   const std::error_code& reason = {});
 
-// Why writing the FON2 file fileName failed, in the same words.
-std::string fon2WriteFailureMessage(const std::string& fileName, Fon2Error error, const std::error_code& reason = {});
+// Why FON2 cannot hold the font meant for fileName, in the same words.
+std::string fon2WriteFailureMessage(const std::string& fileName, Fon2Error error);
 
 // The system's reason as the end of a message: ": No space left on device",
 // or nothing.

@@ -6,8 +6,8 @@
 #include "builder/build_limits.h"
 #include "platform/code_pages.h"
 #include "cli/file_bytes.h"
+#include "common/text.h"
 #include "platform/png/png_encoder.h"
-#include "engines/engine_text.h"
 
 namespace fs = std::filesystem;
 
@@ -159,7 +159,7 @@ std::vector<ArchiveEntry> pk3Entries(const std::vector<NamedFile>& files, const 
     return entries;
 }
 
-bool PreparedFolderFont::prepare(const Fon2File& font, const CodePageCharacters& codePage,
+bool PreparedFolderFont::prepare(const GlyphFont& font, const CodePageCharacters& codePage,
                                  const FolderFontTargets& targets, std::vector<std::string>& warnings,
                                  std::string* error) {
     const FolderFont folder = makeFolderFont(font, codePage.characters, codePage.name);
@@ -219,21 +219,6 @@ bool PreparedFolderFont::commit(std::string* error) {
     }
     committed_ += hasPk3_ ? 1 : 0;
     return true;
-}
-
-bool prepareBuiltFolderFont(const GlyphFont& font, const CodePageCharacters& codePage,
-                            const FolderFontTargets& targets, PreparedFolderFont& prepared,
-                            std::vector<std::string>& warnings, std::string* error) {
-    if (const auto problem = fon2Problem(font)) {
-        return fail(error, describeFon2Error(*problem));
-    }
-    // Read back from the FON2 bytes themselves, so both fonts hold the very same glyphs.
-    std::string problem;
-    const auto fon2 = readFon2(fon2Bytes(font), kGlyphByteBudget, &problem);
-    if (!fon2) {
-        return fail(error, "cannot read back the built font: " + problem);
-    }
-    return prepared.prepare(*fon2, codePage, targets, warnings, error);
 }
 
 }  // namespace morvane

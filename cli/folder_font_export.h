@@ -11,7 +11,6 @@
 #include "cli/command_options.h"
 #include "common/atomic_file.h"
 #include "platform/zip/zip_archive.h"
-#include "fon2/fon2_writer.h"
 #include "folderfont/folder_font.h"
 #include "glyphs/font_request.h"
 
@@ -44,10 +43,10 @@ std::vector<ArchiveEntry> pk3Entries(const std::vector<NamedFile>& files, const 
 // commit() puts them in place.
 class PreparedFolderFont {
 public:
-    // The folder font of a FON2 font whose bytes mean characters; false,
+    // The folder font of a font whose bytes mean the code page's characters; false,
     // with the reason in error, when it has no glyph to write or a file
     // cannot be made. Warnings say what the folder font cannot carry over.
-    bool prepare(const Fon2File& font, const CodePageCharacters& codePage, const FolderFontTargets& targets,
+    bool prepare(const GlyphFont& font, const CodePageCharacters& codePage, const FolderFontTargets& targets,
                  std::vector<std::string>& warnings, std::string* error);
     bool commit(std::string* error);
     // How many of its targets (the folder, the pk3) commit() put in place,
@@ -65,11 +64,5 @@ private:
     std::string pk3Name_;
     std::vector<std::string> summary_;
 };
-
-// The folder font of a font just built, through the code page the surface
-// drew it with: the same glyphs as the FON2 file the build writes.
-bool prepareBuiltFolderFont(const GlyphFont& font, const CodePageCharacters& codePage,
-                            const FolderFontTargets& targets, PreparedFolderFont& prepared,
-                            std::vector<std::string>& warnings, std::string* error);
 
 }  // namespace morvane

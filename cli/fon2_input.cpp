@@ -9,7 +9,7 @@
 
 namespace morvane {
 
-Fon2Input readFon2Input(const std::string& fileName) {
+Fon2Input readFon2Input(const std::string& fileName, const CodePageCharacters* codePage) {
     Fon2Input input;
     const std::uint64_t maxFileBytes = largestFon2FileBytes(kGlyphByteBudget);
     BoundedRead read = readFileUpTo(fileName, maxFileBytes);
@@ -21,7 +21,8 @@ Fon2Input readFon2Input(const std::string& fileName) {
     input.bytes = std::move(read.bytes);
     std::string problem;
     input.font = readFon2(reinterpret_cast<const std::uint8_t*>(input.bytes.data()), input.bytes.size(),
-                          kGlyphByteBudget, &problem);
+                          kGlyphByteBudget, &problem,
+                          codePage != nullptr ? &codePage->characters : nullptr);
     if (!input.font) {
         input.error = fileName + ": not a readable FON2 file: " + problem;
     }

@@ -7,9 +7,9 @@
 #include "platform/png/png_encoder.h"
 #include "cli/preview_image.h"
 #include "common/atomic_file.h"
-#include "engines/engine_text.h"
-#include "fon2/fon2_reader.h"
-#include "fon2/game_palette.h"
+#include "common/text.h"
+#include "engines/engine.h"
+#include "glyphs/game_palette.h"
 
 namespace morvane {
 namespace {
@@ -44,28 +44,29 @@ std::string rgbAt(const std::vector<std::uint8_t>& palette, std::size_t entry) {
     return rgb;
 }
 
-void printHeader(const Fon2File& font, std::size_t fileBytes, std::ostream& out) {
-    const unsigned codeCount = font.lastCode - font.firstCode + 1u;
+void printHeader(const GlyphFont& font, std::size_t fileBytes, std::ostream& out) {
+    const Fon2Header header = fon2HeaderOf(font);
+    const unsigned codeCount = header.lastCode - header.firstCode + 1u;
     out << "size: " << fileBytes << " bytes\n"
         << "height: " << font.height << "\n"
-        << "codes: " << hexByte(font.firstCode) << ".." << hexByte(font.lastCode) << " (" << codeCount
+        << "codes: " << hexByte(header.firstCode) << ".." << hexByte(header.lastCode) << " (" << codeCount
         << " codes, " << font.glyphs.size() << " with glyphs)\n"
-        << "constant width: " << (font.constantWidth != 0 ? "yes" : "no") << "\n"
-        << "shading type: " << unsigned{font.shadingType} << "\n"
-        << "flags: " << hexByte(font.flags) << "\n"
-        << "kerning: " << ((font.flags & 1) != 0 ? std::to_string(font.kerning) : std::string("none")) << "\n";
+        << "constant width: " << (header.constantWidth ? "yes" : "no") << "\n"
+        << "shading type: " << unsigned{header.shadingType} << "\n"
+        << "flags: " << hexByte(header.flags) << "\n"
+        << "kerning: " << ((header.flags & 1) != 0 ? std::to_string(font.kerning) : std::string("none")) << "\n";
 }
 
-void printWidths(const Fon2File& font, std::ostream& out) {
+void printWidths(const GlyphFont& font, std::ostream& out) {
     out << "widths:";
     for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
-        out << (i % kWidthsPerLine == 0 ? "\n  " : ", ") << codeLabel(font.glyphs[i].code) << " "
+        out << (i % kWidthsPerLine == 0 ? "\n  " : ", ") << codeLabel(font.glyphs[i].byte.value_or(0)) << " "
             << font.glyphs[i].width;
     }
     out << "\n";
 }
 
-void printPalette(const Fon2File& font, std::ostream& out) {
+void printPalette(const GlyphFont& font, std::ostream& out) {
     const std::size_t entries = font.palette.size() / 3;
     std::size_t differing = 0;
     for (std::size_t i = 0; i < entries && i < kGamePaletteBytes / 3; ++i) {
@@ -85,13 +86,14 @@ void printPalette(const Fon2File& font, std::ostream& out) {
     }
 }
 
-void printPixels(const Fon2File& font, std::ostream& out) {
+void printPixels(const GlyphFont& font, std::ostream& out) {
     std::uint64_t total = 0;
     std::uint64_t inked = 0;
     std::uint64_t foreign = 0;
-    for (const Fon2Glyph& glyph : font.glyphs) {
-        total += glyph.pixels.size();
-        for (std::uint8_t v : glyph.pixels) {
+    for (const Glyph& glyph : font.glyphs) {
+        const std::vector<std::uint8_t> pixels = wholePixels(glyph);
+        total += pixels.size();
+        for (std::uint8_t v : pixels) {
             inked += v != 0 ? 1 : 0;
             foreign += (v != 0 && (v < 80 || v > 111)) ? 1 : 0;
         }
@@ -105,32 +107,23 @@ void printPixels(const Fon2File& font, std::ostream& out) {
 
 // Readable, but engines differ on these: Woof reads the height as signed
 // 16-bit and any non-zero flags byte as "kerning follows" (mn_font.c:MN_LoadFon2).
-void warnOfRiskyHeader(const Fon2File& font, const std::string& fileName, std::ostream& err) {
+void warnOfRiskyHeader(const GlyphFont& font, const std::string& fileName, std::ostream& err) {
     if (font.height >= 32768) {
         err << "morvane-cli inspect: warning: " << fileName << ": height " << font.height
             << " at offset 4 is 32768 or more; engines that read it as a signed 16-bit number take it as "
             << static_cast<std::int32_t>(font.height) - 65536 << "\n";
     }
-    if ((font.flags & ~1u) != 0) {
-        err << "morvane-cli inspect: warning: " << fileName << ": the flags byte " << hexByte(font.flags)
+    const std::uint8_t flags = fon2HeaderOf(font).flags;
+    if ((flags & ~1u) != 0) {
+        err << "morvane-cli inspect: warning: " << fileName << ": the flags byte " << hexByte(flags)
             << " at offset 11 has bits other than bit 0 (kerning) set; some engines read any non-zero flags "
                "byte as \"a kerning value follows\"\n";
     }
 }
 
-GlyphFont asGlyphFont(const Fon2File& file) {
-    GlyphFont font;
-    font.kerning = file.kerning;
-    for (const Fon2Glyph& glyph : file.glyphs) {
-        font.chars.push_back(static_cast<char>(glyph.code));
-        font.glyphs.push_back(Glyph{file.height, glyph.width, glyph.code, glyph.pixels});
-    }
-    return font;
-}
-
-bool writePreview(const Fon2File& file, const std::string& pngName, std::int32_t scale, std::ostream& err) {
+bool writePreview(const GlyphFont& file, const std::string& pngName, std::int32_t scale, std::ostream& err) {
     std::string error;
-    const auto png = previewPng(asGlyphFont(file), &error, scale);
+    const auto png = previewPng(file, &error, scale);
     if (!png) {
         fail(err, error, kExitFailure);
         return false;
@@ -180,14 +173,14 @@ int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
         }
     }
     const std::string& fileName = options->operands.front();
-    const Fon2Input input = readFon2Input(fileName);
+    const Fon2Input input = readFon2Input(fileName, codePage ? &*codePage : nullptr);
     if (!input.font) {
         if (input.read && options->has("engines")) {
             printLoadWarnings(input.bytes, codePage, out);
         }
         return fail(err, input.error, kExitFailure);
     }
-    const Fon2File& font = *input.font;
+    const GlyphFont& font = *input.font;
     warnOfRiskyHeader(font, fileName, err);
     // The picture's bytes are all that standard output carries when it is the picture.
     std::ostream& report = pngName && isStandardOutput(*pngName) ? err : out;

@@ -8,13 +8,12 @@
 #include "platform/png/png_encoder.h"
 #include "cli/sample_text.h"
 #include "common/atomic_file.h"
-#include "engines/engine_text.h"
+#include "common/text.h"
 #include "engines/engine_warnings.h"
 #include "engines/load_faults.h"
 #include "engines/sample_image.h"
 #include "engines/text_layout.h"
 #include "glyphs/font_tables.h"
-#include "fon2/fon2_reader.h"
 
 namespace morvane {
 namespace {
@@ -141,7 +140,7 @@ void printLayout(Engine engine, const std::vector<char32_t>& text, const TextLay
 
 // What the picture cannot show: a colour the engine lacks, a width measure
 // that disagrees with the drawing.
-void noteDifferences(const Fon2File& font, Engine engine, const SampleRequest& request, const TextLayout& layout,
+void noteDifferences(const GlyphFont& font, Engine engine, const SampleRequest& request, const TextLayout& layout,
                      std::ostream& err) {
     const std::string name = engineName(engine);
     if (const auto used = colorFallback(engine, request.color)) {
@@ -149,7 +148,7 @@ void noteDifferences(const Fon2File& font, Engine engine, const SampleRequest& r
             << "; drawn " << (engine == Engine::woof ? "as a normal menu item" : colorName(*used)) << "\n";
     }
     if (!layout.measuredWidth) {
-        err << "morvane-cli sample: warning: " << name << ": the text holds " << hexByte(font.lastCode + 1u)
+        err << "morvane-cli sample: warning: " << name << ": the text holds " << hexByte(lastCode(font) + 1u)
             << ", the code after the font's last: Woof's width measure reads past its table there, so a title "
                "holding it is centred at random\n";
         return;
@@ -246,7 +245,7 @@ int runSample(const std::vector<std::string>& args, std::ostream& out, std::ostr
             return fail(err, engineName(request->engines[i]) + ": " + error, kExitUsage);
         }
     }
-    const Fon2Input input = readFon2Input(request->fontFile);
+    const Fon2Input input = readFon2Input(request->fontFile, &*codePage);
     if (!input.font) {
         const auto* data = reinterpret_cast<const std::uint8_t*>(input.bytes.data());
         for (const EngineWarning& warning : input.read ? checkLoading(data, input.bytes.size()).warnings
@@ -257,7 +256,7 @@ int runSample(const std::vector<std::string>& args, std::ostream& out, std::ostr
         }
         return fail(err, input.error, kExitFailure);
     }
-    const Fon2File& font = *input.font;
+    const GlyphFont& font = *input.font;
     std::vector<SampleBlock> blocks;
     for (std::size_t i = 0; i < request->engines.size(); ++i) {
         const Engine engine = request->engines[i];

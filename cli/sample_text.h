@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/text.h"
 #include "platform/code_pages.h"
-#include "engines/engine_text.h"
 
 namespace morvane {
 

@@ -1,5 +1,7 @@
 #include "engines/engine.h"
 
+#include <algorithm>
+
 namespace morvane {
 
 std::string engineName(Engine engine) {
@@ -22,13 +24,18 @@ std::optional<Engine> engineNamed(std::string_view name) {
 
 bool readsBytes(Engine engine) { return engine != Engine::gzdoom; }
 
-bool inRange(const Fon2File& font, std::uint32_t code) { return code >= font.firstCode && code <= font.lastCode; }
+std::uint8_t firstCode(const GlyphFont& font) { return fon2HeaderOf(font).firstCode; }
+std::uint8_t lastCode(const GlyphFont& font) { return fon2HeaderOf(font).lastCode; }
+std::size_t paletteSize(const GlyphFont& font) { return std::max<std::size_t>(font.palette.size() / 3, 1) - 1; }
 
-std::int64_t widthOf(const Fon2File& font, std::uint32_t code) {
-    return inRange(font, code) ? font.widthOf(static_cast<std::uint8_t>(code)) : 0;
+bool inRange(const GlyphFont& font, std::uint32_t code) { return code >= firstCode(font) && code <= lastCode(font); }
+
+std::int64_t widthOf(const GlyphFont& font, std::uint32_t code) {
+    const Glyph* glyph = inRange(font, code) ? glyphOfByte(font, static_cast<std::uint8_t>(code)) : nullptr;
+    return glyph != nullptr ? glyph->width : 0;
 }
 
-bool hasGlyph(const Fon2File& font, Engine engine, std::uint32_t code) {
+bool hasGlyph(const GlyphFont& font, Engine engine, std::uint32_t code) {
     if (!inRange(font, code)) {
         return false;
     }
@@ -40,7 +47,7 @@ bool hasGlyph(const Fon2File& font, Engine engine, std::uint32_t code) {
 
 // singlelumpfont.cpp:LoadFON2:299, v_font.cpp:LoadFON2:1139: the space's width
 // even when 0, else half an 'N' rounded up, else two thirds of the mean width.
-std::int64_t spaceWidth(const Fon2File& font) {
+std::int64_t spaceWidth(const GlyphFont& font) {
     if (inRange(font, 0x20)) {
         return widthOf(font, 0x20);
     }
@@ -48,21 +55,21 @@ std::int64_t spaceWidth(const Fon2File& font) {
         return (widthOf(font, 0x4E) + 1) / 2;
     }
     std::int64_t sum = 0;
-    for (std::uint32_t code = font.firstCode; code <= font.lastCode; ++code) {
+    for (std::uint32_t code = firstCode(font); code <= lastCode(font); ++code) {
         sum += widthOf(font, code);
     }
-    const std::int64_t count = font.lastCode - font.firstCode + 1;
+    const std::int64_t count = lastCode(font) - firstCode(font) + 1;
     return 2 * sum / (3 * count);
 }
 
-std::int64_t kerningOf(const Fon2File& font, Engine engine) {
+std::int64_t kerningOf(const GlyphFont& font, Engine engine) {
     // GZDoom and ZDoom test bit 0 of the flags; Woof reads a kerning field for
     // any non-zero flags byte (mn_font.c:MN_LoadFon2), which a file with bit 0
     // clear turns into garbage that is not imitated here.
     if (engine == Engine::woof) {
-        return font.flags != 0 ? font.kerning : 0;
+        return fon2HeaderOf(font).flags != 0 ? font.kerning : 0;
     }
-    return (font.flags & 1) != 0 ? font.kerning : 0;
+    return (fon2HeaderOf(font).flags & 1) != 0 ? font.kerning : 0;
 }
 
 }  // namespace morvane

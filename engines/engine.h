@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "fon2/fon2_reader.h"
+#include "glyphs/glyph_font.h"
 
 namespace morvane {
 
@@ -21,16 +21,22 @@ std::optional<Engine> engineNamed(std::string_view name);
 // Whether the engine reads its text as bytes (zdoom2, woof) rather than as UTF-8.
 bool readsBytes(Engine engine);
 
+// The codes the font's FON2 header gives widths, first to last.
+std::uint8_t firstCode(const GlyphFont& font);
+std::uint8_t lastCode(const GlyphFont& font);
+// The palette's last entry, P: the header's palette size byte.
+std::size_t paletteSize(const GlyphFont& font);
+
 // first <= code <= last.
-bool inRange(const Fon2File& font, std::uint32_t code);
+bool inRange(const GlyphFont& font, std::uint32_t code);
 // Whether the engine gives the code a glyph when it loads the font.
-bool hasGlyph(const Fon2File& font, Engine engine, std::uint32_t code);
+bool hasGlyph(const GlyphFont& font, Engine engine, std::uint32_t code);
 // The width-table entry of the code, 0 outside the range.
-std::int64_t widthOf(const Fon2File& font, std::uint32_t code);
+std::int64_t widthOf(const GlyphFont& font, std::uint32_t code);
 // The advance of a character without glyph in GZDoom and ZDoom.
-std::int64_t spaceWidth(const Fon2File& font);
+std::int64_t spaceWidth(const GlyphFont& font);
 // The kerning the engine adds after characters.
-std::int64_t kerningOf(const Fon2File& font, Engine engine);
+std::int64_t kerningOf(const GlyphFont& font, Engine engine);
 
 // Woof's fixed gap for a character it does not draw.
 inline constexpr std::int64_t kWoofBlank = 12;

@@ -36,11 +36,11 @@ std::string characterName(char32_t c) {
 }
 
 // The palette entries the glyphs' pixels use (0 included when a pixel is transparent).
-std::set<std::uint8_t> usedEntries(const Fon2File& font) {
+std::set<std::uint8_t> usedEntries(const GlyphFont& font) {
     std::set<std::uint8_t> used;
     bool seen[256] = {};
-    for (const Fon2Glyph& glyph : font.glyphs) {
-        for (std::uint8_t index : glyph.pixels) {
+    for (const Glyph& glyph : font.glyphs) {
+        for (std::uint8_t index : wholePixels(glyph)) {
             seen[index] = true;
         }
     }
@@ -52,9 +52,9 @@ std::set<std::uint8_t> usedEntries(const Fon2File& font) {
     return used;
 }
 
-std::vector<std::uint8_t> codesWithGlyph(const Fon2File& font, Engine engine) {
+std::vector<std::uint8_t> codesWithGlyph(const GlyphFont& font, Engine engine) {
     std::vector<std::uint8_t> codes;
-    for (unsigned code = font.firstCode; code <= font.lastCode; ++code) {
+    for (unsigned code = firstCode(font); code <= lastCode(font); ++code) {
         if (hasGlyph(font, engine, code)) {
             codes.push_back(static_cast<std::uint8_t>(code));
         }
@@ -84,8 +84,8 @@ std::string entryList(const std::vector<std::uint8_t>& entries) {
 
 double luminanceOf(const Rgb& c) { return c.r * 0.299 + c.g * 0.587 + c.b * 0.114; }
 
-bool oneLuminance(const Fon2File& font) {
-    for (std::size_t entry = 2; entry <= font.paletteSize; ++entry) {
+bool oneLuminance(const GlyphFont& font) {
+    for (std::size_t entry = 2; entry <= paletteSize(font); ++entry) {
         if (luminanceOf(paletteColor(font, entry)) != luminanceOf(paletteColor(font, 1))) {
             return false;
         }
@@ -93,7 +93,7 @@ bool oneLuminance(const Fon2File& font) {
     return true;
 }
 
-std::string spaceRule(const Fon2File& font) {
+std::string spaceRule(const GlyphFont& font) {
     if (inRange(font, 0x20)) {
         return "the space's width";
     }
@@ -101,28 +101,28 @@ std::string spaceRule(const Fon2File& font) {
 }
 
 // Both GZDoom and ZDoom: the palette, the pixels, the space, the sizes.
-void sharedWarnings(const Fon2File& font, Engine engine, const std::set<std::uint8_t>& used, Warnings& out) {
+void sharedWarnings(const GlyphFont& font, Engine engine, const std::set<std::uint8_t>& used, Warnings& out) {
     std::vector<std::uint8_t> beyond;
     for (std::uint8_t index : used) {
-        if (index > font.paletteSize) {
+        if (index > paletteSize(font)) {
             beyond.push_back(index);
         }
     }
     if (!beyond.empty()) {
         // fontchars.cpp:CreatePalettedPixels:83, v_font.cpp:MakeTexture:1809.
         out.add(engine, "pixel indices " + entryList(beyond) + " lie past the palette's last entry " +
-                            std::to_string(font.paletteSize) + " and are drawn in its colour; keep pixels within the palette");
+                            std::to_string(paletteSize(font)) + " and are drawn in its colour; keep pixels within the palette");
     }
-    if (font.paletteSize == 0) {
+    if (paletteSize(font) == 0) {
         out.add(engine, "the palette holds entry 0 alone: nothing the font draws is visible");
     } else if (oneLuminance(font)) {
-        if (engine == Engine::zdoom2 && font.shadingType == 0) {
-            out.fault(engine, "palette entries 1.." + std::to_string(font.paletteSize) +
+        if (engine == Engine::zdoom2 && fon2HeaderOf(font).shadingType == 0) {
+            out.fault(engine, "palette entries 1.." + std::to_string(paletteSize(font)) +
                                   " are all of one luminance and the shading byte is 0: the luminosity is 0 x "
                                   "infinity, undefined (measured: every colour at its darkest stop); give the "
                                   "palette a second shade");
         } else {
-            out.add(engine, "palette entries 1.." + std::to_string(font.paletteSize) +
+            out.add(engine, "palette entries 1.." + std::to_string(paletteSize(font)) +
                                 " are all of one luminance: every pixel of a coloured text is one colour of the "
                                 "ramp; give the palette shades");
         }
@@ -136,7 +136,7 @@ void sharedWarnings(const Fon2File& font, Engine engine, const std::set<std::uin
                             std::to_string(space) + " px (" + spaceRule(font) + "); put 0x20 in the range to choose");
     }
     std::vector<std::uint8_t> huge;
-    for (unsigned code = font.firstCode; code <= font.lastCode; ++code) {
+    for (unsigned code = firstCode(font); code <= lastCode(font); ++code) {
         if (widthOf(font, code) * font.height >= (std::int64_t{1} << 31)) {
             huge.push_back(static_cast<std::uint8_t>(code));
         }
@@ -151,7 +151,7 @@ std::string drawnAs(const GlyphChoice& choice) {
     return choice.glyph ? codeName(*choice.glyph) : "a blank of " + std::to_string(choice.advance) + " px";
 }
 
-void gzdoomWarnings(const Fon2File& font, const std::optional<CodePageCharacters>& codePage,
+void gzdoomWarnings(const GlyphFont& font, const std::optional<CodePageCharacters>& codePage,
                     const std::set<std::uint8_t>& used, Warnings& out) {
     const Engine engine = Engine::gzdoom;
     const std::vector<std::uint8_t> glyphs = codesWithGlyph(font, engine);
@@ -195,7 +195,7 @@ void gzdoomWarnings(const Fon2File& font, const std::optional<CodePageCharacters
     // v_text.cpp:UpdateGenericUI:315: with İ among a language's required characters, 'i' tries 0x80 first.
     if (hasGlyph(font, engine, kTurkishDotlessCode)) {
         out.add(engine, "with a Turkish language every 'i' draws glyph 0x80; leave 0x80 empty for Turkish players");
-    } else if (font.lastCode >= 0x80 && font.firstCode > 0x80) {
+    } else if (lastCode(font) >= 0x80 && firstCode(font) > 0x80) {
         // font.cpp:GetCharCode:747 reads the glyph table at 0x80 - first.
         out.fault(engine, "with a Turkish language every 'i' reads the glyph table at 0x80 - first < 0, out of "
                           "bounds; start the codes at 0x80 or lower, or end them below 0x80");
@@ -221,7 +221,7 @@ void gzdoomWarnings(const Fon2File& font, const std::optional<CodePageCharacters
         out.add(engine, "missing Latin-1 characters " + codeList(blanks) + " draw blanks of " +
                             std::to_string(spaceWidth(font)) + " px; give them glyphs");
     }
-    if (font.paletteSize > 0) {
+    if (paletteSize(font) > 0) {
         const LuminanceRange range = gzdoomLuminanceRange(font);
         int low = 255;
         int high = 0;
@@ -230,7 +230,7 @@ void gzdoomWarnings(const Fon2File& font, const std::optional<CodePageCharacters
                 continue;
             }
             const int position =
-                gzdoomRampPosition(range, paletteColor(font, std::min<std::size_t>(index, font.paletteSize)));
+                gzdoomRampPosition(range, paletteColor(font, std::min<std::size_t>(index, paletteSize(font))));
             low = std::min(low, position);
             high = std::max(high, position);
         }
@@ -238,7 +238,7 @@ void gzdoomWarnings(const Fon2File& font, const std::optional<CodePageCharacters
             out.add(engine, "coloured text reaches ramp positions " + std::to_string(low) + ".." +
                                 std::to_string(high) + " of 0..255: the luminance range " + std::to_string(range.low) +
                                 ".." + std::to_string(range.high) + " is taken over every palette entry 1.." +
-                                std::to_string(font.paletteSize) +
+                                std::to_string(paletteSize(font)) +
                                 ", used by pixels or not; a palette of only the shades used would span the ramp");
         }
     }
@@ -248,7 +248,7 @@ void gzdoomWarnings(const Fon2File& font, const std::optional<CodePageCharacters
     sharedWarnings(font, engine, used, out);
 }
 
-void zdoomWarnings(const Fon2File& font, const std::optional<CodePageCharacters>& codePage,
+void zdoomWarnings(const GlyphFont& font, const std::optional<CodePageCharacters>& codePage,
                    const std::set<std::uint8_t>& used, Warnings& out) {
     const Engine engine = Engine::zdoom2;
     if (codePage) {
@@ -310,7 +310,7 @@ void zdoomWarnings(const Fon2File& font, const std::optional<CodePageCharacters>
     std::int64_t worst = 0;
     std::uint8_t worstEntry = 0;
     for (std::uint8_t index : used) {
-        if (index == 0 || index > font.paletteSize) {
+        if (index == 0 || index > paletteSize(font)) {
             continue;
         }
         const Rgb file = paletteColor(font, index);
@@ -331,9 +331,9 @@ void zdoomWarnings(const Fon2File& font, const std::optional<CodePageCharacters>
     std::optional<int> low;
     std::optional<int> high;
     for (std::uint8_t index : used) {
-        const auto v = index == 0 || font.paletteSize == 0
+        const auto v = index == 0 || paletteSize(font) == 0
                            ? std::nullopt
-                           : zdoomRampPosition(font, std::min<std::size_t>(index, font.paletteSize));
+                           : zdoomRampPosition(font, std::min<std::size_t>(index, paletteSize(font)));
         if (v) {
             low = std::min(low.value_or(*v), *v);
             high = std::max(high.value_or(*v), *v);
@@ -342,19 +342,19 @@ void zdoomWarnings(const Fon2File& font, const std::optional<CodePageCharacters>
     if (low && (*low > 0 || *high < 256)) {
         const std::string reach = "coloured text reaches ramp positions " + std::to_string(*low) + ".." +
                                   std::to_string(*high) + " of 0..256";
-        if (font.shadingType != 0) {
-            out.add(engine, "the shading byte is " + std::to_string(font.shadingType) + ": " + reach +
+        if (fon2HeaderOf(font).shadingType != 0) {
+            out.add(engine, "the shading byte is " + std::to_string(fon2HeaderOf(font).shadingType) + ": " + reach +
                                 "; a shading byte of 0 stretches the palette's shades over the whole ramp");
         } else {
             out.add(engine, reach + ": the luminance range is taken over every palette entry 1.." +
-                                std::to_string(font.paletteSize) +
+                                std::to_string(paletteSize(font)) +
                                 ", used by pixels or not; a palette of only the shades used would span the ramp");
         }
     }
     sharedWarnings(font, engine, used, out);
 }
 
-void woofWarnings(const Fon2File& font, const std::set<std::uint8_t>& used, Warnings& out) {
+void woofWarnings(const GlyphFont& font, const std::set<std::uint8_t>& used, Warnings& out) {
     const Engine engine = Engine::woof;
     if (font.height == 0) {
         out.add(engine, "height 0: Woof refuses the font and draws its stock menu font");
@@ -365,22 +365,22 @@ void woofWarnings(const Fon2File& font, const std::set<std::uint8_t>& used, Warn
                               " is negative as Woof's signed 16 bits: the glyph allocation fails and Woof crashes");
         return;
     }
-    if (font.flags != 0 && (font.flags & 1) == 0) {
-        out.fault(engine, "the flags byte is " + std::to_string(font.flags) +
+    if (fon2HeaderOf(font).flags != 0 && (fon2HeaderOf(font).flags & 1) == 0) {
+        out.fault(engine, "the flags byte is " + std::to_string(fon2HeaderOf(font).flags) +
                               " with bit 0 clear: Woof reads a kerning value anyway, and every later field shifted "
                               "(garbage, reads and writes out of bounds); write 0 or 1");
     }
     std::vector<std::uint8_t> high;
     std::vector<std::uint8_t> lower;
     std::vector<std::uint8_t> missing;
-    for (unsigned code = font.firstCode; code <= font.lastCode; ++code) {
+    for (unsigned code = firstCode(font); code <= lastCode(font); ++code) {
         if (code >= 0x80 && hasGlyph(font, engine, code)) {
             high.push_back(static_cast<std::uint8_t>(code));
         }
     }
     for (unsigned code = 0x20; code <= 0x7E; ++code) {
         const bool letter = code >= 'a' && code <= 'z';
-        if (letter && font.lastCode < 'z') {
+        if (letter && lastCode(font) < 'z') {
             if (hasGlyph(font, engine, code)) {
                 lower.push_back(static_cast<std::uint8_t>(code));
             }
@@ -395,17 +395,17 @@ void woofWarnings(const Fon2File& font, const std::set<std::uint8_t>& used, Warn
                             "blanks; its menus show English ASCII text");
     }
     // mn_font.c:MN_LoadFon2:87.
-    if (font.lastCode < 'z') {
-        out.add(engine, "the last code " + codeName(font.lastCode) + " is below 'z': all text is upper-cased" +
+    if (lastCode(font) < 'z') {
+        out.add(engine, "the last code " + codeName(lastCode(font)) + " is below 'z': all text is upper-cased" +
                             (lower.empty() ? std::string() : "; glyphs " + codeList(lower) + " are never used") +
                             "; end the codes at 'z' or later for lower case");
     }
     if (!missing.empty()) {
         out.add(engine, "ASCII codes " + codeList(missing) + " have no glyph: each draws a 12-px blank; give them glyphs");
     }
-    if (font.lastCode <= 0x7E) {
+    if (lastCode(font) <= 0x7E) {
         // mn_font.c:MN_GetFon2PixelWidth:220 tests "> count".
-        out.fault(engine, "a title holding " + codeName(static_cast<std::uint8_t>(font.lastCode + 1)) +
+        out.fault(engine, "a title holding " + codeName(static_cast<std::uint8_t>(lastCode(font) + 1)) +
                               ", the code after the last, makes the width measure read past the glyph table: the "
                               "title is placed at random; end the codes at 0x7F or later");
     }
@@ -420,7 +420,7 @@ void woofWarnings(const Fon2File& font, const std::set<std::uint8_t>& used, Warn
         if (index == 0) {
             continue;
         }
-        if (index > font.paletteSize) {
+        if (index > paletteSize(font)) {
             beyond.push_back(index);
             continue;
         }
@@ -441,7 +441,7 @@ void woofWarnings(const Fon2File& font, const std::set<std::uint8_t>& used, Warn
     }
     if (!beyond.empty()) {
         out.fault(engine, "pixel indices " + entryList(beyond) + " lie past the palette's last entry " +
-                              std::to_string(font.paletteSize) +
+                              std::to_string(paletteSize(font)) +
                               ": Woof reads past its colour table and draws arbitrary colours");
     }
     if (!vanishing.empty()) {
@@ -473,7 +473,7 @@ void woofWarnings(const Fon2File& font, const std::set<std::uint8_t>& used, Warn
 
 }  // namespace
 
-std::vector<EngineWarning> engineWarnings(const Fon2File& font, const std::optional<CodePageCharacters>& codePage) {
+std::vector<EngineWarning> engineWarnings(const GlyphFont& font, const std::optional<CodePageCharacters>& codePage) {
     Warnings out;
     const std::set<std::uint8_t> used = usedEntries(font);
     gzdoomWarnings(font, codePage, used, out);

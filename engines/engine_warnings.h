@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "engines/engine.h"
-#include "engines/engine_text.h"
+#include "common/text.h"
+#include "glyphs/code_page_characters.h"
 
 namespace morvane {
 
@@ -21,7 +22,7 @@ struct EngineWarning {
 
 // Every warning for every engine, in the order gzdoom, zdoom2, woof. Without
 // a code page the warnings that depend on what the bytes mean are left out.
-std::vector<EngineWarning> engineWarnings(const Fon2File& font, const std::optional<CodePageCharacters>& codePage);
+std::vector<EngineWarning> engineWarnings(const GlyphFont& font, const std::optional<CodePageCharacters>& codePage);
 
 // "gzdoom: ..." or "woof: fault: ...".
 std::string warningLine(const EngineWarning& warning);

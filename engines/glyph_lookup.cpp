@@ -136,7 +136,7 @@ Candidates gzdoomCandidates(char32_t u) {
     return {};
 }
 
-GlyphChoice gzdoomGlyph(const Fon2File& font, char32_t character) {
+GlyphChoice gzdoomGlyph(const GlyphFont& font, char32_t character) {
     if (hasGlyph(font, Engine::gzdoom, character)) {
         return {static_cast<std::uint8_t>(character), widthOf(font, character)};
     }
@@ -149,13 +149,13 @@ GlyphChoice gzdoomGlyph(const Fon2File& font, char32_t character) {
     return {std::nullopt, spaceWidth(font)};
 }
 
-std::optional<std::uint8_t> zdoomCodeInRange(const Fon2File& font, std::uint8_t byte) {
+std::optional<std::uint8_t> zdoomCodeInRange(const GlyphFont& font, std::uint8_t byte) {
     return zdoomLookUp(byte, [&](std::uint8_t code) { return inRange(font, code); });
 }
 
 // v_font.cpp:GetChar:801: an in-range code without glyph and without a
 // look-alike advances by its own width-table entry, normally 0.
-GlyphChoice zdoomGlyph(const Fon2File& font, std::uint8_t byte) {
+GlyphChoice zdoomGlyph(const GlyphFont& font, std::uint8_t byte) {
     const auto code = zdoomCodeInRange(font, byte);
     if (!code) {
         return {std::nullopt, spaceWidth(font)};
@@ -170,20 +170,20 @@ GlyphChoice zdoomGlyph(const Fon2File& font, std::uint8_t byte) {
     return {std::nullopt, widthOf(font, *code)};
 }
 
-std::optional<std::uint8_t> woofCode(const Fon2File& font, std::uint8_t byte) {
+std::optional<std::uint8_t> woofCode(const GlyphFont& font, std::uint8_t byte) {
     // mn_font.c:182: a signed char, so bytes from 0x80 up are never in range.
     if (byte >= 0x80) {
         return std::nullopt;
     }
     // mn_font.c:MN_LoadFon2:87: a font ending before 'z' gets its text upper-cased.
-    if (font.lastCode < 'z' && byte >= 'a' && byte <= 'z') {
+    if (lastCode(font) < 'z' && byte >= 'a' && byte <= 'z') {
         return static_cast<std::uint8_t>(byte - 0x20);
     }
     return byte;
 }
 
 // mn_font.c:MN_DrawFon2String:169: no fallback; a missing code is a 12-px gap without kerning.
-GlyphChoice woofGlyph(const Fon2File& font, std::uint8_t byte) {
+GlyphChoice woofGlyph(const GlyphFont& font, std::uint8_t byte) {
     const auto code = woofCode(font, byte);
     if (!code || !hasGlyph(font, Engine::woof, *code)) {
         return {std::nullopt, kWoofBlank, false};

@@ -16,11 +16,11 @@ struct GlyphChoice {
 };
 
 // GZDoom for a Unicode code point.
-GlyphChoice gzdoomGlyph(const Fon2File& font, char32_t character);
+GlyphChoice gzdoomGlyph(const GlyphFont& font, char32_t character);
 // ZDoom 2.x for one byte of its text.
-GlyphChoice zdoomGlyph(const Fon2File& font, std::uint8_t byte);
+GlyphChoice zdoomGlyph(const GlyphFont& font, std::uint8_t byte);
 // Woof for one byte of its text, with its upper-casing.
-GlyphChoice woofGlyph(const Fon2File& font, std::uint8_t byte);
+GlyphChoice woofGlyph(const GlyphFont& font, std::uint8_t byte);
 
 // The look-alike codes GZDoom tries, in order, for a code point whose own
 // glyph is missing; 0 when there are none.
@@ -32,10 +32,10 @@ Candidates gzdoomCandidates(char32_t character);
 
 // The byte Woof looks up for a text byte: a-z upper-cased when the font ends
 // before 'z'; nothing for bytes from 0x80 up, which are negative to it.
-std::optional<std::uint8_t> woofCode(const Fon2File& font, std::uint8_t byte);
+std::optional<std::uint8_t> woofCode(const GlyphFont& font, std::uint8_t byte);
 
 // ZDoom's code for the width measure (the look-up without its glyph check).
-std::optional<std::uint8_t> zdoomCodeInRange(const Fon2File& font, std::uint8_t byte);
+std::optional<std::uint8_t> zdoomCodeInRange(const GlyphFont& font, std::uint8_t byte);
 
 // Latin-1 accent stripping; 0 for a code it leaves alone.
 std::uint8_t strippedAccent(std::uint8_t code);

@@ -4,15 +4,13 @@
 #include <cmath>
 #include <limits>
 
-#include "fon2/game_palette.h"
+#include "glyphs/game_palette.h"
 
 namespace morvane {
 namespace {
 
-// FixupPalette: the luminance of an entry in doubles, evaluated left to right.
-double luminance(const Rgb& c) { return c.r * 0.299 + c.g * 0.587 + c.b * 0.114; }
-
-std::size_t paletteSize(const Fon2File& font) { return font.paletteSize; }
+// v_font.cpp:FixupPalette:525: the luminance of an entry in doubles, evaluated left to right.
+double paletteEntryLuminance(const Rgb& c) { return c.r * 0.299 + c.g * 0.587 + c.b * 0.114; }
 
 std::int64_t squaredDistance(const Rgb& a, const Rgb& b) {
     const std::int64_t dr = a.r - b.r;
@@ -36,7 +34,7 @@ std::uint8_t nearestGameColor(const Rgb& color, int first, int last) {
 
 // V_ApplyLuminosityTranslation:670, step 4: shades outside the range darken or brighten the ramp's colour.
 Rgb gzdoomTranslated(const LuminanceRange& range, const Rgb& pixel, const TextColor& color) {
-    const int l = (77 * pixel.r + 143 * pixel.g + 37 * pixel.b) >> 8;
+    const int l = gzdoomPixelLuminance(pixel);
     Rgb c = rampColor(color.gzdoom, gzdoomRampPosition(range, pixel));
     auto scale = [](std::uint8_t channel, int by, int over) {
         return static_cast<std::uint8_t>(std::min(255, channel * by / over));
@@ -51,7 +49,7 @@ Rgb gzdoomTranslated(const LuminanceRange& range, const Rgb& pixel, const TextCo
 
 // GZDoom draws in true colour: the file's own colours, or the translated ones
 // (fontchars.cpp:CreatePalettedPixels: an index above P counts as P).
-PixelColors gzdoomColors(const Fon2File& font, const ColorChoice& choice) {
+PixelColors gzdoomColors(const GlyphFont& font, const ColorChoice& choice) {
     PixelColors colors{};
     const LuminanceRange range = gzdoomLuminanceRange(font);
     const TextColor& color = stockTextColors()[choice.stock];
@@ -68,7 +66,7 @@ PixelColors gzdoomColors(const Fon2File& font, const ColorChoice& choice) {
 
 // ZDoom's 8-bit renderer draws the game colour nearest to the translation
 // (v_font.cpp:BuildTranslations:658, v_palette.cpp:BestColor:109).
-PixelColors zdoomColors(const Fon2File& font, const ColorChoice& choice) {
+PixelColors zdoomColors(const GlyphFont& font, const ColorChoice& choice) {
     PixelColors colors{};
     const TextColor& color = stockTextColors()[choice.stock];
     for (std::size_t index = 1; index < colors.size(); ++index) {
@@ -90,7 +88,7 @@ PixelColors zdoomColors(const Fon2File& font, const ColorChoice& choice) {
 
 // Woof matches every file entry to the game palette at load; a pixel whose
 // match is entry 0's is the colour key (mn_font.c:118).
-PixelColors woofColors(const Fon2File& font, const ColorChoice& choice) {
+PixelColors woofColors(const GlyphFont& font, const ColorChoice& choice) {
     PixelColors colors{};
     const std::uint8_t key = woofGameColor(paletteColor(font, 0));
     for (std::size_t index = 0; index < colors.size(); ++index) {
@@ -109,7 +107,7 @@ PixelColors woofColors(const Fon2File& font, const ColorChoice& choice) {
 
 }  // namespace
 
-Rgb paletteColor(const Fon2File& font, std::size_t entry) {
+Rgb paletteColor(const GlyphFont& font, std::size_t entry) {
     if (font.palette.size() < 3 * entry + 3) {
         return {};
     }
@@ -126,38 +124,41 @@ std::uint8_t zdoomGameColor(const Rgb& color) { return nearestGameColor(color, 1
 std::uint8_t woofGameColor(const Rgb& color) { return nearestGameColor(color, 0, 255); }
 
 // font.cpp:FixupPalette:525: over entries 1..P whether pixels use them or not.
-LuminanceRange gzdoomLuminanceRange(const Fon2File& font) {
+LuminanceRange gzdoomLuminanceRange(const GlyphFont& font) {
     if (paletteSize(font) == 0) {
         return {};
     }
     double low = std::numeric_limits<double>::max();
     double high = std::numeric_limits<double>::lowest();
     for (std::size_t entry = 1; entry <= paletteSize(font); ++entry) {
-        const double l = luminance(paletteColor(font, entry));
+        const double l = paletteEntryLuminance(paletteColor(font, entry));
         low = std::min(low, l);
         high = std::max(high, l);
     }
     return {static_cast<int>(low), static_cast<int>(high)};
 }
 
+// V_ApplyLuminosityTranslation:670: a pixel's luminance in integers.
+int gzdoomPixelLuminance(const Rgb& color) { return (77 * color.r + 143 * color.g + 37 * color.b) >> 8; }
+
 // V_ApplyLuminosityTranslation:670.
 int gzdoomRampPosition(const LuminanceRange& range, const Rgb& color) {
-    const int l = (77 * color.r + 143 * color.g + 37 * color.b) >> 8;
+    const int l = gzdoomPixelLuminance(color);
     return std::clamp((l - range.low) * 255 / (range.high - range.low + 1), 0, 255);
 }
 
 // v_font.cpp:FixupPalette:1422: the shading byte 0 stretches the entries'
 // luminance over the whole ramp; any other keeps it on a 0..255 scale.
-std::optional<int> zdoomRampPosition(const Fon2File& font, std::size_t entry) {
+std::optional<int> zdoomRampPosition(const GlyphFont& font, std::size_t entry) {
     double low = std::numeric_limits<double>::max();
     double high = std::numeric_limits<double>::lowest();
     for (std::size_t j = 1; j <= paletteSize(font); ++j) {
-        const double l = luminance(paletteColor(font, j));
+        const double l = paletteEntryLuminance(paletteColor(font, j));
         low = std::min(low, l);
         high = std::max(high, l);
     }
-    const double l = luminance(paletteColor(font, entry));
-    if (font.shadingType == 0) {
+    const double l = paletteEntryLuminance(paletteColor(font, entry));
+    if (fon2HeaderOf(font).shadingType == 0) {
         if (high == low) {
             return std::nullopt;
         }
@@ -206,7 +207,7 @@ std::optional<ColorChoice> colorFallback(Engine engine, const ColorChoice& color
     return std::nullopt;
 }
 
-PixelColors pixelColors(const Fon2File& font, Engine engine, const ColorChoice& color) {
+PixelColors pixelColors(const GlyphFont& font, Engine engine, const ColorChoice& color) {
     const ColorChoice used = colorFallback(engine, color).value_or(color);
     switch (engine) {
     case Engine::gzdoom: return gzdoomColors(font, used);

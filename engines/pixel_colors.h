@@ -14,7 +14,7 @@ namespace morvane {
 // a colour, or none where the pixel is transparent.
 using PixelColors = std::array<std::optional<Rgb>, 256>;
 
-PixelColors pixelColors(const Fon2File& font, Engine engine, const ColorChoice& color);
+PixelColors pixelColors(const GlyphFont& font, Engine engine, const ColorChoice& color);
 
 // The colour the engine really draws for a choice it lacks (ZDoom has no
 // colours after Cyan, Woof only normal and highlighted items, GZDoom and
@@ -26,7 +26,7 @@ std::optional<ColorChoice> colorFallback(Engine engine, const ColorChoice& color
 inline constexpr Rgb kWoofUnknownColor{255, 0, 255};
 
 // The palette entry's colour; black for an entry the palette does not hold.
-Rgb paletteColor(const Fon2File& font, std::size_t entry);
+Rgb paletteColor(const GlyphFont& font, std::size_t entry);
 
 // GZDoom's luminance range over entries 1..P, as bytes.
 struct LuminanceRange {
@@ -34,13 +34,15 @@ struct LuminanceRange {
     int high = 0;
     bool operator==(const LuminanceRange&) const = default;
 };
-LuminanceRange gzdoomLuminanceRange(const Fon2File& font);
+LuminanceRange gzdoomLuminanceRange(const GlyphFont& font);
 // The ramp position GZDoom gives a pixel of that colour.
 int gzdoomRampPosition(const LuminanceRange& range, const Rgb& color);
+// The luminance GZDoom gives a pixel when it colours text: (77r + 143g + 37b) >> 8.
+int gzdoomPixelLuminance(const Rgb& color);
 
 // ZDoom's ramp position of a palette entry 1..P; none where it is undefined
 // (the entries are all of one luminance and the shading byte is 0).
-std::optional<int> zdoomRampPosition(const Fon2File& font, std::size_t entry);
+std::optional<int> zdoomRampPosition(const GlyphFont& font, std::size_t entry);
 
 // The game-palette index ZDoom's 8-bit renderer draws for a colour
 // (BestColor over entries 1..254) and the one Woof matches a colour to (0..255).

@@ -5,22 +5,13 @@
 namespace morvane {
 namespace {
 
-const Fon2Glyph* glyphFor(const Fon2File& font, std::uint8_t code) {
-    for (const Fon2Glyph& glyph : font.glyphs) {
-        if (glyph.code == code) {
-            return &glyph;
-        }
-    }
-    return nullptr;
-}
-
 struct BlockExtent {
     std::int64_t left = 0;   // relative to the pen's start
     std::int64_t right = 0;
     std::int64_t height = 0;
 };
 
-BlockExtent extentOf(const Fon2File& font, const SampleBlock& block) {
+BlockExtent extentOf(const GlyphFont& font, const SampleBlock& block) {
     BlockExtent extent;
     for (std::int64_t end : block.layout.lineEnds) {
         extent.right = std::max(extent.right, end);
@@ -47,19 +38,20 @@ void fill(SampleImage& image, std::int64_t x, std::int64_t y, std::int32_t scale
     }
 }
 
-void drawBlock(SampleImage& image, const Fon2File& font, const SampleBlock& block, const SampleOrigin& origin,
+void drawBlock(SampleImage& image, const GlyphFont& font, const SampleBlock& block, const SampleOrigin& origin,
                std::int32_t scale) {
     const std::int64_t step = lineStep(font, block.engine);
     for (const PlacedCharacter& placed : block.layout.characters) {
-        const Fon2Glyph* glyph = placed.glyph ? glyphFor(font, *placed.glyph) : nullptr;
+        const Glyph* glyph = placed.glyph ? glyphOfByte(font, *placed.glyph) : nullptr;
         if (glyph == nullptr) {
             continue;
         }
+        const std::vector<std::uint8_t> pixels = wholePixels(*glyph);
         const std::int64_t left = origin.x + placed.penX;
         const std::int64_t top = origin.y + placed.line * step;
-        for (std::int64_t row = 0; row < font.height; ++row) {
+        for (std::int64_t row = 0; row < glyph->height && !pixels.empty(); ++row) {
             for (std::int64_t column = 0; column < glyph->width; ++column) {
-                const auto& color = block.colors[glyph->pixels[static_cast<std::size_t>(row * glyph->width + column)]];
+                const auto& color = block.colors[pixels[static_cast<std::size_t>(row * glyph->width + column)]];
                 if (color) {
                     fill(image, left + column, top + row, scale, *color);
                 }
@@ -75,7 +67,7 @@ Rgb SampleImage::at(std::int32_t x, std::int32_t y) const {
     return Rgb{rgb[i], rgb[i + 1], rgb[i + 2]};
 }
 
-std::vector<SampleOrigin> sampleOrigins(const Fon2File& font, const std::vector<SampleBlock>& blocks) {
+std::vector<SampleOrigin> sampleOrigins(const GlyphFont& font, const std::vector<SampleBlock>& blocks) {
     std::vector<BlockExtent> extents;
     std::int64_t left = 0;
     for (const SampleBlock& block : blocks) {
@@ -91,7 +83,7 @@ std::vector<SampleOrigin> sampleOrigins(const Fon2File& font, const std::vector<
     return origins;
 }
 
-std::optional<SampleImage> drawSample(const Fon2File& font, const std::vector<SampleBlock>& blocks,
+std::optional<SampleImage> drawSample(const GlyphFont& font, const std::vector<SampleBlock>& blocks,
                                       std::int32_t scale, std::string* error) {
     const std::vector<SampleOrigin> origins = sampleOrigins(font, blocks);
     std::int64_t width = 0;

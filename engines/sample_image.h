@@ -33,7 +33,7 @@ inline constexpr std::uint64_t kMaxSampleBytes = std::uint64_t{256} << 20;
 // scale x scale square. A block starts kSampleMargin pixels in from the left
 // (further when glyphs reach left of the pen's start) and below the block
 // above. Nothing, with the reason in error, when it would be too large.
-std::optional<SampleImage> drawSample(const Fon2File& font, const std::vector<SampleBlock>& blocks,
+std::optional<SampleImage> drawSample(const GlyphFont& font, const std::vector<SampleBlock>& blocks,
                                       std::int32_t scale, std::string* error);
 
 // Where the pen's start of a block's first line lands in an unscaled sample.
@@ -41,6 +41,6 @@ struct SampleOrigin {
     std::int64_t x = 0;
     std::int64_t y = 0;
 };
-std::vector<SampleOrigin> sampleOrigins(const Fon2File& font, const std::vector<SampleBlock>& blocks);
+std::vector<SampleOrigin> sampleOrigins(const GlyphFont& font, const std::vector<SampleBlock>& blocks);
 
 }  // namespace morvane

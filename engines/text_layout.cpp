@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::uint32_t kNewLine = 0x0A;
 
-GlyphChoice choose(const Fon2File& font, Engine engine, std::uint32_t code) {
+GlyphChoice choose(const GlyphFont& font, Engine engine, std::uint32_t code) {
     switch (engine) {
     case Engine::gzdoom: return gzdoomGlyph(font, code);
     case Engine::zdoom2: return zdoomGlyph(font, static_cast<std::uint8_t>(code));
@@ -20,7 +20,7 @@ GlyphChoice choose(const Fon2File& font, Engine engine, std::uint32_t code) {
 
 // What the engine's width measure adds for one character; none where it reads
 // past the glyph table.
-std::optional<std::int64_t> measuredAdvance(const Fon2File& font, Engine engine, std::uint32_t code) {
+std::optional<std::int64_t> measuredAdvance(const GlyphFont& font, Engine engine, std::uint32_t code) {
     const std::int64_t kerning = kerningOf(font, engine);
     switch (engine) {
     case Engine::gzdoom:
@@ -34,7 +34,7 @@ std::optional<std::int64_t> measuredAdvance(const Fon2File& font, Engine engine,
     case Engine::woof: {
         // mn_font.c:MN_GetFon2PixelWidth:205 tests "> count": the code after the last is read past the table.
         const auto woof = woofCode(font, static_cast<std::uint8_t>(code));
-        if (woof && *woof == font.lastCode + 1u) {
+        if (woof && *woof == lastCode(font) + 1u) {
             return std::nullopt;
         }
         const GlyphChoice choice = woofGlyph(font, static_cast<std::uint8_t>(code));
@@ -46,7 +46,7 @@ std::optional<std::int64_t> measuredAdvance(const Fon2File& font, Engine engine,
 
 }  // namespace
 
-std::int64_t lineStep(const Fon2File& font, Engine engine) {
+std::int64_t lineStep(const GlyphFont& font, Engine engine) {
     // v_drawtext.cpp:DrawTextCommon:282, v_text.cpp:DrawText:114: height + 1;
     // Woof's menu items sit 16 px apart (mn_menu.c:LINEHEIGHT:115).
     return engine == Engine::woof ? kWoofLineHeight : std::int64_t{font.height} + 1;
@@ -54,7 +54,7 @@ std::int64_t lineStep(const Fon2File& font, Engine engine) {
 
 // v_drawtext.cpp:DrawTextCommon:267, v_text.cpp:DrawText:87 add the kerning after
 // every character; Woof (MN_DrawFon2String) only after a drawn glyph.
-TextLayout layOutText(const Fon2File& font, Engine engine, const std::vector<std::uint32_t>& codes) {
+TextLayout layOutText(const GlyphFont& font, Engine engine, const std::vector<std::uint32_t>& codes) {
     TextLayout layout;
     const std::int64_t kerning = kerningOf(font, engine);
     std::int64_t pen = 0;

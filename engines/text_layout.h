@@ -26,9 +26,9 @@ struct TextLayout {
 
 // Lays a text out as the engine would; a '\n' (code 0x0A) ends a line. For
 // Woof, which has no line breaks, each line stands for one menu item.
-TextLayout layOutText(const Fon2File& font, Engine engine, const std::vector<std::uint32_t>& codes);
+TextLayout layOutText(const GlyphFont& font, Engine engine, const std::vector<std::uint32_t>& codes);
 
 // The distance from one line's top to the next one's.
-std::int64_t lineStep(const Fon2File& font, Engine engine);
+std::int64_t lineStep(const GlyphFont& font, Engine engine);
 
 }  // namespace morvane

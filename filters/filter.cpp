@@ -36,4 +36,8 @@ bool Filter::matchesCondition(std::uint8_t code) const {
     }
 }
 
+bool Filter::matchesCondition(const Glyph& glyph) const {
+    return glyph.byte ? matchesCondition(*glyph.byte) : conditionKind == conditionAlways;
+}
+
 }  // namespace morvane

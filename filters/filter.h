@@ -43,7 +43,10 @@ public:
     virtual bool showSettings();
     virtual bool registerSettings(InstanceHandle instance, WindowHandle owner);
 
+    // The conditions are defined on a glyph's byte; a glyph without one meets
+    // only "always".
     bool matchesCondition(std::uint8_t code) const;
+    bool matchesCondition(const Glyph& glyph) const;
 
 protected:
     explicit Filter(std::string kindName);

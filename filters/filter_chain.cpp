@@ -46,7 +46,7 @@ FilterChain createFilterChain(NameTable& filterKindTable, NameTable& conditionTa
 
 void runFilterChain(const FilterChain& chain, Glyph& glyph) {
     for (const auto& filter : chain.filters) {
-        if (filter->matchesCondition(glyph.code)) {
+        if (filter->matchesCondition(glyph)) {
             filter->apply(glyph);
         }
     }

@@ -26,7 +26,7 @@ NameTable makeConditionTable();
 // An empty chain; assigns both tables their names and values.
 FilterChain createFilterChain(NameTable& filterKindTable, NameTable& conditionTable);
 
-// Runs every filter whose condition holds for the glyph's code, in chain order.
+// Runs every filter whose condition holds for the glyph, in chain order.
 void runFilterChain(const FilterChain& chain, Glyph& glyph);
 
 bool addFilter(FilterChain& chain, std::int32_t kind);  // 0 Border, 1 Threshold

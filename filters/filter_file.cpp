@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "common/text.h"
 #include "filters/border_weight_text.h"
-#include "engines/engine_text.h"
 #include "filters/border_filter.h"
 #include "filters/threshold_filter.h"
 #include "glyphs/font_tables.h"

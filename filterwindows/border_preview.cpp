@@ -25,7 +25,7 @@ Glyph borderPreviewGlyph(HDC referenceDc, const BorderFilter* filter) {
     ::Ellipse(memoryDc, 38, 70, 98, 130);
     ::Ellipse(memoryDc, 101, 70, 161, 130);
 
-    Glyph glyph = glyphFromPixels(0, DcPixelSource(memoryDc), Rect{0, 0, kBorderPreviewSize, kBorderPreviewSize});
+    Glyph glyph = glyphFromPixels(DcPixelSource(memoryDc), Rect{0, 0, kBorderPreviewSize, kBorderPreviewSize});
     shadesToIndices(glyph);
     if (filter) {
         filter->apply(glyph);

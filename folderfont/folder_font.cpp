@@ -1,10 +1,10 @@
-#include "folder_font.h"
+#include "folderfont/folder_font.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <set>
 
-#include "engines/engine_text.h"
+#include "common/text.h"
 
 namespace morvane {
 namespace {
@@ -49,7 +49,7 @@ std::optional<LuminanceRange> usedLuminanceRange(const std::vector<FolderGlyph>&
         if (!used[entry]) {
             continue;
         }
-        const int lum = pixelLuminance(palette[3 * entry], palette[3 * entry + 1], palette[3 * entry + 2]);
+        const int lum = gzdoomPixelLuminance(Rgb{palette[3 * entry], palette[3 * entry + 1], palette[3 * entry + 2]});
         if (!range) {
             range = LuminanceRange{lum, lum};
         }
@@ -108,10 +108,6 @@ void warnSkipped(const SkippedBytes& skipped, const std::string& codePageName, s
 
 }  // namespace
 
-int pixelLuminance(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    return (r * 77 + g * 143 + b * 37) >> 8;
-}
-
 std::string fontInfText(const FontInfValues& values) {
     std::string text = "FontHeight " + std::to_string(values.fontHeight) + "\n";
     if (values.spaceWidth) {
@@ -127,26 +123,28 @@ std::string fontInfText(const FontInfValues& values) {
     return text;
 }
 
-FolderFont makeFolderFont(const Fon2File& font, const ByteCharacters& characters, const std::string& codePageName) {
+FolderFont makeFolderFont(const GlyphFont& font, const ByteCharacters& characters, const std::string& codePageName) {
     FolderFont folder;
     folder.palette = font.palette;
     const std::size_t lastEntry = std::max<std::size_t>(font.palette.size() / 3, 1) - 1;
     std::size_t clamped = 0;
     SkippedBytes skipped;
     std::set<char32_t> taken;
-    for (const Fon2Glyph& glyph : font.glyphs) {
-        const auto codePoint = characters[glyph.code];
+    for (const Glyph& glyph : font.glyphs) {
+        // A glyph without a byte stands for its own character.
+        const auto codePoint = glyph.byte ? characters[*glyph.byte] : std::optional<char32_t>(glyph.character);
+        const std::string label = glyph.byte ? byteLabel(*glyph.byte) : codePointLabel(glyph.character);
         if (!codePoint) {
-            skipped.undefined.push_back(byteLabel(glyph.code));
+            skipped.undefined.push_back(label);
         } else if (*codePoint == kTurkishDottedICodePoint) {
-            skipped.turkishSlot.push_back(byteLabel(glyph.code));
+            skipped.turkishSlot.push_back(label);
         } else if (*codePoint > kLastGlyphCodePoint) {
-            skipped.beyondTables.push_back(byteLabel(glyph.code));
+            skipped.beyondTables.push_back(label);
         } else if (!taken.insert(*codePoint).second) {
-            skipped.repeated.push_back(byteLabel(glyph.code));
+            skipped.repeated.push_back(label);
         } else {
-            folder.glyphs.push_back(FolderGlyph{glyph.code, *codePoint, glyphFileName(*codePoint), glyph.width,
-                                                font.height, clampedIndices(glyph.pixels, lastEntry, clamped)});
+            folder.glyphs.push_back(FolderGlyph{*codePoint, glyphFileName(*codePoint), glyph.width, font.height,
+                                                clampedIndices(wholePixels(glyph), lastEntry, clamped)});
         }
     }
     std::sort(folder.glyphs.begin(), folder.glyphs.end(),
@@ -167,11 +165,11 @@ FolderFont makeFolderFont(const Fon2File& font, const ByteCharacters& characters
             "the FON2 font's space width is 0, which font.inf cannot state (SpaceWidth 0 means \"not set\"): in the "
             "folder font a space and a missing character advance half the width of N, rounded up, or 4 px");
     }
-    if ((font.flags & 1) != 0) {  // GZDoom reads the kerning field when bit 0 is set
+    if ((fon2HeaderOf(font).flags & 1) != 0) {  // GZDoom reads the kerning field when bit 0 is set
         folder.inf.kerning = font.kerning;
     }
     // A palette of entry 0 alone has no range to state.
-    if (font.paletteSize != 0) {
+    if (font.palette.size() > 3) {
         folder.inf.luminosity = gzdoomLuminanceRange(font);
     }
     const auto used = usedLuminanceRange(folder.glyphs, folder.palette);

@@ -6,13 +6,10 @@
 #include <vector>
 
 #include "engines/pixel_colors.h"
-#include "fon2/fon2_reader.h"
+#include "glyphs/glyph_font.h"
 #include "glyphs/code_page_characters.h"
 
 namespace morvane {
-
-// One colour as a folder font measures its pixels: (r*77 + g*143 + b*37) >> 8.
-int pixelLuminance(std::uint8_t r, std::uint8_t g, std::uint8_t b);
 
 struct FontInfValues {
     int fontHeight = 0;
@@ -25,7 +22,6 @@ struct FontInfValues {
 std::string fontInfText(const FontInfValues& values);
 
 struct FolderGlyph {
-    std::uint8_t code = 0;       // the FON2 byte
     char32_t codePoint = 0;
     std::string fileName;        // "0410.png"
     int width = 0;
@@ -33,8 +29,8 @@ struct FolderGlyph {
     std::vector<std::uint8_t> indices;  // width * height palette indices, row-major
 };
 
-// A FON2 font as a folder font that shows the same glyphs, advances and
-// colours in GZDoom 4 and Raze.
+// A font as a folder font that shows the same glyphs, advances and colours
+// in GZDoom 4 and Raze as its FON2 file does.
 struct FolderFont {
     std::vector<FolderGlyph> glyphs;    // ascending code points
     std::vector<std::uint8_t> palette;  // the FON2 palette, 3 bytes an entry; entry 0 transparent
@@ -42,10 +38,10 @@ struct FolderFont {
     std::vector<std::string> warnings;  // what the folder font cannot carry over, and why
 };
 
-// The folder font of a FON2 font whose bytes mean the characters of
+// The folder font of a font whose glyphs' bytes mean the characters of
 // characters; codePageName names that code page in the warnings
 // ("code page 1251").
-FolderFont makeFolderFont(const Fon2File& font, const ByteCharacters& characters, const std::string& codePageName);
+FolderFont makeFolderFont(const GlyphFont& font, const ByteCharacters& characters, const std::string& codePageName);
 
 // "0410.png" for U+0410: four upper-case hex digits.
 std::string glyphFileName(char32_t codePoint);

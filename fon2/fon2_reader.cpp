@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "common/bounded_read.h"
-#include "fon2/game_palette.h"
+#include "glyphs/game_palette.h"
 
 namespace morvane {
 namespace {
@@ -33,7 +33,7 @@ private:
     std::size_t offset_ = 0;
 };
 
-std::optional<Fon2File> failWith(std::string* error, const std::string& message) {
+std::optional<GlyphFont> failWith(std::string* error, const std::string& message) {
     if (error != nullptr) {
         *error = message;
     }
@@ -103,19 +103,21 @@ bool decodeGlyphData(ByteReader& in, std::uint8_t paletteSize, std::vector<std::
     return true;
 }
 
-}  // namespace
-
-std::uint16_t Fon2File::widthOf(std::uint8_t code) const {
-    if (code < firstCode || code > lastCode || widths.empty()) {
-        return 0;
-    }
-    return constantWidth != 0 ? widths.front() : widths[code - firstCode];
+std::uint16_t widthOfCode(const Fon2Header& header, const std::vector<std::uint16_t>& widths, unsigned code) {
+    return header.constantWidth ? widths.front() : widths[code - header.firstCode];
 }
 
-std::optional<Fon2File> readFon2(const std::uint8_t* data, std::size_t size, std::uint64_t maxGlyphBytes,
-                                 std::string* error) {
+char32_t characterOf(std::uint8_t byte, const ByteCharacters* characters) {
+    return characters != nullptr ? (*characters)[byte].value_or(kNoCharacter) : byte;
+}
+
+}  // namespace
+
+std::optional<GlyphFont> readFon2(const std::uint8_t* data, std::size_t size, std::uint64_t maxGlyphBytes,
+                                  std::string* error, const ByteCharacters* characters) {
     ByteReader in(data, size);
-    Fon2File font;
+    GlyphFont font;
+    Fon2Header header;
     if (!in.has(4) || std::memcmp(in.take(4), "FON2", 4) != 0) {
         return failWith(error, "not a FON2 file (bad magic)");
     }
@@ -123,33 +125,34 @@ std::optional<Fon2File> readFon2(const std::uint8_t* data, std::size_t size, std
         return failWith(error, "truncated header");
     }
     font.height = in.u16();
-    font.firstCode = in.u8();
-    font.lastCode = in.u8();
-    font.constantWidth = in.u8();
-    font.shadingType = in.u8();
-    font.paletteSize = in.u8();
-    font.flags = in.u8();
+    header.firstCode = in.u8();
+    header.lastCode = in.u8();
+    header.constantWidth = in.u8() != 0;
+    header.shadingType = in.u8();
+    const std::uint8_t paletteSize = in.u8();  // entries - 1
+    header.flags = in.u8();
     if (font.height == 0) {
         return failWith(error, "the height is 0 at offset 4 (a font needs at least one row)");
     }
-    if (font.lastCode < font.firstCode) {
+    if (header.lastCode < header.firstCode) {
         return failWith(error, "last character code is below the first");
     }
-    if ((font.flags & 1) != 0) {
+    if ((header.flags & 1) != 0) {
         if (!in.has(2)) {
             return failWith(error, "truncated kerning value");
         }
         font.kerning = static_cast<std::int16_t>(in.u16());
     }
-    const std::size_t codeCount = font.lastCode - font.firstCode + 1u;
-    const std::size_t widthCount = font.constantWidth != 0 ? 1 : codeCount;
+    const std::size_t codeCount = header.lastCode - header.firstCode + 1u;
+    const std::size_t widthCount = header.constantWidth ? 1 : codeCount;
     if (!in.has(2 * widthCount)) {
         return failWith(error, "truncated width table");
     }
+    std::vector<std::uint16_t> widths;
     for (std::size_t i = 0; i < widthCount; ++i) {
-        font.widths.push_back(in.u16());
+        widths.push_back(in.u16());
     }
-    const std::size_t paletteBytes = 3 * (font.paletteSize + 1u);
+    const std::size_t paletteBytes = 3 * (paletteSize + 1u);
     if (!in.has(paletteBytes)) {
         return failWith(error, "truncated palette");
     }
@@ -157,31 +160,33 @@ std::optional<Fon2File> readFon2(const std::uint8_t* data, std::size_t size, std
     font.palette.assign(palette, palette + paletteBytes);
 
     std::uint64_t glyphBytes = 0;
-    for (unsigned code = font.firstCode; code <= font.lastCode; ++code) {
-        glyphBytes += std::uint64_t{font.widthOf(static_cast<std::uint8_t>(code))} * font.height;
+    for (unsigned code = header.firstCode; code <= header.lastCode; ++code) {
+        glyphBytes += std::uint64_t{widthOfCode(header, widths, code)} * static_cast<std::uint64_t>(font.height);
     }
     if (glyphBytes > maxGlyphBytes) {
         return failWith(error, "the glyphs would need " + byteCountText(glyphBytes) + ", more than the limit of " +
                                    byteCountText(maxGlyphBytes));
     }
 
-    for (unsigned code = font.firstCode; code <= font.lastCode; ++code) {
-        const std::uint16_t width = font.widthOf(static_cast<std::uint8_t>(code));
+    for (unsigned code = header.firstCode; code <= header.lastCode; ++code) {
+        const std::uint16_t width = widthOfCode(header, widths, code);
         if (width == 0) {
             continue;
         }
-        Fon2Glyph glyph;
-        glyph.code = static_cast<std::uint8_t>(code);
+        Glyph glyph;
+        glyph.byte = static_cast<std::uint8_t>(code);
+        glyph.character = characterOf(*glyph.byte, characters);
+        glyph.height = font.height;
         glyph.width = width;
         // The densest packet, a two-byte repeat, gives 128 pixels: no file
         // holds more than 64 pixels a byte, so none can ask for more.
-        const std::size_t pixelCount = static_cast<std::size_t>(width) * font.height;
+        const std::size_t pixelCount = static_cast<std::size_t>(width) * static_cast<std::size_t>(font.height);
         if (pixelCount > in.remaining() * 64) {
             return failWith(error, "glyph data ends early (code " + std::to_string(code) + ")");
         }
         glyph.pixels.resize(pixelCount);
         std::string problem;
-        if (!decodeGlyphData(in, font.paletteSize, glyph.pixels, problem)) {
+        if (!decodeGlyphData(in, paletteSize, glyph.pixels, problem)) {
             return failWith(error, problem + " (code " + std::to_string(code) + ")");
         }
         font.glyphs.push_back(std::move(glyph));
@@ -189,12 +194,13 @@ std::optional<Fon2File> readFon2(const std::uint8_t* data, std::size_t size, std
     if (in.remaining() != 0) {
         return failWith(error, std::to_string(in.remaining()) + " trailing bytes after the glyph data");
     }
+    font.fon2 = header;
     return font;
 }
 
-std::optional<Fon2File> readFon2(const std::vector<std::uint8_t>& bytes, std::uint64_t maxGlyphBytes,
-                                 std::string* error) {
-    return readFon2(bytes.data(), bytes.size(), maxGlyphBytes, error);
+std::optional<GlyphFont> readFon2(const std::vector<std::uint8_t>& bytes, std::uint64_t maxGlyphBytes,
+                                  std::string* error, const ByteCharacters* characters) {
+    return readFon2(bytes.data(), bytes.size(), maxGlyphBytes, error, characters);
 }
 
 std::uint64_t largestFon2FileBytes(std::uint64_t glyphPixels) {
@@ -203,17 +209,6 @@ std::uint64_t largestFon2FileBytes(std::uint64_t glyphPixels) {
         return UINT64_MAX;
     }
     return kLongestHead + 2 * glyphPixels;
-}
-
-std::optional<Fon2File> readFon2File(const std::string& fileName, std::uint64_t maxGlyphBytes, std::string* error) {
-    const std::uint64_t maxFileBytes = largestFon2FileBytes(maxGlyphBytes);
-    const BoundedRead read = readFileUpTo(fileName, maxFileBytes);
-    if (read.status != ReadStatus::ok) {
-        return failWith(error, describeReadFailure(read.status, fileName, maxFileBytes,
-                                                   "the size of the largest font allowed"));
-    }
-    return readFon2(reinterpret_cast<const std::uint8_t*>(read.bytes.data()), read.bytes.size(), maxGlyphBytes,
-                    error);
 }
 
 }  // namespace morvane

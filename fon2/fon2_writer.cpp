@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "common/atomic_file.h"
-#include "fon2/game_palette.h"
 #include "fon2/row_encoder.h"
 
 namespace morvane {
@@ -16,54 +14,60 @@ void putU16(std::vector<std::uint8_t>& out, std::uint16_t value) {
     out.push_back(static_cast<std::uint8_t>(value >> 8));
 }
 
-std::uint8_t codeAt(const std::string& chars, std::size_t i) { return static_cast<std::uint8_t>(chars[i]); }
-
-void writeHeader(const GlyphFont& font, std::vector<std::uint8_t>& out) {
+void writeHeader(const GlyphFont& font, const Fon2Header& header, std::vector<std::uint8_t>& out) {
     for (char c : {'F', 'O', 'N', '2'}) {
         out.push_back(static_cast<std::uint8_t>(c));
     }
-    putU16(out, static_cast<std::uint16_t>(font.glyphs.front().height));
-    out.push_back(codeAt(font.chars, 0));
-    out.push_back(codeAt(font.chars, font.chars.size() - 1));
-    out.push_back(0);    // a width for every code follows
-    out.push_back(0);    // shading type
-    out.push_back(255);  // 255 + 1 palette entries
-    out.push_back(font.kerning != 0 ? 1 : 0);
-    if (font.kerning != 0) {
+    putU16(out, static_cast<std::uint16_t>(font.height));
+    out.push_back(header.firstCode);
+    out.push_back(header.lastCode);
+    out.push_back(header.constantWidth ? 1 : 0);
+    out.push_back(header.shadingType);
+    out.push_back(static_cast<std::uint8_t>(font.palette.size() / 3 - 1));
+    out.push_back(header.flags);
+    if ((header.flags & 1) != 0) {
         putU16(out, static_cast<std::uint16_t>(font.kerning));
     }
 }
 
-void writeWidthTable(const GlyphFont& font, std::vector<std::uint8_t>& out) {
-    const unsigned first = codeAt(font.chars, 0);
-    const unsigned last = codeAt(font.chars, font.chars.size() - 1);
-    std::size_t p = 0;
-    for (unsigned c = first; c <= last; ++c) {
-        if (p < font.chars.size() && codeAt(font.chars, p) == c) {
-            putU16(out, static_cast<std::uint16_t>(font.glyphs[p].width));
-            ++p;
-        } else {
-            putU16(out, 0);
+std::uint16_t widthOfCode(const GlyphFont& font, unsigned code) {
+    const Glyph* glyph = glyphOfByte(font, static_cast<std::uint8_t>(code));
+    return glyph != nullptr ? static_cast<std::uint16_t>(glyph->width) : 0;
+}
+
+void writeWidthTable(const GlyphFont& font, const Fon2Header& header, std::vector<std::uint8_t>& out) {
+    if (header.constantWidth) {
+        putU16(out, widthOfCode(font, header.firstCode));
+        return;
+    }
+    for (unsigned c = header.firstCode; c <= header.lastCode; ++c) {
+        putU16(out, widthOfCode(font, c));
+    }
+}
+
+// Every glyph has a byte within the header's codes, in ascending order; a
+// constant width is every code's.
+bool codesFit(const GlyphFont& font, const Fon2Header& header) {
+    if (header.firstCode > header.lastCode) {
+        return false;
+    }
+    std::optional<std::uint8_t> previous;
+    for (const Glyph& glyph : font.glyphs) {
+        if (!glyph.byte || (previous && *previous >= *glyph.byte) || *glyph.byte < header.firstCode ||
+            *glyph.byte > header.lastCode) {
+            return false;
         }
+        previous = glyph.byte;
     }
+    return true;
 }
 
-Fon2Error fon2ErrorFor(AtomicFileError error) {
-    switch (error) {
-        case AtomicFileError::targetReadOnly: return Fon2Error::targetReadOnly;
-        case AtomicFileError::cannotCreate: return Fon2Error::cannotCreate;
-        case AtomicFileError::cannotWrite: return Fon2Error::cannotWrite;
-        case AtomicFileError::cannotReplace: return Fon2Error::cannotReplace;
-        case AtomicFileError::targetIsFolder: return Fon2Error::targetIsFolder;
-    }
-    return Fon2Error::cannotWrite;
-}
-
-bool fail(Fon2Error* error, Fon2Error reason) {
-    if (error != nullptr) {
-        *error = reason;
-    }
-    return false;
+bool constantWidthHolds(const GlyphFont& font, const Fon2Header& header) {
+    const std::size_t codes = header.lastCode - header.firstCode + 1u;
+    return !header.constantWidth ||
+           (font.glyphs.size() == codes && std::all_of(font.glyphs.begin(), font.glyphs.end(), [&](const Glyph& g) {
+                return g.width == font.glyphs.front().width;
+            }));
 }
 
 }  // namespace
@@ -71,34 +75,27 @@ bool fail(Fon2Error* error, Fon2Error reason) {
 const char* describeFon2Error(Fon2Error error) {
     switch (error) {
         case Fon2Error::noGlyphs: return "the font has no characters";
-        case Fon2Error::glyphCountMismatch: return "the font's characters and glyphs do not match";
+        case Fon2Error::glyphCountMismatch: return "a glyph's pixels do not match its size";
         case Fon2Error::codesNotAscending: return "the character codes are not distinct and ascending";
         case Fon2Error::emptyGlyph: return "a glyph has no pixels";
         case Fon2Error::unevenHeights: return "the glyphs differ in height";
         case Fon2Error::heightTooLarge: return "the font is higher than 65535 pixels";
         case Fon2Error::widthTooLarge: return "a glyph is wider than 65535 pixels";
-        case Fon2Error::cannotCreate: return "cannot create a file in the target's folder";
-        case Fon2Error::cannotWrite: return "cannot write the file";
-        case Fon2Error::targetReadOnly: return "the existing file is read-only";
-        case Fon2Error::cannotReplace: return "cannot replace the existing file";
-        case Fon2Error::targetIsFolder: return "a folder stands at its name";
+        case Fon2Error::unevenWidths: return "the header gives every code one width, and the glyphs differ";
+        case Fon2Error::badPalette: return "the palette does not hold 1 to 256 entries of three bytes";
     }
     return "unknown error";
 }
 
 std::optional<Fon2Error> fon2Problem(const GlyphFont& font) {
-    if (font.chars.empty() || font.glyphs.empty()) {
+    if (font.glyphs.empty()) {
         return Fon2Error::noGlyphs;
     }
-    if (font.chars.size() != font.glyphs.size()) {
-        return Fon2Error::glyphCountMismatch;
+    const Fon2Header header = fon2HeaderOf(font);
+    if (!codesFit(font, header)) {
+        return Fon2Error::codesNotAscending;
     }
-    for (std::size_t i = 1; i < font.chars.size(); ++i) {
-        if (codeAt(font.chars, i - 1) >= codeAt(font.chars, i)) {
-            return Fon2Error::codesNotAscending;
-        }
-    }
-    const std::int32_t height = font.glyphs.front().height;
+    const std::int32_t height = font.height;
     for (const Glyph& glyph : font.glyphs) {
         if (glyph.height <= 0 || glyph.width <= 0) {
             return Fon2Error::emptyGlyph;
@@ -116,6 +113,12 @@ std::optional<Fon2Error> fon2Problem(const GlyphFont& font) {
             return Fon2Error::glyphCountMismatch;
         }
     }
+    if (!constantWidthHolds(font, header)) {
+        return Fon2Error::unevenWidths;
+    }
+    if (font.palette.empty() || font.palette.size() > 3 * 256 || font.palette.size() % 3 != 0) {
+        return Fon2Error::badPalette;
+    }
     return std::nullopt;
 }
 
@@ -132,25 +135,15 @@ std::vector<std::uint8_t> fon2Bytes(const GlyphFont& font) {
     std::vector<std::uint8_t> out;
     // Room for the head and for packets a little longer than the pixels, so
     // that encoding seldom has to move what it wrote.
-    out.reserve(16 + 2 * 256 + kGamePaletteBytes + pixelCount + pixelCount / 64 + 64);
-    writeHeader(font, out);
-    writeWidthTable(font, out);
-    out.insert(out.end(), kGamePalette.begin(), kGamePalette.end());
+    out.reserve(16 + 2 * 256 + font.palette.size() + pixelCount + pixelCount / 64 + 64);
+    const Fon2Header header = fon2HeaderOf(font);
+    writeHeader(font, header, out);
+    writeWidthTable(font, header, out);
+    out.insert(out.end(), font.palette.begin(), font.palette.end());
     for (const Glyph& glyph : font.glyphs) {
         encodeGlyph(glyph, out);
     }
     return out;
-}
-
-bool writeFon2(const GlyphFont& font, const std::string& fileName, Fon2Error* error, std::error_code* reason) {
-    if (auto problem = fon2Problem(font)) {
-        return fail(error, *problem);
-    }
-    AtomicFileError fileError{};
-    if (!replaceFile(fileName, fon2Bytes(font), &fileError, reason)) {
-        return fail(error, fon2ErrorFor(fileError));
-    }
-    return true;
 }
 
 }  // namespace morvane

@@ -16,16 +16,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
-    if (font->palette.size() != 3u * (font->paletteSize + 1u) || font->height == 0) {
+    const std::size_t entries = font->palette.size() / 3;
+    if (font->palette.size() % 3 != 0 || entries == 0 || entries > 256 || font->height <= 0 || !font->fon2) {
         std::abort();
     }
-    for (const morvane::Fon2Glyph& glyph : font->glyphs) {
-        if (glyph.width == 0 || glyph.width != font->widthOf(glyph.code) ||
-            glyph.pixels.size() != std::size_t{glyph.width} * font->height) {
+    for (const morvane::Glyph& glyph : font->glyphs) {
+        if (glyph.width <= 0 || !glyph.byte || *glyph.byte < font->fon2->firstCode ||
+            *glyph.byte > font->fon2->lastCode || glyph.height != font->height ||
+            glyph.pixels.size() != static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(font->height)) {
             std::abort();
         }
         for (std::uint8_t index : glyph.pixels) {
-            if (index > font->paletteSize) {
+            if (index >= entries) {
                 std::abort();  // an engine would read past the file's palette
             }
         }

@@ -7,14 +7,14 @@ namespace morvane {
 namespace {
 
 // Both surfaces draw grey ink on black, so most pixels are greys: their
-// luminance comes from a table made with pixelLuminance itself.
+// luminance comes from a table made with rec709Luminance itself.
 using GreyTable = std::array<std::uint8_t, 256>;
 
 const GreyTable& greyLuminance() {
     static const GreyTable table = [] {
         GreyTable t{};
         for (std::uint32_t v = 0; v < 256; ++v) {
-            t[v] = pixelLuminance(v | (v << 8) | (v << 16));
+            t[v] = rec709Luminance(v | (v << 8) | (v << 16));
         }
         return t;
     }();
@@ -26,7 +26,7 @@ std::uint8_t luminanceOf(ColorRef color, const GreyTable& greys) {
     if (color == low * 0x010101u) {
         return greys[low];
     }
-    return pixelLuminance(color);
+    return rec709Luminance(color);
 }
 
 }  // namespace
@@ -41,9 +41,8 @@ namespace {
 
 // The glyph of the rectangle holding the part `held` (in the glyph's own
 // coordinates, inside it), read from the source.
-Glyph readGlyph(std::uint8_t code, const PixelSource& source, const Rect& rect, const Rect& held) {
+Glyph readGlyph(const PixelSource& source, const Rect& rect, const Rect& held) {
     Glyph glyph;
-    glyph.code = code;
     glyph.height = rect.bottom - rect.top;
     glyph.width = rect.right - rect.left;
     if (glyph.height <= 0 || glyph.width <= 0) {
@@ -111,12 +110,12 @@ std::vector<std::uint8_t> wholePixels(const Glyph& glyph) {
     return whole;
 }
 
-Glyph glyphFromPixels(std::uint8_t code, const PixelSource& source, const Rect& rect) {
-    return readGlyph(code, source, rect,
+Glyph glyphFromPixels(const PixelSource& source, const Rect& rect) {
+    return readGlyph(source, rect,
                      Rect{0, 0, std::max(rect.right - rect.left, 0), std::max(rect.bottom - rect.top, 0)});
 }
 
-Glyph glyphFromDrawable(std::uint8_t code, const PixelSource& source, const Rect& rect, const Rect& drawable) {
+Glyph glyphFromDrawable(const PixelSource& source, const Rect& rect, const Rect& drawable) {
     // The overlap, in the glyph's own coordinates; none is an empty part.
     const std::int64_t width = std::max(rect.right - rect.left, 0);
     const std::int64_t height = std::max(rect.bottom - rect.top, 0);
@@ -127,10 +126,10 @@ Glyph glyphFromDrawable(std::uint8_t code, const PixelSource& source, const Rect
     if (held.left >= held.right || held.top >= held.bottom) {
         held = Rect{0, 0, 0, 0};
     }
-    return readGlyph(code, source, rect, held);
+    return readGlyph(source, rect, held);
 }
 
-std::uint8_t pixelLuminance(ColorRef color) {
+std::uint8_t rec709Luminance(ColorRef color) {
     if (color == 0 || color == kInvalidColor) {
         return 0;
     }

@@ -14,6 +14,10 @@ struct Rect {
     std::int32_t bottom = 0;
 };
 
+// The character of a byte its code page leaves without one: a noncharacter,
+// which no font has a glyph for, so drawing it gives the missing-glyph box.
+inline constexpr char32_t kNoCharacter = 0xFFFF;
+
 // One character's shade map. Right after glyphFromPixels the bytes are
 // luminance (0 empty, 1..255 brightness); after shadesToIndices they are 0 or
 // a grey-ramp palette index, 80 the lightest and 111 the darkest.
@@ -23,9 +27,10 @@ struct Rect {
 // surface can have drawn on, so the rows and columns it cannot have reached
 // cost no memory and no work. No held part: the whole glyph.
 struct Glyph {
+    char32_t character = 0;            // the Unicode character the glyph stands for
+    std::optional<std::uint8_t> byte;  // its byte in the code page the font was drawn through, where it has one
     std::int32_t height = 0;
     std::int32_t width = 0;
-    std::uint8_t code = 0;
     std::vector<std::uint8_t> pixels;  // row-major, the held part's bytes
     std::optional<Rect> held = std::nullopt;  // in the glyph's own coordinates, inside it
 
@@ -61,13 +66,16 @@ public:
     }
 };
 
-// The glyph of the rectangle, every pixel read from the source.
-Glyph glyphFromPixels(std::uint8_t code, const PixelSource& source, const Rect& rect);
+// The glyph of the rectangle, every pixel read from the source; its
+// character and byte are the caller's to give.
+Glyph glyphFromPixels(const PixelSource& source, const Rect& rect);
 // The same glyph, where every point outside `drawable` is known to be black
 // (the source answers 0 or kInvalidColor there): only the part inside it is
 // read and held.
-Glyph glyphFromDrawable(std::uint8_t code, const PixelSource& source, const Rect& rect, const Rect& drawable);
-std::uint8_t pixelLuminance(ColorRef color);
+Glyph glyphFromDrawable(const PixelSource& source, const Rect& rect, const Rect& drawable);
+// The grey level a drawn colour counts as: Rec. 709's luma weights
+// (0.2125 red, 0.7154 green, 0.0721 blue), truncated.
+std::uint8_t rec709Luminance(ColorRef color);
 std::uint8_t shadeToIndex(std::uint8_t luminance);
 void shadesToIndices(Glyph& glyph);
 

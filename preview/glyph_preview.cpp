@@ -26,20 +26,9 @@ void drawGlyph(const Glyph& glyph, PreviewCanvas& canvas, std::int32_t x, std::i
     canvas.drawGreys(x, y, glyph.width, glyph.height, greys.data());
 }
 
-void drawGlyphByCode(const GlyphFont& font, std::uint8_t code, PreviewCanvas& canvas, std::int32_t x,
-                     std::int32_t y) {
-    const std::size_t n = std::min(font.chars.size(), font.glyphs.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        if (font.glyphs[i].code == code) {
-            drawGlyph(font.glyphs[i], canvas, x, y);
-            return;
-        }
-    }
-}
-
 std::int32_t previewPitch(const GlyphFont& font) {
     std::int64_t widest = 0;
-    const std::size_t n = std::min(font.chars.size(), font.glyphs.size());
+    const std::size_t n = font.glyphs.size();
     for (std::size_t i = 0; i < n; ++i) {
         widest = std::max<std::int64_t>(widest, font.glyphs[i].width);
     }
@@ -55,16 +44,15 @@ void paintGlyphPreview(PreviewCanvas& canvas, const GlyphFont& font, std::int32_
     const std::int32_t pitch = previewPitch(font);
     std::int32_t column = 0;
     std::int32_t row = 0;
-    const std::size_t n = std::min(font.chars.size(), font.glyphs.size());
+    const std::size_t n = font.glyphs.size();
     for (std::size_t i = 0; i < n; ++i) {
-        const auto code = static_cast<std::uint8_t>(font.chars[i]);
         const Glyph& glyph = font.glyphs[i];
         const std::int32_t h = glyph.height;
         const std::int32_t w = glyph.width;
         const std::int32_t x = originX + pitch * column;
         const std::int32_t y = originY + (h + 5) * row;
         canvas.moveTo(x, y);
-        drawGlyphByCode(font, code, canvas, x, y);
+        drawGlyph(glyph, canvas, x, y);
         // After the glyph: the frame's top and left edges cover its first row
         // and column, the right and bottom lie one pixel outside it.
         canvas.lineTo(x + w, y);
@@ -82,7 +70,7 @@ void paintGlyphPreview(PreviewCanvas& canvas, const GlyphFont& font, std::int32_
 Rect glyphPreviewExtent(const GlyphFont& font) {
     Rect extent{0, 0, kPreviewAreaWidth, kPreviewAreaHeight};
     const std::int32_t pitch = previewPitch(font);
-    const std::size_t n = std::min(font.chars.size(), font.glyphs.size());
+    const std::size_t n = font.glyphs.size();
     for (std::size_t i = 0; i < n; ++i) {
         const Glyph& glyph = font.glyphs[i];
         const auto column = static_cast<std::int32_t>(i % kPreviewColumns);

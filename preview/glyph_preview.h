@@ -48,9 +48,6 @@ std::uint8_t previewGrey(std::uint8_t value);
 std::int32_t previewPitch(const GlyphFont& font);
 
 void drawGlyph(const Glyph& glyph, PreviewCanvas& canvas, std::int32_t x, std::int32_t y);
-// Draws the first glyph whose code matches; nothing when none does.
-void drawGlyphByCode(const GlyphFont& font, std::uint8_t code, PreviewCanvas& canvas, std::int32_t x,
-                     std::int32_t y);
 // The black area, then every glyph in rows of 17 at previewPitch, each framed
 // after it is drawn.
 void paintGlyphPreview(PreviewCanvas& canvas, const GlyphFont& font, std::int32_t originX, std::int32_t originY);

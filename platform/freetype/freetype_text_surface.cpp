@@ -1,10 +1,10 @@
 #include "platform/freetype/freetype_text_surface.h"
 
 #include <algorithm>
-#include <array>
 #include <climits>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 
 #include <ft2build.h>
 #include FT_GASP_H
@@ -30,13 +30,13 @@ void setError(std::string* error, std::string message) {
 
 // The glyph GDI draws for a character: a symbol font's private-use code, or
 // the same byte below U+0100 for old symbol fonts that keep them there.
-FT_UInt glyphForCharacter(FT_Face face, std::optional<char32_t> character) {
-    if (!character) {
+FT_UInt glyphForCharacter(FT_Face face, char32_t character) {
+    if (character == kNoCharacter) {
         return kMissingGlyph;
     }
-    FT_UInt index = ::FT_Get_Char_Index(face, *character);
-    if (index == kMissingGlyph && *character >= 0xF020 && *character <= 0xF0FF) {
-        index = ::FT_Get_Char_Index(face, *character - 0xF000);
+    FT_UInt index = ::FT_Get_Char_Index(face, character);
+    if (index == kMissingGlyph && character >= 0xF020 && character <= 0xF0FF) {
+        index = ::FT_Get_Char_Index(face, character - 0xF000);
     }
     return index;
 }
@@ -69,17 +69,14 @@ struct FreeTypeTextSurface::Face {
     GlyphStyle style;
     GdiMetrics metrics;
     bool italic = false;
-    std::array<FT_UInt, 256> glyphs{};
-    std::array<std::optional<char32_t>, 256> characters{};
-    std::array<bool, 256> drawn{};  // the byte alone draws a character
+    const CodePageTable* codePageTable = nullptr;
     std::uint32_t charset = 0;
     std::uint32_t codePage = 0;
-    std::array<std::int32_t, 256> advances{};
-    std::array<bool, 256> measured{};
-    // The byte whose glyph the face's slot holds as measuring loaded it, or
-    // -1: the builder draws each character right after measuring it, and
-    // loading a hinted glyph is most of the cost of either.
-    std::int32_t slotByte = -1;
+    std::unordered_map<char32_t, std::int32_t> advances;
+    // The character whose glyph the face's slot holds as measuring loaded it:
+    // the builder draws each character right after measuring it, and loading
+    // a hinted glyph is most of the cost of either.
+    std::optional<char32_t> slotCharacter;
     // Bilevel glyphs are measured with grey hinting and drawn with bilevel
     // hinting; FreeType runs the font's prep program again whenever a size
     // changes between the two, so the drawing loads have a size of their own.
@@ -112,21 +109,27 @@ SurfaceMetrics FreeTypeTextSurface::metrics() const {
     return metrics;
 }
 
-std::int32_t FreeTypeTextSurface::advance(std::uint8_t ch) {
-    if (!face_->measured[ch]) {
-        bool loaded = false;
-        face_->advances[ch] = glyphAdvance(face_->face, face_->glyphs[ch], face_->style, &loaded);
-        face_->measured[ch] = true;
-        face_->slotByte = loaded ? ch : -1;
+std::int32_t FreeTypeTextSurface::advance(char32_t ch) {
+    const auto known = face_->advances.find(ch);
+    if (known != face_->advances.end()) {
+        return known->second;
     }
-    return face_->advances[ch];
+    bool loaded = false;
+    const std::int32_t width = glyphAdvance(face_->face, glyphForCharacter(face_->face, ch), face_->style, &loaded);
+    face_->advances.emplace(ch, width);
+    face_->slotCharacter = loaded ? std::optional<char32_t>(ch) : std::nullopt;
+    return width;
 }
 
-Rect FreeTypeTextSurface::measureCharacter(std::uint8_t ch) {
+char32_t FreeTypeTextSurface::characterOfByte(std::uint8_t byte) const {
+    return face_->codePageTable->drawn[byte].value_or(kNoCharacter);
+}
+
+Rect FreeTypeTextSurface::measureCharacter(char32_t ch) {
     return Rect{0, 0, advance(ch), face_->metrics.height};
 }
 
-void FreeTypeTextSurface::drawCharacter(std::uint8_t ch, const Rect& rect) {
+void FreeTypeTextSurface::drawCharacter(char32_t ch, const Rect& rect) {
     // Opaque background: the cell goes black first, then the ink, which may
     // reach outside the cell.
     const std::int64_t right = static_cast<std::int64_t>(rect.left) + advance(ch);
@@ -139,12 +142,12 @@ void FreeTypeTextSurface::drawCharacter(std::uint8_t ch, const Rect& rect) {
     }
     // Drawing emboldens, slants and moves the slot's outline: it is no
     // longer the measured load afterwards.
-    const bool inSlot = face_->slotByte == ch;
-    face_->slotByte = -1;
+    const bool inSlot = face_->slotCharacter == ch;
+    face_->slotCharacter.reset();
     if (face_->bilevelSize != nullptr) {
         ::FT_Activate_Size(face_->bilevelSize);
     }
-    renderGlyph(face_->face, face_->glyphs[ch], face_->style, rect.left,
+    renderGlyph(face_->face, glyphForCharacter(face_->face, ch), face_->style, rect.left,
                 static_cast<std::int32_t>(rect.top + face_->metrics.ascent), rect.top, kInk, face_->canvas, inSlot);
     if (face_->bilevelSize != nullptr) {
         ::FT_Activate_Size(face_->measureSize);
@@ -155,8 +158,8 @@ void FreeTypeTextSurface::fillBlack(const Rect& rect) {
     face_->canvas.fill(rect, 0);
 }
 
-bool FreeTypeTextSurface::hasCharacter(std::uint8_t ch) const {
-    return face_->drawn[ch] && face_->glyphs[ch] != kMissingGlyph;
+bool FreeTypeTextSurface::hasCharacter(char32_t ch) const {
+    return glyphForCharacter(face_->face, ch) != kMissingGlyph;
 }
 
 ColorRef FreeTypeTextSurface::pixel(std::int32_t x, std::int32_t y) const {
@@ -198,7 +201,9 @@ bool FreeTypeTextSurface::readGreyRow(std::int32_t y, std::int32_t left, std::in
     return true;
 }
 
-std::optional<char32_t> FreeTypeTextSurface::characterOf(std::uint8_t ch) const { return face_->characters[ch]; }
+std::optional<char32_t> FreeTypeTextSurface::characterOf(std::uint8_t ch) const {
+    return face_->codePageTable->characters[ch];
+}
 std::uint32_t FreeTypeTextSurface::charset() const { return face_->charset; }
 std::uint32_t FreeTypeTextSurface::codePage() const { return face_->codePage; }
 const std::string& FreeTypeTextSurface::fontFile() const { return face_->file; }
@@ -291,12 +296,7 @@ std::unique_ptr<FreeTypeTextSurface> openFreeTypeSurface(const FontRequest& requ
     // A face that lacks the asked set is drawn with one it has, as GDI does.
     face->charset = charsetForFace(request.charset, faceCodePageRange(ftFace), request.ansiCodePage);
     face->codePage = codePageForCharset(face->charset, request.ansiCodePage);
-    const CodePageTable& table = codePageTable(face->charset, request.ansiCodePage);
-    for (int byte = 0; byte < 256; ++byte) {
-        face->characters[byte] = table.characters[byte];
-        face->drawn[byte] = table.drawn[byte].has_value();
-        face->glyphs[byte] = glyphForCharacter(ftFace, table.drawn[byte]);
-    }
+    face->codePageTable = &codePageTable(face->charset, request.ansiCodePage);
     return std::make_unique<FreeTypeTextSurface>(std::move(face));
 }
 

@@ -25,10 +25,11 @@ public:
     FreeTypeTextSurface& operator=(const FreeTypeTextSurface&) = delete;
 
     SurfaceMetrics metrics() const override;
-    Rect measureCharacter(std::uint8_t ch) override;
-    void drawCharacter(std::uint8_t ch, const Rect& rect) override;
+    char32_t characterOfByte(std::uint8_t byte) const override;
+    Rect measureCharacter(char32_t ch) override;
+    void drawCharacter(char32_t ch, const Rect& rect) override;
     void fillBlack(const Rect& rect) override;
-    bool hasCharacter(std::uint8_t ch) const override;
+    bool hasCharacter(char32_t ch) const override;
     ColorRef pixel(std::int32_t x, std::int32_t y) const override;
     void readRow(std::int32_t y, std::int32_t left, std::int32_t right, ColorRef* out) const override;
     bool readGreyRow(std::int32_t y, std::int32_t left, std::int32_t right, std::uint8_t* out) const override;
@@ -53,7 +54,7 @@ public:
     bool syntheticItalic() const;
 
 private:
-    std::int32_t advance(std::uint8_t ch);
+    std::int32_t advance(char32_t ch);
 
     std::unique_ptr<Face> face_;
 };

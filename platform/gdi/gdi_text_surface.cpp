@@ -1,5 +1,7 @@
 #include "platform/gdi/gdi_text_surface.h"
 
+#include <cstdint>
+
 namespace morvane {
 namespace {
 
@@ -13,6 +15,38 @@ bool insideSurface(std::int32_t x, std::int32_t y) {
 }
 
 RECT toRect(const Rect& rect) { return RECT{rect.left, rect.top, rect.right, rect.bottom}; }
+
+// The character as UTF-16: one unit, or a surrogate pair above U+FFFF.
+struct Utf16Character {
+    wchar_t units[2] = {};
+    int count = 0;
+};
+
+Utf16Character utf16Of(char32_t ch) {
+    Utf16Character text;
+    if (ch > 0xFFFF && ch <= 0x10FFFF) {
+        const char32_t offset = ch - 0x10000;
+        text.units[0] = static_cast<wchar_t>(0xD800 + (offset >> 10));
+        text.units[1] = static_cast<wchar_t>(0xDC00 + (offset & 0x3FF));
+        text.count = 2;
+    } else {
+        text.units[0] = static_cast<wchar_t>(ch <= 0xFFFF ? ch : kNoCharacter);
+        text.count = 1;
+    }
+    return text;
+}
+
+// The code page DrawTextA reads text in on the context: its font's character
+// set's, the ANSI one for a set without its own (DEFAULT_CHARSET).
+UINT textCodePage(HDC dc) {
+    const int charset = ::GetTextCharsetInfo(dc, nullptr, 0);
+    CHARSETINFO info{};
+    if (charset == DEFAULT_CHARSET ||
+        !::TranslateCharsetInfo(reinterpret_cast<DWORD*>(static_cast<std::uintptr_t>(charset)), &info, TCI_SRCCHARSET)) {
+        return charset == OEM_CHARSET ? CP_OEMCP : CP_ACP;
+    }
+    return info.ciACP;
+}
 
 // The surface as 32-bit pixels, top row first.
 BITMAPINFO surfaceBitmapInfo() {
@@ -134,17 +168,28 @@ SurfaceMetrics GdiTextSurface::metrics() const {
     return SurfaceMetrics{tm.tmItalic, tm.tmAveCharWidth};
 }
 
-Rect GdiTextSurface::measureCharacter(std::uint8_t ch) {
-    const char text = static_cast<char>(ch);
+char32_t GdiTextSurface::characterOfByte(std::uint8_t byte) const {
+    // DrawTextA turns its bytes into characters this way, so a lone lead byte
+    // gives the code page's default character here as it does there.
+    const char text = static_cast<char>(byte);
+    wchar_t character = 0;
+    if (::MultiByteToWideChar(textCodePage(dc_), 0, &text, 1, &character, 1) != 1) {
+        return kNoCharacter;
+    }
+    return character;
+}
+
+Rect GdiTextSurface::measureCharacter(char32_t ch) {
+    const Utf16Character text = utf16Of(ch);
     RECT rect{0, 0, 0, 0};
-    ::DrawTextA(dc_, &text, 1, &rect, kMeasureFlags);
+    ::DrawTextW(dc_, text.units, text.count, &rect, kMeasureFlags);
     return Rect{rect.left, rect.top, rect.right, rect.bottom};
 }
 
-void GdiTextSurface::drawCharacter(std::uint8_t ch, const Rect& rect) {
-    const char text = static_cast<char>(ch);
+void GdiTextSurface::drawCharacter(char32_t ch, const Rect& rect) {
+    const Utf16Character text = utf16Of(ch);
     RECT area = toRect(rect);
-    ::DrawTextA(dc_, &text, 1, &area, kDrawFlags);
+    ::DrawTextW(dc_, text.units, text.count, &area, kDrawFlags);
     pixelsStale_ = true;
 }
 
@@ -197,10 +242,15 @@ void GdiTextSurface::readRow(std::int32_t y, std::int32_t left, std::int32_t rig
     }
 }
 
-bool GdiTextSurface::hasCharacter(std::uint8_t ch) const {
-    const char text = static_cast<char>(ch);
+bool GdiTextSurface::hasCharacter(char32_t ch) const {
+    // GetGlyphIndicesW looks up one UTF-16 unit at a time: a character above
+    // U+FFFF is not found this way.
+    if (ch > 0xFFFF) {
+        return false;
+    }
+    const wchar_t text = static_cast<wchar_t>(ch);
     WORD index = 0;
-    const DWORD converted = ::GetGlyphIndicesA(dc_, &text, 1, &index, GGI_MARK_NONEXISTING_GLYPHS);
+    const DWORD converted = ::GetGlyphIndicesW(dc_, &text, 1, &index, GGI_MARK_NONEXISTING_GLYPHS);
     return converted != GDI_ERROR && index != 0xFFFF;
 }
 

@@ -36,12 +36,13 @@ public:
     bool readsInPlace() const { return sectionBits_ != nullptr; }
 
     SurfaceMetrics metrics() const override;
-    Rect measureCharacter(std::uint8_t ch) override;
-    void drawCharacter(std::uint8_t ch, const Rect& rect) override;
+    char32_t characterOfByte(std::uint8_t byte) const override;
+    Rect measureCharacter(char32_t ch) override;
+    void drawCharacter(char32_t ch, const Rect& rect) override;
     void fillBlack(const Rect& rect) override;
     ColorRef pixel(std::int32_t x, std::int32_t y) const override;
     void readRow(std::int32_t y, std::int32_t left, std::int32_t right, ColorRef* out) const override;
-    bool hasCharacter(std::uint8_t ch) const override;
+    bool hasCharacter(char32_t ch) const override;
 
 private:
     HBITMAP createSurface(HDC referenceDc, PixelReadback readback);

@@ -154,7 +154,7 @@ inline SurfaceFigures measureSurface(TextSurface& surface, const AgreementCase& 
     figures.aveCharWidth = metrics.tmAveCharWidth;
     figures.italic = metrics.tmItalic;
     for (char ch : font.characters()) {
-        const Rect cell = surface.measureCharacter(static_cast<std::uint8_t>(ch));
+        const Rect cell = surface.measureCharacter(surface.characterOfByte(static_cast<std::uint8_t>(ch)));
         if (figures.widths.empty()) {
             figures.lineHeight = cell.bottom;
         }

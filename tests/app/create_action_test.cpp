@@ -4,6 +4,7 @@
 #include "filters/threshold_filter.h"
 #include "filterwindows/filters_dialog.h"
 #include "fon2/fon2_reader.h"
+#include "tests/fon2/fon2_test_support.h"
 #include "platform/gdi/gdi_font.h"
 #include "main_window_fixture.h"
 
@@ -119,7 +120,7 @@ TEST_F(CreateActionTest, AnEmptyTypefaceListGivesAnEmptyFaceNameAndStillBuilds) 
     EXPECT_EQ(settingsOfWindow().font.faceName, "");
     clickCreate();
     EXPECT_TRUE(reports().empty());
-    EXPECT_TRUE(readFon2File("dbigfont.fon2", kGlyphByteBudget).has_value());
+    EXPECT_TRUE(testing::readFon2File("dbigfont.fon2", kGlyphByteBudget).has_value());
     ::DestroyWindow(window().window);  // the next test gets a window with a full list
 }
 
@@ -145,20 +146,20 @@ TEST_F(CreateActionTest, ClickingCreateWritesTheFontOfTheSettings) {
                            reinterpret_cast<LPARAM>(window().createButton));
         }
         EXPECT_TRUE(reports().empty());
-        const auto file = readFon2File("dbigfont.fon2", kGlyphByteBudget);
+        const auto file = testing::readFon2File("dbigfont.fon2", kGlyphByteBudget);
         ASSERT_TRUE(file.has_value());
         // A positive height is the cell height: one line, plus the row the builder adds.
         EXPECT_EQ(file->height, std::atoi(click.height) + 1);
         EXPECT_EQ(file->kerning, std::atoi(click.kerning));
-        EXPECT_EQ(file->flags, 1);
-        EXPECT_EQ(file->firstCode, 0x20);
-        EXPECT_EQ(file->lastCode, 0xFF);
+        EXPECT_EQ(file->fon2->flags, 1);
+        EXPECT_EQ(file->fon2->firstCode, 0x20);
+        EXPECT_EQ(file->fon2->lastCode, 0xFF);
         EXPECT_EQ(file->glyphs.size(), 161u);
         ASSERT_TRUE(applicationState().currentGlyphFont.has_value());
         EXPECT_EQ(applicationState().currentGlyphFont->glyphs.front().height, file->height);
         // A monospaced face: every printable glyph is as wide as the space.
-        EXPECT_EQ(file->widthOf('W'), file->widthOf(' '));
-        EXPECT_EQ(file->widthOf('i'), file->widthOf(' '));
+        EXPECT_EQ(testing::widthOfByte(*file, 'W'), testing::widthOfByte(*file, ' '));
+        EXPECT_EQ(testing::widthOfByte(*file, 'i'), testing::widthOfByte(*file, ' '));
     }
 }
 
@@ -180,11 +181,11 @@ TEST_F(CreateActionTest, FiltersButtonCreatesTheChainThatCreateRuns) {
     clickCreate();
     removeFilter(*chain, chain->count() - 1);
 
-    const auto file = readFon2File("dbigfont.fon2", kGlyphByteBudget);
+    const auto file = testing::readFon2File("dbigfont.fon2", kGlyphByteBudget);
     ASSERT_TRUE(file.has_value());
-    for (const Fon2Glyph& glyph : file->glyphs) {
+    for (const Glyph& glyph : file->glyphs) {
         for (std::uint8_t v : glyph.pixels) {
-            ASSERT_EQ(v, 0) << "glyph " << int(glyph.code);
+            ASSERT_EQ(v, 0) << "glyph " << int(*glyph.byte);
         }
     }
 }

@@ -23,15 +23,16 @@ constexpr int kWideGlyph = 2;  // the one glyph whose width the case sets
 
 GlyphFont handMadeFont(int count, int wideWidth) {
     GlyphFont font;
+    font.height = kHeight;
     for (int i = 0; i < count; ++i) {
         const int width = i == kWideGlyph ? wideWidth : 12 + i % 5;
-        Glyph glyph{kHeight, width, static_cast<std::uint8_t>(0x41 + i), {}};
+        const auto byte = static_cast<std::uint8_t>(0x41 + i);
+        Glyph glyph{byte, byte, kHeight, width, {}};
         for (int r = 0; r < kHeight; ++r) {
             for (int c = 0; c < width; ++c) {
                 glyph.pixels.push_back(byteAt(i, r, c));
             }
         }
-        font.chars.push_back(static_cast<char>(0x41 + i));
         font.glyphs.push_back(std::move(glyph));
     }
     return font;
@@ -246,7 +247,7 @@ TEST(GdiPreviewCanvas, DrawsEveryByteAsItsPreviewGrey) {
     HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 256, 4);
     ::ReleaseDC(nullptr, screen);
     HGDIOBJ old = ::SelectObject(dc, bitmap);
-    Glyph glyph{2, 256, 0, {}};
+    Glyph glyph{0, std::nullopt, 2, 256, {}};
     for (int r = 0; r < 2; ++r) {
         for (int v = 0; v < 256; ++v) {
             glyph.pixels.push_back(static_cast<std::uint8_t>(v));

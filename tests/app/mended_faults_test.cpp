@@ -7,6 +7,7 @@
 #include "app/failure_messages.h"
 #include "app/startup.h"
 #include "fon2/fon2_reader.h"
+#include "tests/fon2/fon2_test_support.h"
 #include "main_window_fixture.h"
 
 namespace morvane::test {
@@ -83,7 +84,7 @@ TEST(WriteFailureMessage, NamesTheSystemsReason) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason.message());
-        const std::wstring message = writeFailureMessage(Fon2Error::cannotWrite, c.reason);
+        const std::wstring message = writeFailureMessage(AtomicFileError::cannotWrite, c.reason);
         EXPECT_TRUE(mentions(message, L"Прежний файл не изменён.")) << ::testing::PrintToString(message);
         if (c.said != nullptr) {
             EXPECT_TRUE(mentions(message, c.said)) << ::testing::PrintToString(message);
@@ -93,7 +94,7 @@ TEST(WriteFailureMessage, NamesTheSystemsReason) {
     }
     // Any other reason in the system's own words, without the line end
     // FormatMessage puts after them.
-    const std::wstring held = writeFailureMessage(Fon2Error::cannotReplace, {ERROR_SHARING_VIOLATION, std::system_category()});
+    const std::wstring held = writeFailureMessage(AtomicFileError::cannotReplace, {ERROR_SHARING_VIOLATION, std::system_category()});
     EXPECT_TRUE(mentions(held, L"прежний файл нельзя заменить (")) << ::testing::PrintToString(held);
     EXPECT_TRUE(mentions(held, L"). Прежний файл не изменён.")) << ::testing::PrintToString(held);
     EXPECT_FALSE(mentions(held, L"\r") || mentions(held, L"\n") || mentions(held, L".)"));
@@ -172,12 +173,12 @@ TEST_F(MendedFaultTest, StartUpWithAnEmptyCharsTxtReportsAndWritesNothing) {
 TEST_F(MendedFaultTest, StartUpWithoutCharsTxtWritesTheBuiltInSetSilently) {
     buildStartupFont();
     EXPECT_TRUE(reports().empty());
-    const auto file = readFon2File("dbigfont.fon2", kGlyphByteBudget);
+    const auto file = testing::readFon2File("dbigfont.fon2", kGlyphByteBudget);
     ASSERT_TRUE(file.has_value());
     EXPECT_EQ(file->glyphs.size(), 161u);
-    EXPECT_EQ(file->firstCode, 0x20);
-    EXPECT_EQ(file->lastCode, 0xFF);
-    EXPECT_EQ(file->flags, 0);
+    EXPECT_EQ(file->fon2->firstCode, 0x20);
+    EXPECT_EQ(file->fon2->lastCode, 0xFF);
+    EXPECT_EQ(file->fon2->flags, 0);
 }
 
 // A surface that measures what it is told, to check the limits exactly.
@@ -186,11 +187,12 @@ public:
     MeasuredSurface(std::int32_t right, std::int32_t bottom, SurfaceMetrics metrics = {})
         : right_(right), bottom_(bottom), metrics_(metrics) {}
     SurfaceMetrics metrics() const override { return metrics_; }
-    Rect measureCharacter(std::uint8_t) override {
+    char32_t characterOfByte(std::uint8_t byte) const override { return byte; }
+    Rect measureCharacter(char32_t) override {
         ++measured;
         return Rect{0, 0, right_, bottom_};
     }
-    void drawCharacter(std::uint8_t, const Rect&) override { ++drawn; }
+    void drawCharacter(char32_t, const Rect&) override { ++drawn; }
     void fillBlack(const Rect&) override {}
     ColorRef pixel(std::int32_t, std::int32_t) const override { return 0; }
 

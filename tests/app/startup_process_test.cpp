@@ -7,6 +7,7 @@
 
 #include "builder/build_limits.h"
 #include "fon2/fon2_reader.h"
+#include "tests/fon2/fon2_test_support.h"
 #include "tests/win32/window_test_kit.h"
 
 namespace morvane::test {
@@ -137,12 +138,12 @@ TEST(StartUp, InAnEmptyFolderWritesTheDefaultFontAndQuitsWithZero) {
     ASSERT_NE(program.waitForWindow(L"PRORAMCLASSNAME1"), nullptr);
     EXPECT_EQ(program.closeAndWait(), 0u);
 
-    const auto file = readFon2File((folder.path() / "dbigfont.fon2").string(), kGlyphByteBudget);
+    const auto file = testing::readFon2File((folder.path() / "dbigfont.fon2").string(), kGlyphByteBudget);
     ASSERT_TRUE(file.has_value());
     EXPECT_EQ(file->glyphs.size(), 161u);
-    EXPECT_EQ(file->firstCode, 0x20);
-    EXPECT_EQ(file->lastCode, 0xFF);
-    EXPECT_EQ(file->flags, 0);
+    EXPECT_EQ(file->fon2->firstCode, 0x20);
+    EXPECT_EQ(file->fon2->lastCode, 0xFF);
+    EXPECT_EQ(file->fon2->flags, 0);
     EXPECT_GT(file->height, 20);
 }
 
@@ -170,7 +171,7 @@ TEST(StartUp, ReplacesAnExistingFileBeforeAnyInput) {
     }
     EXPECT_NE(status.find(L"dbigfont.fon2.bak"), std::wstring::npos) << ::testing::PrintToString(status);
     EXPECT_EQ(program.closeAndWait(), 0u);
-    EXPECT_TRUE(readFon2File((folder.path() / "dbigfont.fon2").string(), kGlyphByteBudget).has_value());
+    EXPECT_TRUE(testing::readFon2File((folder.path() / "dbigfont.fon2").string(), kGlyphByteBudget).has_value());
     // The earlier file is kept byte for byte, replacing an older backup.
     const auto kept = readBytes(folder.path() / "dbigfont.fon2.bak");
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "not a font");

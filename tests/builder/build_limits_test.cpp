@@ -19,11 +19,12 @@ public:
     std::array<int, 256> measured{};
 
     SurfaceMetrics metrics() const override { return surfaceMetrics; }
-    Rect measureCharacter(std::uint8_t ch) override {
-        ++measured[ch];
+    char32_t characterOfByte(std::uint8_t byte) const override { return byte; }
+    Rect measureCharacter(char32_t ch) override {
+        ++measured[ch & 0xFF];
         return ch == oddOne ? oddCell : Rect{0, 0, 9, 9};
     }
-    void drawCharacter(std::uint8_t, const Rect&) override {}
+    void drawCharacter(char32_t, const Rect&) override {}
     void fillBlack(const Rect&) override {}
     ColorRef pixel(std::int32_t, std::int32_t) const override { return 0; }
 };

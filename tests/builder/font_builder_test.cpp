@@ -4,12 +4,17 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <initializer_list>
 #include <vector>
 
+#include "builder/font_output.h"
 #include "filters/filter_chain.h"
 #include "filters/threshold_filter.h"
 #include "glyphs/character_set.h"
+#include "tests/fon2/fon2_test_support.h"
 
 namespace morvane {
 namespace {
@@ -26,20 +31,22 @@ FilterChain chainOf(std::initializer_list<std::int32_t> kinds) {
 }
 
 // A surface that draws a character as a solid block of ink: width
-// (ch % 5) + 2, line height 7, the cell from the rectangle's top-left. It
-// records the calls so the build steps can be checked.
+// (ch % 5) + 2, line height 7, the cell from the rectangle's top-left. Its
+// code page gives the bytes 0xC0.. the characters U+0410.. and the rest
+// their own value. It records the calls so the build steps can be checked.
 class BlockSurface : public TextSurface {
 public:
     SurfaceMetrics surfaceMetrics{0, 3};
     std::string log;
-    std::uint8_t inksColumnZero = 0;  // this character's ink reaches column 0, as a negative bearing does
+    char32_t inksColumnZero = 0;  // this character's ink reaches column 0, as a negative bearing does
 
     SurfaceMetrics metrics() const override { return surfaceMetrics; }
-    Rect measureCharacter(std::uint8_t ch) override {
+    char32_t characterOfByte(std::uint8_t byte) const override { return byte >= 0xC0 ? byte - 0xC0 + 0x410 : byte; }
+    Rect measureCharacter(char32_t ch) override {
         log += 'm';
         return Rect{0, 0, width(ch), kLineHeight};
     }
-    void drawCharacter(std::uint8_t ch, const Rect& rect) override {
+    void drawCharacter(char32_t ch, const Rect& rect) override {
         log += 'd';
         EXPECT_EQ(rect.left, 1);
         EXPECT_EQ(rect.top, 1);
@@ -73,7 +80,7 @@ public:
     }
 
     static constexpr std::int32_t kLineHeight = 7;
-    static std::int32_t width(std::uint8_t ch) { return ch % 5 + 2; }
+    static std::int32_t width(char32_t ch) { return static_cast<std::int32_t>(ch % 5 + 2); }
 
 private:
     void set(std::int32_t x, std::int32_t y, ColorRef c) {
@@ -84,25 +91,28 @@ private:
     std::array<ColorRef, kSize * kSize> pixels_{};
 };
 
-TEST(BuildFont, OneGlyphPerUsableCharacterWithTheCellPlusOneRowAndColumn) {
+TEST(BuildFont, OneGlyphPerUsableByteDrawnAsTheCodePagesCharacterWithTheCellPlusOneRowAndColumn) {
     BlockSurface surface;
-    const auto font = buildFont(surface, nullptr, std::string("CA\0B", 4) + "A", 0);
+    const auto font = buildFont(surface, nullptr, std::string("\xC1" "CA\0B", 5) + "A", 0);
     ASSERT_TRUE(font.has_value());
-    EXPECT_EQ(font->chars, "ABC");
-    EXPECT_EQ(surface.log, "mdfmdfmdf");
+    EXPECT_EQ(surface.log, "mdfmdfmdfmdf");
     EXPECT_TRUE(surface.isBlack());
-    ASSERT_EQ(font->glyphs.size(), 3u);
-    for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(font->height, BlockSurface::kLineHeight + 1);
+    ASSERT_EQ(font->glyphs.size(), 4u);
+    const std::uint8_t bytes[] = {'A', 'B', 'C', 0xC1};
+    const char32_t characters[] = {U'A', U'B', U'C', U'\u0411'};
+    for (std::size_t i = 0; i < 4; ++i) {
         const Glyph& g = font->glyphs[i];
-        const auto ch = static_cast<std::uint8_t>(font->chars[i]);
-        EXPECT_EQ(g.code, ch);
+        const char32_t ch = characters[i];
+        EXPECT_EQ(g.byte, bytes[i]);
+        EXPECT_EQ(g.character, ch);
         EXPECT_EQ(g.height, BlockSurface::kLineHeight + 1);
         EXPECT_EQ(g.width, BlockSurface::width(ch) + 1);
         for (std::int32_t y = 0; y < g.height; ++y) {
             for (std::int32_t x = 0; x < g.width; ++x) {
                 // Row 0 and column 0 lie before the cell; the ink reads 224 -> 83.
                 const std::uint8_t expected = (x == 0 || y == 0) ? 0 : 83;
-                EXPECT_EQ(g.pixels[static_cast<std::size_t>(y * g.width + x)], expected) << ch << " " << x << "," << y;
+                EXPECT_EQ(g.pixels[static_cast<std::size_t>(y * g.width + x)], expected) << i << " " << x << "," << y;
             }
         }
     }
@@ -163,8 +173,63 @@ TEST(BuildFont, DefaultSetGivesTheDefaultChars) {
     BlockSurface surface;
     const auto font = buildFont(surface, nullptr, defaultCharacterSet(), 0);
     ASSERT_TRUE(font.has_value());
-    EXPECT_EQ(font->chars, defaultCharacterSet());
-    EXPECT_EQ(font->glyphs.size(), 161u);
+    std::string bytes;
+    for (const Glyph& glyph : font->glyphs) {
+        bytes.push_back(static_cast<char>(glyph.byte.value_or(0)));
+    }
+    EXPECT_EQ(bytes, defaultCharacterSet());
+}
+
+std::vector<std::uint8_t> readAll(const std::string& fileName) {
+    std::ifstream in(fileName, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+FontJobResult buildAndWrite(const std::string& characters, const std::string& fileName, std::int32_t kerning = 0) {
+    BlockSurface surface;
+    FontJob job;
+    job.characters = characters;
+    job.kerning = kerning;
+    job.fileName = fileName;
+    return buildAndWriteFont(surface, job);
+}
+
+TEST(BuildAndWriteFont, WritesTheFontsBytesAndReplacesAnEarlierFile) {
+    testing::TempDir folder;
+    const std::string name = folder.file("dbigfont.fon2");
+    ASSERT_TRUE(buildAndWrite("AB", name).written);
+    const FontJobResult second = buildAndWrite("AB", name, -2);
+    ASSERT_TRUE(second.written);
+    EXPECT_EQ(readAll(name), fon2Bytes(*second.font));
+    // Nothing but the target is left in the folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+TEST(BuildAndWriteFont, FailuresLeaveTheEarlierFileAndSayWhy) {
+    testing::TempDir folder;
+    const std::string name = folder.file("dbigfont.fon2");
+    const FontJobResult first = buildAndWrite("AB", name);
+    ASSERT_TRUE(first.written);
+    // A regular file where the folder should be: nothing can be created in it.
+    std::ofstream(folder.file("notafolder")) << "x";
+    const FontJobResult noFolder = buildAndWrite("AB", folder.file("notafolder") + "/dbigfont.fon2");
+    EXPECT_FALSE(noFolder.written);
+    EXPECT_EQ(noFolder.fileError, AtomicFileError::cannotCreate);
+    EXPECT_FALSE(noFolder.formatError.has_value());
+    EXPECT_TRUE(noFolder.font.has_value());  // the font is kept when its file is not written
+
+    std::filesystem::permissions(name, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                           std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    const FontJobResult readOnly = buildAndWrite("ABC", name);
+    EXPECT_EQ(readOnly.fileError, AtomicFileError::targetReadOnly);
+    EXPECT_EQ(readAll(name), fon2Bytes(*first.font));
+    std::filesystem::permissions(name, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+
+    const FontJobResult none = buildAndWrite(std::string(2, '\0'), name);
+    EXPECT_FALSE(none.written);
+    EXPECT_TRUE(none.sizeCheck.refusal.has_value() || none.formatError == Fon2Error::noGlyphs);
+    EXPECT_EQ(readAll(name), fon2Bytes(*first.font));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "cli/filter_file.h"
 #include "cli_test_support.h"
 #include "fon2/fon2_reader.h"
-#include "fon2/game_palette.h"
+#include "glyphs/game_palette.h"
 #include "glyphs/character_set.h"
 
 namespace morvane {
@@ -113,7 +113,7 @@ TEST(BoundedInput, InputsAtTheirBoundsAreRead) {
     writeText("filters.txt", filters);
     const CliRun run = runCli({"build", "--filters", "filters.txt", "--output", "a.fon2"});
     ASSERT_EQ(run.status, kExitOk) << run.err;
-    const Fon2File font = testing::readBack("a.fon2");
+    const GlyphFont font = testing::readBack("a.fon2");
     ASSERT_EQ(font.glyphs.size(), 1u);
     EXPECT_EQ(font.glyphs[0].pixels, std::vector<std::uint8_t>(font.glyphs[0].pixels.size(), 0));
 }

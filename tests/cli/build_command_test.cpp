@@ -7,6 +7,7 @@
 #include "cli/build_settings.h"
 #include "platform/font_surface.h"
 #include "cli_test_support.h"
+#include "engines/engine.h"
 #include "filters/border_filter.h"
 #include "filters/threshold_filter.h"
 #include "fon2/fon2_writer.h"
@@ -31,21 +32,21 @@ std::vector<std::string> with(std::vector<std::string> args, const std::vector<s
     return args;
 }
 
-std::uint64_t inkedPixels(const Fon2File& font) {
+std::uint64_t inkedPixels(const GlyphFont& font) {
     std::uint64_t inked = 0;
-    for (const Fon2Glyph& glyph : font.glyphs) {
+    for (const Glyph& glyph : font.glyphs) {
         inked += static_cast<std::uint64_t>(std::count_if(glyph.pixels.begin(), glyph.pixels.end(),
                                                           [](std::uint8_t v) { return v != 0; }));
     }
     return inked;
 }
 
-bool sameGlyphs(const Fon2File& a, const Fon2File& b) {
+bool sameGlyphs(const GlyphFont& a, const GlyphFont& b) {
     if (a.glyphs.size() != b.glyphs.size() || a.height != b.height) {
         return false;
     }
     for (std::size_t i = 0; i < a.glyphs.size(); ++i) {
-        if (a.glyphs[i].code != b.glyphs[i].code || a.glyphs[i].pixels != b.glyphs[i].pixels) {
+        if (a.glyphs[i].byte != b.glyphs[i].byte || a.glyphs[i].pixels != b.glyphs[i].pixels) {
             return false;
         }
     }
@@ -69,9 +70,9 @@ TEST(BuildCommand, DefaultsMakeTheProgramsStartUpFontOnTheSameSurface) {
     EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + headerAndWidths, written.begin()));
     EXPECT_EQ(written, expected);
 
-    const Fon2File font = readBack("dbigfont.fon2");
-    EXPECT_EQ(font.firstCode, 0x20);
-    EXPECT_EQ(font.lastCode, 0xFF);
+    const GlyphFont font = readBack("dbigfont.fon2");
+    EXPECT_EQ(font.fon2->firstCode, 0x20);
+    EXPECT_EQ(font.fon2->lastCode, 0xFF);
     EXPECT_EQ(font.glyphs.size(), 161u);
     EXPECT_NE(run.out.find("dbigfont.fon2: 161 characters, height " + std::to_string(font.height) + ", " +
                            std::to_string(written.size()) + " bytes"),
@@ -83,77 +84,77 @@ TEST(BuildCommand, AChartsTxtInTheWorkingFolderIsTheDefaultCharacterSet) {
     WorkingFolder folder;
     writeText("chars.txt", "zyx\nzz");
     ASSERT_EQ(runCli({"build"}).status, kExitOk);
-    const Fon2File font = readBack("dbigfont.fon2");
-    EXPECT_EQ(font.firstCode, '\n');
-    EXPECT_EQ(font.lastCode, 'z');
+    const GlyphFont font = readBack("dbigfont.fon2");
+    EXPECT_EQ(font.fon2->firstCode, '\n');
+    EXPECT_EQ(font.fon2->lastCode, 'z');
     EXPECT_EQ(font.glyphs.size(), 4u);
 }
 
 struct OptionCase {
     const char* name;
     std::vector<std::string> args;
-    std::function<void(const Fon2File& baseline, const Fon2File& font)> check;
+    std::function<void(const GlyphFont& baseline, const GlyphFont& font)> check;
     const char* output = "dbigfont.fon2";
 };
 
 TEST(BuildCommand, EachOptionChangesTheWrittenFileAsItShould) {
     WorkingFolder folder;
     ASSERT_EQ(runCli(kBaseline).status, kExitOk);
-    const Fon2File baseline = readBack("dbigfont.fon2");
+    const GlyphFont baseline = readBack("dbigfont.fon2");
     // A cell of about 24 pixels plus the row before it.
     ASSERT_GE(baseline.height, 23);
     ASSERT_LE(baseline.height, 26);
     writeText("ab.txt", "BA");
 
     const OptionCase cases[] = {
-        {"cell height", {"--height", "40"}, [](const Fon2File&, const Fon2File& f) {
+        {"cell height", {"--height", "40"}, [](const GlyphFont&, const GlyphFont& f) {
              EXPECT_GE(f.height, 39);
              EXPECT_LE(f.height, 42);
          }},
-        {"em height", {"--height=-40"}, [](const Fon2File&, const Fon2File& f) { EXPECT_GT(f.height, 43); }},
+        {"em height", {"--height=-40"}, [](const GlyphFont&, const GlyphFont& f) { EXPECT_GT(f.height, 43); }},
         {"weight",
          {"--weight", "Bold (700)"},
-         [](const Fon2File& b, const Fon2File& f) { EXPECT_GT(inkedPixels(f), inkedPixels(b) * 11 / 10); }},
+         [](const GlyphFont& b, const GlyphFont& f) { EXPECT_GT(inkedPixels(f), inkedPixels(b) * 11 / 10); }},
         {"weight number",
          {"--weight", "100"},
-         [](const Fon2File& b, const Fon2File& f) { EXPECT_LE(inkedPixels(f), inkedPixels(b)); }},
+         [](const GlyphFont& b, const GlyphFont& f) { EXPECT_LE(inkedPixels(f), inkedPixels(b)); }},
         {"italic",
          {"--italic"},
-         [](const Fon2File& b, const Fon2File& f) { EXPECT_GT(f.widthOf('A'), b.widthOf('A')); }},
+         [](const GlyphFont& b, const GlyphFont& f) { EXPECT_GT(widthOf(f, 'A'), widthOf(b, 'A')); }},
         {"charset",
          {"--charset", "RUSSIAN_CHARSET"},
-         [](const Fon2File& b, const Fon2File& f) {
+         [](const GlyphFont& b, const GlyphFont& f) {
              EXPECT_NE(glyphOf(f, 0xC6)->pixels, glyphOf(b, 0xC6)->pixels);  // Ж, not Æ
              EXPECT_EQ(glyphOf(f, 'A')->pixels, glyphOf(b, 'A')->pixels);
          }},
         {"kerning",
          {"--kerning", "-2"},
-         [](const Fon2File& b, const Fon2File& f) {
-             EXPECT_EQ(f.flags, 1);
+         [](const GlyphFont& b, const GlyphFont& f) {
+             EXPECT_EQ(f.fon2->flags, 1);
              EXPECT_EQ(f.kerning, -2);
              EXPECT_TRUE(sameGlyphs(b, f));
          }},
-        {"kerning low bits", {"--kerning=65537"}, [](const Fon2File&, const Fon2File& f) { EXPECT_EQ(f.kerning, 1); }},
+        {"kerning low bits", {"--kerning=65537"}, [](const GlyphFont&, const GlyphFont& f) { EXPECT_EQ(f.kerning, 1); }},
         {"chars",
          {"--chars", "ab.txt"},
-         [](const Fon2File& b, const Fon2File& f) {
-             EXPECT_EQ(f.firstCode, 'A');
-             EXPECT_EQ(f.lastCode, 'B');
+         [](const GlyphFont& b, const GlyphFont& f) {
+             EXPECT_EQ(f.fon2->firstCode, 'A');
+             EXPECT_EQ(f.fon2->lastCode, 'B');
              ASSERT_EQ(f.glyphs.size(), 2u);
              EXPECT_EQ(f.glyphs[0].pixels, glyphOf(b, 'A')->pixels);
          }},
         {"output",
          {"--output", "other.fon2"},
-         [](const Fon2File& b, const Fon2File& f) { EXPECT_TRUE(sameGlyphs(b, f)); },
+         [](const GlyphFont& b, const GlyphFont& f) { EXPECT_TRUE(sameGlyphs(b, f)); },
          "other.fon2"},
 #ifdef _WIN32
         {"codepage",  // GDI reads ANSI_CHARSET text in the system's code page
          {"--codepage", "1251"},
-         [](const Fon2File& b, const Fon2File& f) { EXPECT_TRUE(sameGlyphs(b, f)); }},
+         [](const GlyphFont& b, const GlyphFont& f) { EXPECT_TRUE(sameGlyphs(b, f)); }},
 #else
         {"codepage",
          {"--codepage", "1251"},
-         [](const Fon2File& b, const Fon2File& f) {
+         [](const GlyphFont& b, const GlyphFont& f) {
              EXPECT_NE(glyphOf(f, 0xC6)->pixels, glyphOf(b, 0xC6)->pixels);
          }},
 #endif
@@ -202,7 +203,7 @@ TEST(BuildCommand, FontFileIsUsedDirectly) {
 TEST(BuildCommand, AFilterFileChangesExactlyTheSelectedGlyphs) {
     WorkingFolder folder;
     ASSERT_EQ(runCli(kBaseline).status, kExitOk);
-    const Fon2File plain = readBack("dbigfont.fon2");
+    const GlyphFont plain = readBack("dbigfont.fon2");
     writeText("filters.txt",
               "# erase A and B, lighten the outline of C and of the digits 1 3 5 7 9\n"
               "Threshold low 31 when in \"AB\"\n"
@@ -210,7 +211,7 @@ TEST(BuildCommand, AFilterFileChangesExactlyTheSelectedGlyphs) {
               "Border 0 0 0 0 0  0 0 4 0 0  0 0 0 0  0 0 0 0 0  0 0 0 0 0 when odd dight\n");
     const CliRun run = runCli(with(kBaseline, {"--filters", "filters.txt"}));
     ASSERT_EQ(run.status, kExitOk) << run.err;
-    const Fon2File filtered = readBack("dbigfont.fon2");
+    const GlyphFont filtered = readBack("dbigfont.fon2");
 
     BorderFilter outline;
     for (auto& row : outline.kernel) {
@@ -220,18 +221,19 @@ TEST(BuildCommand, AFilterFileChangesExactlyTheSelectedGlyphs) {
     above.kernel[1][2] = 4.0f;
     ASSERT_EQ(filtered.glyphs.size(), plain.glyphs.size());
     for (std::size_t i = 0; i < plain.glyphs.size(); ++i) {
-        const Fon2Glyph& before = plain.glyphs[i];
-        Glyph expected{plain.height, before.width, before.code, before.pixels};
-        if (before.code == 'A' || before.code == 'B') {
+        const Glyph& before = plain.glyphs[i];
+        Glyph expected{before.character, before.byte, plain.height, before.width, before.pixels};
+        const std::uint8_t code = *before.byte;
+        if (code == 'A' || code == 'B') {
             std::fill(expected.pixels.begin(), expected.pixels.end(), 0);
-        } else if (before.code == 'C') {
+        } else if (code == 'C') {
             outline.apply(expected);
             EXPECT_NE(expected.pixels, before.pixels);
-        } else if (before.code >= '1' && before.code <= '9' && (before.code & 1) != 0) {
+        } else if (code >= '1' && code <= '9' && (code & 1) != 0) {
             above.apply(expected);
-            EXPECT_NE(expected.pixels, before.pixels) << before.code;
+            EXPECT_NE(expected.pixels, before.pixels) << code;
         }
-        EXPECT_EQ(filtered.glyphs[i].pixels, expected.pixels) << "code " << int{before.code};
+        EXPECT_EQ(filtered.glyphs[i].pixels, expected.pixels) << "code " << int{code};
     }
 }
 
@@ -242,14 +244,14 @@ TEST(BuildCommand, AFilterFileNamesCharactersOfTheBuildsCodePage) {
     writeText("filters.txt", "Threshold low 31 when in \"Жё\"\n");
     const std::vector<std::string> russian = with(kBaseline, {"--charset", "RUSSIAN_CHARSET"});
     ASSERT_EQ(runCli(russian).status, kExitOk);
-    const Fon2File plain = readBack("dbigfont.fon2");
+    const GlyphFont plain = readBack("dbigfont.fon2");
     const CliRun run = runCli(with(russian, {"--filters", "filters.txt"}));
     ASSERT_EQ(run.status, kExitOk) << run.err;
-    const Fon2File filtered = readBack("dbigfont.fon2");
+    const GlyphFont filtered = readBack("dbigfont.fon2");
     ASSERT_EQ(filtered.glyphs.size(), plain.glyphs.size());
     for (std::size_t i = 0; i < plain.glyphs.size(); ++i) {
-        const bool erased = plain.glyphs[i].code == 0xC6 || plain.glyphs[i].code == 0xB8;
-        EXPECT_EQ(filtered.glyphs[i].pixels == plain.glyphs[i].pixels, !erased) << int{plain.glyphs[i].code};
+        const bool erased = plain.glyphs[i].byte == 0xC6 || plain.glyphs[i].byte == 0xB8;
+        EXPECT_EQ(filtered.glyphs[i].pixels == plain.glyphs[i].pixels, !erased) << i;
         if (erased) {
             EXPECT_TRUE(std::all_of(filtered.glyphs[i].pixels.begin(), filtered.glyphs[i].pixels.end(),
                                     [](std::uint8_t v) { return v == 0; }));
@@ -298,7 +300,7 @@ TEST(BuildCommand, EveryErrorGivesAMessageAStatusAndNoFile) {
         {"unwritable output", {"--output", "no-such-folder/x.fon2"}, kExitFailure,
          "cannot write no-such-folder/x.fon2: its folder no-such-folder does not exist"},
         {"unwritable output with a preview", {"--output", "no-such-folder/x.fon2", "--preview", "p.png"},
-         kExitFailure, "cannot write no-such-folder/x.fon2"},
+         kExitFailure, "cannot write no-such-folder/x.fon2: its folder no-such-folder does not exist"},
         {"unwritable preview", {"--preview", "no-such-folder/x.png"}, kExitFailure,
          "cannot write no-such-folder/x.png: its folder no-such-folder does not exist"},
     };

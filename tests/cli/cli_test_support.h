@@ -90,21 +90,14 @@ inline std::vector<std::uint8_t> readBytes(const std::string& fileName) {
 }
 
 // The written font, decoded; fails the test when it does not read back.
-inline Fon2File readBack(const std::string& fileName) {
+inline GlyphFont readBack(const std::string& fileName) {
     std::string error;
-    const auto font = readFon2File(fileName, kGlyphByteBudget, &error);
+    const auto font = readFon2(readBytes(fileName), kGlyphByteBudget, &error);
     EXPECT_TRUE(font.has_value()) << fileName << ": " << error;
-    return font.value_or(Fon2File{});
+    return font.value_or(GlyphFont{});
 }
 
-inline const Fon2Glyph* glyphOf(const Fon2File& font, std::uint8_t code) {
-    for (const Fon2Glyph& glyph : font.glyphs) {
-        if (glyph.code == code) {
-            return &glyph;
-        }
-    }
-    return nullptr;
-}
+inline const Glyph* glyphOf(const GlyphFont& font, std::uint8_t code) { return glyphOfByte(font, code); }
 
 // Fonts that the test machines have: fonts-dejavu-core and fonts-liberation.
 inline constexpr const char* kDejaVuSansFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

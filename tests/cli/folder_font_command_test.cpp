@@ -114,11 +114,11 @@ TEST(FolderFontCommand, NamesAndPicturesFollowTheCodePageTheBuildDrewWith) {
         EXPECT_EQ(namesIn("dir"), names);
 
         // Every picture is exactly its FON2 glyph: size, indices and palette.
-        const Fon2File font = readBack("f.fon2");
+        const GlyphFont font = readBack("f.fon2");
         ASSERT_EQ(font.glyphs.size(), kProbeBytes.size());
         for (const auto& [code, name] : c.files) {
             SCOPED_TRACE(name);
-            const Fon2Glyph* glyph = testing::glyphOf(font, code);
+            const Glyph* glyph = testing::glyphOf(font, code);
             ASSERT_NE(glyph, nullptr);
             const testing::PalettePng png = testing::readPalettePng("dir/" + name);
             ASSERT_TRUE(png.decoded);

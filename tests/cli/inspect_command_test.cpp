@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "cli_test_support.h"
-#include "fon2/game_palette.h"
+#include "engines/engine.h"
+#include "glyphs/game_palette.h"
 
 namespace morvane {
 namespace {
@@ -29,7 +30,7 @@ TEST(InspectCommand, DescribesAFileThatBuildWrote) {
     WorkingFolder folder;
     writeText("chars.txt", "AC!");
     ASSERT_EQ(runCli({"build", "--kerning", "-2", "--output", "f.fon2"}).status, kExitOk);
-    const Fon2File font = readBack("f.fon2");
+    const GlyphFont font = readBack("f.fon2");
     const CliRun run = runCli({"inspect", "f.fon2"});
     ASSERT_EQ(run.status, kExitOk) << run.err;
     EXPECT_EQ(run.err, "");
@@ -39,8 +40,8 @@ TEST(InspectCommand, DescribesAFileThatBuildWrote) {
         "height: " + std::to_string(font.height) + "\n",
         "codes: 0x21..0x43 (35 codes, 3 with glyphs)\n",
         "flags: 0x01\nkerning: -2\n",
-        "widths:\n  0x21 '!' " + std::to_string(font.widthOf('!')) + ", 0x41 'A' " + std::to_string(font.widthOf('A')) +
-            ", 0x43 'C' " + std::to_string(font.widthOf('C')) + "\n",
+        "widths:\n  0x21 '!' " + std::to_string(widthOf(font, '!')) + ", 0x41 'A' " + std::to_string(widthOf(font, 'A')) +
+            ", 0x43 'C' " + std::to_string(widthOf(font, 'C')) + "\n",
         "palette: 256 entries; entry 0 (0, 0, 0), shades 80..111 (239, 239, 239) to (35, 35, 35); the game palette\n",
     };
     for (const std::string& line : expected) {

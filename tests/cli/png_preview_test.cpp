@@ -44,7 +44,7 @@ TEST(PngPreview, TheSheetIsDrawnAsTheProgramsPreview) {
     WorkingFolder folder;
     const CliRun run = runCli({"build", "--face", "Liberation Sans", "--preview", "sheet.png"});
     ASSERT_EQ(run.status, kExitOk) << run.err;
-    const Fon2File font = readBack("dbigfont.fon2");
+    const GlyphFont font = readBack("dbigfont.fon2");
     const RgbImage image = readPng("sheet.png");
     EXPECT_EQ(image.width, 512u);
     EXPECT_EQ(image.height, 640u);
@@ -60,14 +60,15 @@ TEST(PngPreview, TheSheetIsDrawnAsTheProgramsPreview) {
     // Inside the frames every pixel is the glyph byte's preview grey.
     std::size_t shades = 0;
     for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
-        const Fon2Glyph& glyph = font.glyphs[i];
+        const Glyph& glyph = font.glyphs[i];
         const std::uint32_t x0 = 30 * (i % 17);
         const std::uint32_t y0 = (h + 5) * (i / 17);
         for (std::uint32_t row = 1; row < h; ++row) {
-            for (std::uint32_t column = 1; column < glyph.width; ++column) {
-                const std::uint8_t v = glyph.pixels[row * glyph.width + column];
+            const auto width = static_cast<std::uint32_t>(glyph.width);
+            for (std::uint32_t column = 1; column < width; ++column) {
+                const std::uint8_t v = glyph.pixels[row * width + column];
                 ASSERT_EQ(image.at(x0 + column, y0 + row), grey(previewGrey(v)))
-                    << "code " << int{glyph.code} << " at " << column << "," << row;
+                    << "code " << int{glyph.byte.value_or(0)} << " at " << column << "," << row;
                 shades += (v > 83 && v < 111) ? 1 : 0;
             }
         }
@@ -87,7 +88,7 @@ TEST(PngPreview, ASheetLargerThanTheBlackAreaHasTheWindowsWhiteAround) {
     WorkingFolder folder;
     ASSERT_EQ(runCli({"build", "--height", "80"}).status, kExitOk);
     ASSERT_EQ(runCli({"inspect", "dbigfont.fon2", "--png", "big.png"}).status, kExitOk);
-    const Fon2File font = readBack("dbigfont.fon2");
+    const GlyphFont font = readBack("dbigfont.fon2");
     const RgbImage image = readPng("big.png");
     EXPECT_EQ(image.height, (font.height + 5u) * 9 + font.height + 1u);
     EXPECT_EQ(image.at(2, image.height - 1), 0xFF0000u);    // the bottom edge of the last row's first frame
@@ -101,10 +102,10 @@ TEST(PngPreview, AtAHeightOf120TheColumnsWidenAndNoFrameRunsIntoTheNext) {
     ASSERT_EQ(runCli({"build", "--height", "120", "--preview", "built.png"}).status, kExitOk);
     ASSERT_EQ(runCli({"inspect", "dbigfont.fon2", "--png", "read.png"}).status, kExitOk);
     EXPECT_EQ(readBytes("read.png"), readBytes("built.png"));
-    const Fon2File font = readBack("dbigfont.fon2");
+    const GlyphFont font = readBack("dbigfont.fon2");
     ASSERT_GE(font.glyphs.size(), 17u);
     std::uint32_t widest = 0;
-    for (const Fon2Glyph& glyph : font.glyphs) {
+    for (const Glyph& glyph : font.glyphs) {
         widest = std::max<std::uint32_t>(widest, glyph.width);
     }
     ASSERT_GT(widest, 25u);
@@ -139,8 +140,7 @@ TEST(PngPreview, ASheetWrittenABandAtATimeIsTheWholeSheetsFile) {
         for (std::size_t k = 0; k < pixels.size(); ++k) {
             pixels[k] = static_cast<std::uint8_t>(k % 3 == 0 ? 0 : 80 + (code + k) % 32);
         }
-        font.chars.push_back(static_cast<char>(code));
-        font.glyphs.push_back(Glyph{23, 14, code, pixels});
+        font.glyphs.push_back(Glyph{code, code, 23, 14, pixels});
     }
     const Rect extent = glyphPreviewExtent(font);
     PaletteCanvas whole(extent.right, extent.bottom);

@@ -3,7 +3,8 @@
 #include <sstream>
 
 #include "cli_test_support.h"
-#include "fon2/game_palette.h"
+#include "engines/engine.h"
+#include "glyphs/game_palette.h"
 #include "tests/png/png_reading.h"
 
 namespace morvane {
@@ -274,8 +275,8 @@ TEST(SampleCommand, EveryWorkedExampleOfTheBuiltFonts) {
         args.insert(args.end(), {"--output", font.file});
         ASSERT_EQ(runCli(args).status, kExitOk) << font.file;
     }
-    ASSERT_EQ(testing::readBack("ansi.fon2").widthOf('Q'), 18) << "not DejaVu Sans 2.37 under FreeType 2.12.1";
-    ASSERT_EQ(testing::readBack("ru.fon2").widthOf(0xCB), 17) << "not DejaVu Sans 2.37 under FreeType 2.12.1";
+    ASSERT_EQ(widthOf(testing::readBack("ansi.fon2"), 'Q'), 18) << "not DejaVu Sans 2.37 under FreeType 2.12.1";
+    ASSERT_EQ(widthOf(testing::readBack("ru.fon2"), 0xCB), 17) << "not DejaVu Sans 2.37 under FreeType 2.12.1";
     // The table of worked examples, row by row; "" where it gives no figures.
     const struct {
         const char* font;

@@ -65,46 +65,43 @@ std::string allLines(const std::vector<EngineWarning>& warnings) {
     return lines;
 }
 
-Fon2File withFlags(Fon2File font, std::uint8_t flags) {
-    font.flags = flags;
+GlyphFont withFlags(GlyphFont font, std::uint8_t flags) {
+    font.fon2->flags = flags;
     return font;
 }
 
-Fon2File withPixel(Fon2File font, std::uint8_t index, std::uint8_t paletteSize) {
+GlyphFont withPixel(GlyphFont font, std::uint8_t index, std::uint8_t paletteSize) {
     font.glyphs.front().pixels.front() = index;
-    font.paletteSize = paletteSize;
     font.palette.resize(3u * (paletteSize + 1u));
     return font;
 }
 
-Fon2File greyPalette(Fon2File font, std::uint8_t shading) {
-    font.paletteSize = 1;
+GlyphFont greyPalette(GlyphFont font, std::uint8_t shading) {
     font.palette = {0, 0, 0, 200, 200, 200};
-    font.shadingType = shading;
-    for (Fon2Glyph& glyph : font.glyphs) {
+    font.fon2->shadingType = shading;
+    for (Glyph& glyph : font.glyphs) {
         std::fill(glyph.pixels.begin(), glyph.pixels.end(), std::uint8_t{1});
     }
     return font;
 }
 
-Fon2File hugeGlyph() {
-    Fon2File font = fontWithWidths('A', 'A', {{'A', 1}}, 1);
+GlyphFont hugeGlyph() {
+    GlyphFont font = fontWithWidths('A', 'A', {{'A', 1}}, 1);
     font.height = 40000;
-    font.widths = {60000};
     font.glyphs[0].width = 60000;
     font.glyphs[0].pixels = {80};  // the count is what matters; no pixel beyond the first is read
     return font;
 }
 
 TEST(EngineWarnings, EachConditionGivesItsLine) {
-    const Fon2File russian = fontWithWidths(0x20, 0xFF, widthsOf({{0x20, 0x7E}, {0xA8, 0xA8}, {0xB8, 0xB8}, {0xC0, 0xFF}}));
+    const GlyphFont russian = fontWithWidths(0x20, 0xFF, widthsOf({{0x20, 0x7E}, {0xA8, 0xA8}, {0xB8, 0xB8}, {0xC0, 0xFF}}));
     // 0xC7 (З in 1251) missing, 'C' present.
     auto noZe = widthsOf({{0x20, 0x7E}, {0xC0, 0xFF}});
     noZe.erase(0xC7);
-    const Fon2File capitals = fontWithWidths(0x20, 0x5A, widthsOf({{0x20, 0x5A}}));
+    const GlyphFont capitals = fontWithWidths(0x20, 0x5A, widthsOf({{0x20, 0x5A}}));
     const struct {
         const char* name;
-        Fon2File font;
+        GlyphFont font;
         std::optional<CodePageCharacters> codePage;
         std::vector<Expected> expected;
     } cases[] = {
@@ -175,7 +172,7 @@ TEST(EngineWarnings, EachConditionGivesItsLine) {
 }
 
 TEST(EngineWarnings, AFullLatinFontInItsCodePageHasNoCodePageOrFaultLines) {
-    const Fon2File font = fontWithWidths(0x20, 0xFF, widthsOf({{0x20, 0x7F}, {0xA0, 0xFF}}));
+    const GlyphFont font = fontWithWidths(0x20, 0xFF, widthsOf({{0x20, 0x7F}, {0xA0, 0xFF}}));
     const auto warnings = engineWarnings(font, latinCodePage());
     for (const EngineWarning& w : warnings) {
         EXPECT_FALSE(w.fault) << warningLine(w);

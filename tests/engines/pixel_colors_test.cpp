@@ -53,7 +53,7 @@ TEST(PixelColors, EveryStockColourOfTheGamePaletteAsMeasured) {
         {"sapphire", {0x50DDFC, 0x508EFC, 0x1C299D}, {-1, -1, -1}},
         {"teal", {0x71AABA, 0x3B7C89, 0x0D3A3E}, {-1, -1, -1}},
     };
-    const Fon2File font = fontWithWidths('A', 'A', {{'A', 1}});
+    const GlyphFont font = fontWithWidths('A', 'A', {{'A', 1}});
     const int entries[] = {80, 95, 111};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,7 +73,7 @@ TEST(PixelColors, EveryStockColourOfTheGamePaletteAsMeasured) {
 }
 
 TEST(PixelColors, WoofsHighlightedItemsAsMeasured) {
-    const Fon2File font = fontWithWidths('A', 'A', {{'A', 1}});
+    const GlyphFont font = fontWithWidths('A', 'A', {{'A', 1}});
     const PixelColors normal = pixelColors(font, Engine::woof, colorOf("untranslated"));
     const PixelColors bright = pixelColors(font, Engine::woof, colorOf("highlighted"));
     for (int entry : {80, 95, 111}) {
@@ -92,8 +92,7 @@ TEST(PixelColors, WoofsHighlightedItemsAsMeasured) {
 
 TEST(PixelColors, TransparencyAndIndicesAboveThePalette) {
     // Two entries: 0 black, 1 (3,3,3), which Woof matches to game 0 like entry 0.
-    Fon2File font = fontWithWidths('A', 'A', {{'A', 1}});
-    font.paletteSize = 1;
+    GlyphFont font = fontWithWidths('A', 'A', {{'A', 1}});
     font.palette = {0, 0, 0, 3, 3, 3};
     const ColorChoice untranslated = colorOf("untranslated");
     const PixelColors woof = pixelColors(font, Engine::woof, untranslated);
@@ -110,8 +109,7 @@ TEST(PixelColors, TransparencyAndIndicesAboveThePalette) {
 }
 
 TEST(PixelColors, OneLuminancePalettes) {
-    Fon2File font = fontWithWidths('A', 'A', {{'A', 1}});
-    font.paletteSize = 1;
+    GlyphFont font = fontWithWidths('A', 'A', {{'A', 1}});
     font.palette = {0, 0, 0, 200, 200, 200};
     EXPECT_EQ(zdoomRampPosition(font, 1), std::nullopt);  // Z1 with shading 0
     const PixelColors red = pixelColors(font, Engine::zdoom2, colorOf("red"));
@@ -137,6 +135,15 @@ TEST(TextColors, NamesInAnyCaseAndSpacing) {
     EXPECT_TRUE(colorNamed("highlighted")->highlighted);
     EXPECT_FALSE(colorNamed("grey"));
     EXPECT_FALSE(colorNamed(""));
+}
+
+TEST(PixelColors, GZDoomPixelLuminanceTakesTheIntegerRule) {
+    EXPECT_EQ(gzdoomPixelLuminance(Rgb{32, 32, 32}), 32);
+    EXPECT_EQ(gzdoomPixelLuminance(Rgb{254, 254, 254}), 254);
+    EXPECT_EQ(gzdoomPixelLuminance(Rgb{255, 255, 255}), 255);
+    EXPECT_EQ(gzdoomPixelLuminance(Rgb{0, 255, 0}), 142);
+    EXPECT_EQ(gzdoomPixelLuminance(Rgb{255, 0, 0}), 76);
+    EXPECT_EQ(gzdoomPixelLuminance(Rgb{0, 0, 255}), 36);
 }
 
 }  // namespace

@@ -9,20 +9,20 @@ namespace {
 using testing::fontWithWidths;
 
 // 'A' 2 x 1: shade 80 then transparent; 'B' 1 x 1: shade 111.
-Fon2File twoGlyphFont(std::int16_t kerning) {
-    Fon2File font = fontWithWidths('A', 'B', {{'A', 2}, {'B', 1}}, 1, kerning);
+GlyphFont twoGlyphFont(std::int16_t kerning) {
+    GlyphFont font = fontWithWidths('A', 'B', {{'A', 2}, {'B', 1}}, 1, kerning);
     font.glyphs[0].pixels = {80, 0};
     font.glyphs[1].pixels = {111};
     return font;
 }
 
-SampleBlock blockOf(const Fon2File& font, Engine engine, const std::vector<std::uint32_t>& codes) {
+SampleBlock blockOf(const GlyphFont& font, Engine engine, const std::vector<std::uint32_t>& codes) {
     return {engine, layOutText(font, engine, codes), pixelColors(font, engine, ColorChoice{})};
 }
 
 TEST(SampleImage, LaterGlyphsCoverEarlierOnesWhereTheyAreNotTransparent) {
     // Kerning -2: "ABA" puts B at 0 and the second A at -1, left of the pen's start.
-    const Fon2File font = twoGlyphFont(-2);
+    const GlyphFont font = twoGlyphFont(-2);
     const SampleBlock block = blockOf(font, Engine::gzdoom, {'A', 'B', 'A'});
     ASSERT_EQ(block.layout.characters[2].penX, -1);
     const auto image = drawSample(font, {block}, 1, nullptr);
@@ -39,7 +39,7 @@ TEST(SampleImage, LaterGlyphsCoverEarlierOnesWhereTheyAreNotTransparent) {
 }
 
 TEST(SampleImage, ScaledPixelsAndBlocksOneUnderAnother) {
-    const Fon2File font = twoGlyphFont(0);
+    const GlyphFont font = twoGlyphFont(0);
     const std::vector<SampleBlock> blocks = {blockOf(font, Engine::gzdoom, {'B'}), blockOf(font, Engine::woof, {'B', '\n', 'B'})};
     const auto image = drawSample(font, blocks, 2, nullptr);
     ASSERT_TRUE(image);
@@ -60,9 +60,8 @@ TEST(SampleImage, ScaledPixelsAndBlocksOneUnderAnother) {
 
 TEST(SampleImage, RefusesAPictureTooLargeToHold) {
     // The size is refused before any pixel is read: the glyph needs none here.
-    Fon2File font = fontWithWidths('A', 'A', {{'A', 1}}, 1);
+    GlyphFont font = fontWithWidths('A', 'A', {{'A', 1}}, 1);
     font.height = 60000;
-    font.widths = {60000};
     font.glyphs[0].width = 60000;
     std::string error;
     EXPECT_FALSE(drawSample(font, {blockOf(font, Engine::gzdoom, {'A'})}, 16, &error));

@@ -104,7 +104,7 @@ const std::vector<WorkedExample>& workedExamples() {
 TEST(TextLayout, PlacesEveryWorkedExampleAsTheEnginesDo) {
     for (const WorkedExample& example : workedExamples()) {
         SCOPED_TRACE(example.name);
-        const Fon2File font = fontWithWidths(0x20, 0xFF, workedExampleWidths(example.russian), 25, example.kerning);
+        const GlyphFont font = fontWithWidths(0x20, 0xFF, workedExampleWidths(example.russian), 25, example.kerning);
         const TextLayout layout = layOutText(font, example.engine, example.codes);
         ASSERT_EQ(layout.characters.size(), example.placed.size());
         for (std::size_t i = 0; i < example.placed.size(); ++i) {
@@ -123,7 +123,7 @@ TEST(TextLayout, PlacesEveryWorkedExampleAsTheEnginesDo) {
 }
 
 TEST(TextLayout, ANewLineStartsAtZeroAndTheWidestLineIsTheWidth) {
-    const Fon2File font = fontWithWidths(0x20, 0x7E, {{'A', 10}, {'B', 20}, {' ', 5}}, 12, -1);
+    const GlyphFont font = fontWithWidths(0x20, 0x7E, {{'A', 10}, {'B', 20}, {' ', 5}}, 12, -1);
     for (Engine engine : kAllEngines) {
         SCOPED_TRACE(engineName(engine));
         const TextLayout layout = layOutText(font, engine, {'A', '\n', 'B', 'B', '\n', 'A'});
@@ -146,7 +146,7 @@ TEST(TextLayout, ANewLineStartsAtZeroAndTheWidestLineIsTheWidth) {
 TEST(TextLayout, SpaceWidthFollowsTheSpaceThenNThenTheMeanWidth) {
     const struct {
         const char* name;
-        Fon2File font;
+        GlyphFont font;
         std::int64_t spaceWidth;
     } cases[] = {
         {"space in range, 0 wide", fontWithWidths(0x20, 0x5A, {{'N', 9}}), 0},
@@ -174,7 +174,7 @@ TEST(GlyphLookup, FallbacksOfEachEngine) {
     widths[0xC0] = 11;  // À
     widths[0xCB] = 12;  // Ë
     widths[0xC6] = 13;  // Æ
-    const Fon2File font = fontWithWidths(0x20, 0xFF, widths);
+    const GlyphFont font = fontWithWidths(0x20, 0xFF, widths);
     const struct {
         std::uint32_t code;
         int gzdoom;
@@ -215,8 +215,8 @@ TEST(GlyphLookup, FallbacksOfEachEngine) {
 }
 
 TEST(GlyphLookup, WoofUpperCasesOnlyFontsEndingBeforeZAndNeverDrawsHighBytes) {
-    const Fon2File capitals = fontWithWidths(0x20, 0x5F, {{'A', 10}, {0x5F, 3}});
-    const Fon2File full = fontWithWidths(0x20, 0xFF, {{'A', 10}, {0xC0, 10}});
+    const GlyphFont capitals = fontWithWidths(0x20, 0x5F, {{'A', 10}, {0x5F, 3}});
+    const GlyphFont full = fontWithWidths(0x20, 0xFF, {{'A', 10}, {0xC0, 10}});
     EXPECT_EQ(woofGlyph(capitals, 'a').glyph, std::optional<std::uint8_t>('A'));
     EXPECT_FALSE(woofGlyph(full, 'a').glyph);
     EXPECT_EQ(woofGlyph(full, 'a').advance, kWoofBlank);
@@ -226,7 +226,7 @@ TEST(GlyphLookup, WoofUpperCasesOnlyFontsEndingBeforeZAndNeverDrawsHighBytes) {
 
 TEST(TextLayout, WoofsWidthMeasureReadsPastTheTableForTheCodeAfterTheLast) {
     // W5: first 'A', last 'Z', "Az[a": 'z' is upper-cased to 'Z', '[' is last + 1.
-    const Fon2File font = fontWithWidths('A', 'Z', {{'A', 10}, {'Z', 10}});
+    const GlyphFont font = fontWithWidths('A', 'Z', {{'A', 10}, {'Z', 10}});
     EXPECT_EQ(layOutText(font, Engine::woof, {'A', 'z', '[', 'a'}).measuredWidth, std::nullopt);
     const TextLayout fine = layOutText(font, Engine::woof, {'A', 'z', ']', 'a'});
     EXPECT_EQ(fine.measuredWidth, 10 + 10 + 12 + 10);
@@ -235,7 +235,7 @@ TEST(TextLayout, WoofsWidthMeasureReadsPastTheTableForTheCodeAfterTheLast) {
 
 TEST(TextLayout, ZDoomAdvancesAnInRangeCodeWithoutGlyphByItsWidthEntry) {
     // Height 0: every width entry is non-zero, yet no code has a glyph in ZDoom.
-    const Fon2File flat = fontWithWidths(0x20, 0x7E, {{'A', 10}, {' ', 4}}, 0);
+    const GlyphFont flat = fontWithWidths(0x20, 0x7E, {{'A', 10}, {' ', 4}}, 0);
     const TextLayout layout = layOutText(flat, Engine::zdoom2, {'A', 'A', '#'});
     EXPECT_FALSE(layout.characters[0].glyph);
     EXPECT_EQ(layout.characters[1].penX, 10);

@@ -63,17 +63,17 @@ TEST(BorderFilter, WorkedExamples) {
     BorderFilter leftRight;
     leftRight.kernel[2][1] = -10.0f;
     leftRight.kernel[2][3] = 2.5f;
-    EXPECT_EQ(applied(leftRight, Glyph{1, 3, 'a', {105, 100, 90}}), (Bytes{0, 100, 87}));
+    EXPECT_EQ(applied(leftRight, Glyph{'a', 'a', 1, 3, {105, 100, 90}}), (Bytes{0, 100, 87}));
 
-    EXPECT_EQ(applied(withAllWeights(0.25f), Glyph{1, 1, 'a', {82}}), (Bytes{80}));
+    EXPECT_EQ(applied(withAllWeights(0.25f), Glyph{'a', 'a', 1, 1, {82}}), (Bytes{80}));
 }
 
 TEST(BorderFilter, NewFilterChangesNothing) {
     const BorderFilter filter;
     const Bytes shades = {0, 80, 83, 0, 95, 111, 111, 0, 0, 100, 90, 85};
-    EXPECT_EQ(applied(filter, Glyph{3, 4, 'q', shades}), shades);
-    EXPECT_EQ(applied(filter, Glyph{0, 0, 'q', {}}), Bytes{});
-    EXPECT_EQ(applied(filter, Glyph{0, 5, 'q', {}}), Bytes{});
+    EXPECT_EQ(applied(filter, Glyph{'q', 'q', 3, 4, shades}), shades);
+    EXPECT_EQ(applied(filter, Glyph{'q', 'q', 0, 0, {}}), Bytes{});
+    EXPECT_EQ(applied(filter, Glyph{'q', 'q', 0, 5, {}}), Bytes{});
 }
 
 TEST(BorderFilter, ZeroBytesNeverChangeAndClosedPixelsKeepTheirIndex) {
@@ -81,7 +81,7 @@ TEST(BorderFilter, ZeroBytesNeverChangeAndClosedPixelsKeepTheirIndex) {
     // (2, 2) has no open neighbour, the zero stays zero whatever the weights.
     Bytes shades(30, 90);
     shades[29] = 0;
-    const Bytes result = applied(withAllWeights(-3.0f), Glyph{6, 5, 'q', shades});
+    const Bytes result = applied(withAllWeights(-3.0f), Glyph{'q', 'q', 6, 5, shades});
     EXPECT_EQ(result[29], 0);
     EXPECT_EQ(result[2 * 5 + 2], 90);
     EXPECT_EQ(result[3 * 5 + 2], 93);  // (5, 4), the hole, is its only open neighbour
@@ -94,7 +94,7 @@ TEST(BorderFilter, OneRowGlyphAlwaysCountsTheTwentyOffRowWeights) {
     for (int c : {0, 1, 3, 4}) {
         filter.kernel[2][c] = 100.0f;
     }
-    const Bytes result = applied(filter, Glyph{1, 6, 'q', {110, 110, 110, 110, 110, 110}});
+    const Bytes result = applied(filter, Glyph{'q', 'q', 1, 6, {110, 110, 110, 110, 110, 110}});
     EXPECT_EQ(result, (Bytes{80, 80, 90, 90, 80, 80}));
 }
 
@@ -108,7 +108,7 @@ TEST(BorderFilter, HalvesRoundUpward) {
     for (const Case& c : cases) {
         BorderFilter filter;
         filter.kernel[0][0] = c.weight;
-        EXPECT_EQ(applied(filter, Glyph{1, 1, 'q', {100}})[0], c.expected) << c.weight;
+        EXPECT_EQ(applied(filter, Glyph{'q', 'q', 1, 1, {100}})[0], c.expected) << c.weight;
     }
 }
 
@@ -128,7 +128,7 @@ TEST(BorderFilter, WeightsAreAddedInRowOrderRoundedAfterEach) {
         filter.kernel[c.r1][c.c1] = 1e8f;
         filter.kernel[c.r2][c.c2] = -1e8f;
         filter.kernel[c.r3][c.c3] = 3.0f;
-        EXPECT_EQ(applied(filter, Glyph{1, 1, 'q', {100}}), (Bytes{97})) << c.r1 << c.c1 << c.r2 << c.c2;
+        EXPECT_EQ(applied(filter, Glyph{'q', 'q', 1, 1, {100}}), (Bytes{97})) << c.r1 << c.c1 << c.r2 << c.c2;
     }
 }
 
@@ -150,27 +150,27 @@ TEST(BorderFilter, SumsBeyond32BitsSaturateInsteadOfOverflowing) {
     for (const Case& c : cases) {
         BorderFilter filter;
         filter.kernel[4][4] = c.weight;
-        EXPECT_EQ(applied(filter, Glyph{1, 2, 'q', {100, 90}}), (Bytes{c.expected, c.expected})) << c.weight;
+        EXPECT_EQ(applied(filter, Glyph{'q', 'q', 1, 2, {100, 90}}), (Bytes{c.expected, c.expected})) << c.weight;
     }
 }
 
 TEST(BorderFilter, FloatSumOverflowingToInfinitySaturates) {
     BorderFilter filter;
     filter.kernel[4][3] = filter.kernel[4][4] = std::numeric_limits<float>::max();
-    EXPECT_EQ(applied(filter, Glyph{1, 1, 'q', {100}}), (Bytes{80}));
+    EXPECT_EQ(applied(filter, Glyph{'q', 'q', 1, 1, {100}}), (Bytes{80}));
     filter.kernel[4][3] = filter.kernel[4][4] = -std::numeric_limits<float>::max();
-    EXPECT_EQ(applied(filter, Glyph{1, 1, 'q', {100}}), (Bytes{0}));
+    EXPECT_EQ(applied(filter, Glyph{'q', 'q', 1, 1, {100}}), (Bytes{0}));
 }
 
 TEST(BorderFilter, NaNSumLeavesThePixelAsItWas) {
     BorderFilter nan;
     nan.kernel[0][0] = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_EQ(applied(nan, Glyph{1, 2, 'q', {100, 90}}), (Bytes{100, 90}));
+    EXPECT_EQ(applied(nan, Glyph{'q', 'q', 1, 2, {100, 90}}), (Bytes{100, 90}));
 
     BorderFilter opposite;  // inf + -inf is NaN
     opposite.kernel[0][0] = std::numeric_limits<float>::infinity();
     opposite.kernel[0][1] = -std::numeric_limits<float>::infinity();
-    EXPECT_EQ(applied(opposite, Glyph{1, 1, 'q', {95}}), (Bytes{95}));
+    EXPECT_EQ(applied(opposite, Glyph{'q', 'q', 1, 1, {95}}), (Bytes{95}));
 }
 
 TEST(BorderFilter, ParametersTextWritesTwentyFourWeightsLikeACStream) {
@@ -208,7 +208,7 @@ TEST(BorderFilter, GivesExactlyThePixelByPixelResult) {
         }
         const std::int32_t height = 1 + static_cast<std::int32_t>(random() % 40);
         const std::int32_t width = 1 + static_cast<std::int32_t>(random() % 40);
-        Glyph glyph{height, width, 'q', {}};
+        Glyph glyph{'q', 'q', height, width, {}};
         for (std::int32_t i = 0; i < height * width; ++i) {
             glyph.pixels.push_back(random() % 3 == 0 ? 0 : static_cast<std::uint8_t>(80 + random() % 32));
         }
@@ -222,11 +222,11 @@ TEST(BorderFilter, AHeldGlyphChangesAsItsWholePixelsDo) {
     // Ink reaching the held part's edges: the zeros beyond them are open, as
     // the frame around a whole glyph is.
     const BorderFilter filter = withAllWeights(-1.5f);
-    Glyph held{9, 12, 'q', {}, Rect{3, 2, 8, 6}};
+    Glyph held{'q', 'q', 9, 12, {}, Rect{3, 2, 8, 6}};
     for (std::int32_t i = 0; i < 4 * 5; ++i) {
         held.pixels.push_back(i % 3 == 0 ? 0 : static_cast<std::uint8_t>(85 + i));
     }
-    Glyph whole{9, 12, 'q', wholePixels(held)};
+    Glyph whole{'q', 'q', 9, 12, wholePixels(held)};
     filter.apply(held);
     filter.apply(whole);
     EXPECT_EQ(held.pixels.size(), 20u);

@@ -60,6 +60,20 @@ TEST(CharCondition, NoCodeAbove0x7FIsALetterOrDigit) {
     }
 }
 
+TEST(CharCondition, AGlyphIsJudgedByItsByteAndWithoutOneOnlyAlwaysHolds) {
+    ThresholdFilter filter;
+    filter.conditionText = std::string(1, static_cast<char>(0xC0));
+    const Glyph cyrillicA{U'\u0410', 0xC0, 1, 1, {80}};
+    const Glyph digitOne{U'1', '1', 1, 1, {80}};
+    const Glyph withoutByte{U'1', std::nullopt, 1, 1, {80}};
+    for (std::int32_t kind = conditionAlways; kind <= conditionIn; ++kind) {
+        filter.conditionKind = kind;
+        EXPECT_EQ(filter.matchesCondition(cyrillicA), filter.matchesCondition(std::uint8_t{0xC0})) << kind;
+        EXPECT_EQ(filter.matchesCondition(digitOne), filter.matchesCondition(std::uint8_t{'1'})) << kind;
+        EXPECT_EQ(filter.matchesCondition(withoutByte), kind == conditionAlways) << kind;
+    }
+}
+
 TEST(CharCondition, NewFiltersApplyToEveryGlyph) {
     const BorderFilter border;
     const ThresholdFilter threshold;

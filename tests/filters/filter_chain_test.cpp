@@ -121,16 +121,16 @@ TEST(RunFilterChain, RunsMatchingFiltersInOrderEachSeeingTheLastResult) {
     for (auto& row : border->kernel) {
         row.fill(-1.0f);
     }
-    Glyph a{1, 2, 'a', {90, 100}};
+    Glyph a{'a', 'a', 1, 2, {90, 100}};
     runFilterChain(chain, a);
     EXPECT_EQ(a.pixels, (std::vector<std::uint8_t>{104, 0}));  // 80 darkened by its 24 open neighbours
 
     setFilterCondition(chain, 1, conditionUpperChar, "");
-    Glyph b{1, 2, 'b', {90, 100}};
+    Glyph b{'b', 'b', 1, 2, {90, 100}};
     runFilterChain(chain, b);
     EXPECT_EQ(b.pixels, (std::vector<std::uint8_t>{80, 0}));  // the Border skips 'b'
 
-    Glyph unchanged{1, 2, 'b', {90, 100}};
+    Glyph unchanged{'b', 'b', 1, 2, {90, 100}};
     runFilterChain(FilterChain{}, unchanged);
     EXPECT_EQ(unchanged.pixels, (std::vector<std::uint8_t>{90, 100}));
 }

@@ -27,7 +27,7 @@ TEST(ThresholdFilter, LevelsAsTheyStand) {
         ThresholdFilter filter;
         filter.low = c.low;
         filter.high = c.high;
-        Glyph glyph{1, static_cast<std::int32_t>(kSample.size()), 'q', kSample};
+        Glyph glyph{'q', 'q', 1, static_cast<std::int32_t>(kSample.size()), kSample};
         filter.apply(glyph);
         EXPECT_EQ(glyph.pixels, c.expected) << c.low << "/" << c.high;
     }
@@ -41,7 +41,7 @@ TEST(ThresholdFilter, DefaultsAndParametersText) {
     filter.low = 10;
     filter.high = 7;
     EXPECT_EQ(filter.parametersText(), "107");
-    Glyph empty{0, 3, 'q', {}};
+    Glyph empty{'q', 'q', 0, 3, {}};
     filter.apply(empty);
     EXPECT_TRUE(empty.pixels.empty());
 }

@@ -12,6 +12,7 @@
 #include "app/main_window.h"
 #include "app/main_window_state.h"
 #include "fon2/fon2_reader.h"
+#include "tests/fon2/fon2_test_support.h"
 #include "filters/border_filter.h"
 #include "filters/threshold_filter.h"
 #include "filterwindows/border_dialog_state.h"
@@ -48,30 +49,30 @@ private:
     std::filesystem::path previous_;
 };
 
-Glyph glyphOf(const Fon2File& file, const Fon2Glyph& glyph) {
+Glyph glyphOf(const GlyphFont& file, const Glyph& glyph) {
     Glyph g;
     g.height = file.height;
     g.width = glyph.width;
-    g.code = glyph.code;
+    g.byte = glyph.byte;
     g.pixels = glyph.pixels;
     return g;
 }
 
-std::map<std::uint8_t, Glyph> glyphsOf(const Fon2File& file) {
+std::map<std::uint8_t, Glyph> glyphsOf(const GlyphFont& file) {
     std::map<std::uint8_t, Glyph> glyphs;
-    for (const Fon2Glyph& glyph : file.glyphs) {
-        glyphs[glyph.code] = glyphOf(file, glyph);
+    for (const Glyph& glyph : file.glyphs) {
+        glyphs[*glyph.byte] = glyphOf(file, glyph);
     }
     return glyphs;
 }
 
-Fon2File createAndRead() {
+GlyphFont createAndRead() {
     ::SendMessageW(mainWindowState().createButton, BM_CLICK, 0, 0);
     flushEvents();
     std::string error;
-    const auto file = readFon2File("dbigfont.fon2", kGlyphByteBudget, &error);
+    const auto file = testing::readFon2File("dbigfont.fon2", kGlyphByteBudget, &error);
     EXPECT_TRUE(file.has_value()) << error;
-    return file.value_or(Fon2File{});
+    return file.value_or(GlyphFont{});
 }
 
 // The user's whole road: a first font without filters, then "Фильтры...", a
@@ -92,7 +93,7 @@ TEST(FilterChainEndToEndTest, CreateUsesTheChainBuiltInTheWindows) {
     flushEvents();
 
     ASSERT_EQ(applicationFilterChain(), nullptr);
-    const Fon2File plain = createAndRead();
+    const GlyphFont plain = createAndRead();
     ASSERT_FALSE(plain.glyphs.empty());
 
     click(main.filtersButton);
@@ -137,9 +138,9 @@ TEST(FilterChainEndToEndTest, CreateUsesTheChainBuiltInTheWindows) {
     EXPECT_EQ(border->conditionText, "AbZ");
     EXPECT_EQ(border->kernel[2][1], -40.0f);
 
-    const Fon2File filtered = createAndRead();
+    const GlyphFont filtered = createAndRead();
     EXPECT_EQ(filtered.height, plain.height);
-    EXPECT_EQ(filtered.widths, plain.widths);
+    EXPECT_EQ(testing::bytesOf(filtered), testing::bytesOf(plain));
     const auto before = glyphsOf(plain);
     const auto after = glyphsOf(filtered);
     ASSERT_EQ(after.size(), before.size());
@@ -152,7 +153,7 @@ TEST(FilterChainEndToEndTest, CreateUsesTheChainBuiltInTheWindows) {
     int thresholdChanged = 0;
     std::string borderChanged;
     for (const auto& [code, glyph] : before) {
-        SCOPED_TRACE(testing::Message() << "code " << static_cast<int>(code));
+        SCOPED_TRACE(::testing::Message() << "code " << static_cast<int>(code));
         Glyph expected = glyph;
         thresholdModel.apply(expected);
         thresholdChanged += expected.pixels != glyph.pixels;

@@ -25,20 +25,18 @@ std::vector<std::uint8_t> greys(int first, int last) {
 
 // A FON2 font of the given codes and widths, height 2, each glyph filled
 // with one index.
-Fon2File fontOf(std::uint8_t first, std::uint8_t last, const std::vector<std::uint16_t>& widths,
+GlyphFont fontOf(std::uint8_t first, std::uint8_t last, const std::vector<std::uint16_t>& widths,
                 std::vector<std::uint8_t> palette, std::uint8_t fill = 1) {
-    Fon2File font;
+    GlyphFont font;
     font.height = 2;
-    font.firstCode = first;
-    font.lastCode = last;
-    font.widths = widths;
+    font.fon2 = Fon2Header{first, last};
     font.palette = std::move(palette);
-    font.paletteSize = static_cast<std::uint8_t>(font.palette.size() / 3 - 1);
     for (unsigned code = first; code <= last; ++code) {
         const std::uint16_t width = widths[code - first];
         if (width != 0) {
-            font.glyphs.push_back(Fon2Glyph{static_cast<std::uint8_t>(code), width,
-                                            std::vector<std::uint8_t>(std::size_t{width} * font.height, fill)});
+            const auto byte = static_cast<std::uint8_t>(code);
+            font.glyphs.push_back(Glyph{byte, byte, font.height, width,
+                                        std::vector<std::uint8_t>(std::size_t{width} * 2, fill)});
         }
     }
     return font;
@@ -82,15 +80,6 @@ TEST(FolderFontLuminance, Fon2RangeTakesTheDoubleRuleOverEveryEntryUsedOrNot) {
     }
 }
 
-TEST(FolderFontLuminance, PixelsTakeTheIntegerRule) {
-    EXPECT_EQ(pixelLuminance(32, 32, 32), 32);
-    EXPECT_EQ(pixelLuminance(254, 254, 254), 254);
-    EXPECT_EQ(pixelLuminance(255, 255, 255), 255);
-    EXPECT_EQ(pixelLuminance(0, 255, 0), 142);
-    EXPECT_EQ(pixelLuminance(255, 0, 0), 76);
-    EXPECT_EQ(pixelLuminance(0, 0, 255), 36);
-}
-
 TEST(FolderFontLuminance, FontInfWidensToTheFon2RangeOrWarnsWhereItCannot) {
     struct Case {
         const char* what;
@@ -121,16 +110,16 @@ TEST(FolderFontLuminance, FontInfWidensToTheFon2RangeOrWarnsWhereItCannot) {
 TEST(FolderFontInf, ValuesFollowTheFon2Rules) {
     struct Case {
         const char* what;
-        Fon2File font;
+        GlyphFont font;
         std::string inf;
     };
-    Fon2File kerned = fontOf(0x20, 0x41, std::vector<std::uint16_t>(34, 5), greys(35, 239));
-    kerned.flags = 1;
+    GlyphFont kerned = fontOf(0x20, 0x41, std::vector<std::uint16_t>(34, 5), greys(35, 239));
+    kerned.fon2->flags = 1;
     kerned.kerning = -2;
     // 2 * (6 + 7) / (3 * 2) without space and N.
-    Fon2File kernedZero = fontOf(0x41, 0x42, {6, 7}, greys(35, 239));
-    kernedZero.flags = 1;
-    Fon2File unflagged = fontOf(0x41, 0x42, {6, 7}, greys(35, 239));
+    GlyphFont kernedZero = fontOf(0x41, 0x42, {6, 7}, greys(35, 239));
+    kernedZero.fon2->flags = 1;
+    GlyphFont unflagged = fontOf(0x41, 0x42, {6, 7}, greys(35, 239));
     unflagged.kerning = 9;  // without bit 0 the field is not in the file
     std::vector<std::uint16_t> withN(0x4F - 0x21 + 1, 4);
     withN['N' - 0x21] = 15;
@@ -177,7 +166,6 @@ TEST(FolderFontGlyphs, NamesComeFromTheCodePageAndUnnameableBytesAreLeftOut) {
     ASSERT_EQ(folder.glyphs.size(), 2u);
     EXPECT_EQ(folder.glyphs[0].fileName, "0041.png");
     EXPECT_EQ(folder.glyphs[1].fileName, "0410.png");
-    EXPECT_EQ(folder.glyphs[1].code, 0xC0);
     EXPECT_EQ(folder.glyphs[1].width, 0xC0 % 7 + 1);
     EXPECT_TRUE(hasWarningWith(folder, "code page 1251 leaves 0x98 0x9D undefined"));
     EXPECT_TRUE(hasWarningWith(folder, "0x81 stands for U+0080"));
@@ -186,7 +174,7 @@ TEST(FolderFontGlyphs, NamesComeFromTheCodePageAndUnnameableBytesAreLeftOut) {
 }
 
 TEST(FolderFontGlyphs, IndicesBeyondThePaletteBecomeItsLastEntry) {
-    Fon2File font = fontOf('A', 'A', {2}, greys(100, 101));  // entries 0..2
+    GlyphFont font = fontOf('A', 'A', {2}, greys(100, 101));  // entries 0..2
     font.glyphs[0].pixels = {0, 1, 2, 7};
     const FolderFont folder = makeFolderFont(font, latin1(), "cp");
     ASSERT_EQ(folder.glyphs.size(), 1u);

@@ -15,8 +15,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes smallFile() {
     GlyphFont font;
-    font.chars = "AB";
-    font.glyphs = {Glyph{2, 2, 'A', {0, 83, 83, 0}}, Glyph{2, 1, 'B', {80, 111}}};
+    font.height = 2;
+    font.glyphs = {Glyph{'A', 'A', 2, 2, {0, 83, 83, 0}}, Glyph{'B', 'B', 2, 1, {80, 111}}};
     return fon2Bytes(font);
 }
 constexpr std::size_t kDataStart = 12 + 4 + 768;
@@ -31,11 +31,13 @@ TEST(ReadFon2, DecodesAWrittenFile) {
     const auto file = readFon2(smallFile(), kGlyphByteBudget);
     ASSERT_TRUE(file.has_value());
     EXPECT_EQ(file->height, 2);
-    EXPECT_EQ(file->widthOf('A'), 2);
-    EXPECT_EQ(file->widthOf('B'), 1);
-    EXPECT_EQ(file->widthOf('C'), 0);
-    EXPECT_EQ(file->paletteSize, 255);
+    EXPECT_EQ(testing::widthOfByte(*file, 'A'), 2);
+    EXPECT_EQ(testing::widthOfByte(*file, 'B'), 1);
+    EXPECT_EQ(testing::widthOfByte(*file, 'C'), 0);
+    EXPECT_EQ(file->palette.size(), 768u);
     ASSERT_EQ(file->glyphs.size(), 2u);
+    // Without a code page a byte stands for its Latin-1 character.
+    EXPECT_EQ(file->glyphs[0].character, U'A');
     EXPECT_EQ(file->glyphs[0].pixels, (Bytes{0, 83, 83, 0}));
     EXPECT_EQ(file->glyphs[1].pixels, (Bytes{80, 111}));
 }
@@ -178,10 +180,11 @@ TEST(ReadFon2, TheLargestFileBoundHoldsTheWorstEncodedFonts) {
     } cases[] = {
         {"one-pixel rows of alternating shades", [] {
              GlyphFont font;
-             font.chars = testing::allCodes();
+             font.height = 64;
              font.kerning = -1;
-             for (char c : font.chars) {
-                 Glyph glyph{64, 1, static_cast<std::uint8_t>(c), {}};
+             for (char c : testing::allCodes()) {
+                 const auto byte = static_cast<std::uint8_t>(c);
+                 Glyph glyph{byte, byte, 64, 1, {}};
                  for (int i = 0; i < 64; ++i) {
                      glyph.pixels.push_back(i % 2 == 0 ? 80 : 111);
                  }
@@ -220,7 +223,8 @@ TEST(ReadFon2, TheFuzzSeedsAreTheFilesTheirNamesSay) {
         ASSERT_TRUE(std::filesystem::is_regular_file(path));
         EXPECT_LE(std::filesystem::file_size(path), 40000u);  // README's -max_len
         std::string error;
-        const auto file = readFon2File(path, kGlyphByteBudget, &error);
+        const Bytes bytes = testing::fileBytes(path);
+        const auto file = readFon2(bytes, kGlyphByteBudget, &error);
         if (seed.glyphs == 0) {
             EXPECT_FALSE(file.has_value());
             EXPECT_NE(error.find("glyph data ends early"), std::string::npos) << error;
@@ -228,7 +232,19 @@ TEST(ReadFon2, TheFuzzSeedsAreTheFilesTheirNamesSay) {
         }
         ASSERT_TRUE(file.has_value()) << error;
         EXPECT_EQ(file->glyphs.size(), seed.glyphs);
-        EXPECT_EQ(file->constantWidth, seed.constantWidth);
+        ASSERT_TRUE(file->fon2.has_value());
+        EXPECT_EQ(file->fon2->constantWidth, seed.constantWidth != 0);
+        // The font read back is written with its header, and reads back the same.
+        EXPECT_EQ(fon2Problem(*file), std::nullopt);
+        const auto again = readFon2(fon2Bytes(*file), kGlyphByteBudget);
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(again->fon2->constantWidth, file->fon2->constantWidth);
+        EXPECT_EQ(again->fon2->lastCode, file->fon2->lastCode);
+        EXPECT_EQ(again->palette, file->palette);
+        ASSERT_EQ(again->glyphs.size(), file->glyphs.size());
+        for (std::size_t i = 0; i < file->glyphs.size(); ++i) {
+            EXPECT_EQ(again->glyphs[i].pixels, file->glyphs[i].pixels) << i;
+        }
     }
 }
 

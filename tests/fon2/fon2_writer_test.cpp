@@ -7,7 +7,7 @@
 
 #include "builder/build_limits.h"
 #include "fon2/fon2_reader.h"
-#include "fon2/game_palette.h"
+#include "glyphs/game_palette.h"
 #include "fon2/row_encoder.h"
 #include "fon2_test_support.h"
 #include "glyphs/character_set.h"
@@ -19,16 +19,10 @@ using Bytes = std::vector<std::uint8_t>;
 using testing::allCodes;
 using testing::patternFont;
 using testing::patternGlyph;
-using testing::TempDir;
-
-Bytes readAll(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 GlyphFont fontAB(std::int16_t kerning) {
     GlyphFont font;
-    font.chars = "AB";
+    font.height = 25;
     font.kerning = kerning;
     font.glyphs = {patternGlyph('A', 14, 25), patternGlyph('B', 12, 25)};
     return font;
@@ -75,13 +69,16 @@ TEST(Fon2Bytes, WidthTableCoversTheCodeRangeWithZerosForGaps) {
         const GlyphFont font = patternFont(c.chars, 9);
         const auto file = readFon2(fon2Bytes(font), kGlyphByteBudget);
         ASSERT_TRUE(file.has_value());
-        EXPECT_EQ(file->firstCode, c.first);
-        EXPECT_EQ(file->lastCode, c.last);
-        ASSERT_EQ(file->widths.size(), static_cast<std::size_t>(c.widths));
-        EXPECT_EQ(std::count_if(file->widths.begin(), file->widths.end(), [](auto w) { return w != 0; }), c.nonZero);
-        EXPECT_EQ(file->widths.back(), font.glyphs.back().width);
+        ASSERT_TRUE(file->fon2.has_value());
+        EXPECT_EQ(file->fon2->firstCode, c.first);
+        EXPECT_EQ(file->fon2->lastCode, c.last);
+        // The width table ends where the glyph data begins: one entry a code.
+        EXPECT_EQ(fon2Bytes(font).size(), 12 + 2 * static_cast<std::size_t>(c.widths) + kGamePaletteBytes +
+                                              glyphData(font).size());
+        EXPECT_EQ(file->glyphs.size(), static_cast<std::size_t>(c.nonZero));
+        EXPECT_EQ(testing::widthOfByte(*file, static_cast<std::uint8_t>(c.last)), font.glyphs.back().width);
         if (c.chars == "AC") {
-            EXPECT_EQ(file->widths[1], 0);
+            EXPECT_EQ(testing::widthOfByte(*file, 'B'), 0);
         }
     }
 }
@@ -104,7 +101,7 @@ TEST(Fon2Bytes, ReaderGivesEveryGlyphBack) {
     EXPECT_EQ(file->kerning, 3);
     ASSERT_EQ(file->glyphs.size(), font.glyphs.size());
     for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
-        EXPECT_EQ(file->glyphs[i].code, font.glyphs[i].code);
+        EXPECT_EQ(file->glyphs[i].byte, font.glyphs[i].byte);
         EXPECT_EQ(file->glyphs[i].width, font.glyphs[i].width);
         EXPECT_EQ(file->glyphs[i].pixels, font.glyphs[i].pixels);
     }
@@ -120,12 +117,21 @@ TEST(Fon2Problem, RefusesFontsFon2CannotHold) {
     uneven.glyphs[1] = patternGlyph('B', 4, 6);
     GlyphFont tall = patternFont("A", 1);
     tall.glyphs[0] = patternGlyph('A', 1, 65536);
+    tall.height = 65536;
     GlyphFont wide = patternFont("A", 1);
     wide.glyphs[0] = patternGlyph('A', 65536, 1);
     GlyphFont empty = patternFont("A", 1);
-    empty.glyphs[0] = Glyph{1, 0, 'A', {}};
+    empty.glyphs[0] = Glyph{'A', 'A', 1, 0, {}};
     GlyphFont mismatch = patternFont("AB", 2);
-    mismatch.glyphs.pop_back();
+    mismatch.glyphs.back().pixels.pop_back();
+    GlyphFont noByte = patternFont("AB", 2);
+    noByte.glyphs.back().byte.reset();
+    GlyphFont outside = patternFont("AB", 2);
+    outside.fon2 = Fon2Header{'B', 'C'};
+    GlyphFont notConstant = patternFont("AB", 2);
+    notConstant.fon2 = Fon2Header{'A', 'B', true};
+    GlyphFont noPalette = patternFont("AB", 2);
+    noPalette.palette.resize(3 * 256 + 3);
     const Case cases[] = {
         {"no glyphs", GlyphFont{}, Fon2Error::noGlyphs},
         {"repeated code", patternFont("AA", 3), Fon2Error::codesNotAscending},
@@ -134,71 +140,17 @@ TEST(Fon2Problem, RefusesFontsFon2CannotHold) {
         {"too tall", tall, Fon2Error::heightTooLarge},
         {"too wide", wide, Fon2Error::widthTooLarge},
         {"no columns", empty, Fon2Error::emptyGlyph},
-        {"count mismatch", mismatch, Fon2Error::glyphCountMismatch},
+        {"pixels mismatch", mismatch, Fon2Error::glyphCountMismatch},
+        {"a glyph without a byte", noByte, Fon2Error::codesNotAscending},
+        {"a byte outside the header's codes", outside, Fon2Error::codesNotAscending},
+        {"a constant width the glyphs lack", notConstant, Fon2Error::unevenWidths},
+        {"257 palette entries", noPalette, Fon2Error::badPalette},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(fon2Problem(c.font), c.error) << c.name;
     }
     EXPECT_EQ(fon2Problem(patternFont("A", 65535)), std::nullopt);
 }
-
-TEST(WriteFon2, WritesTheBytesAndReplacesAnEarlierFile) {
-    TempDir dir;
-    const std::string name = dir.file("dbigfont.fon2");
-    ASSERT_TRUE(writeFon2(fontAB(0), name));
-    ASSERT_TRUE(writeFon2(fontAB(-2), name));
-    EXPECT_EQ(readAll(name), fon2Bytes(fontAB(-2)));
-    // Nothing but the target is left in the folder.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
-}
-
-TEST(WriteFon2, RefusedFontLeavesTheOldFileAlone) {
-    TempDir dir;
-    const std::string name = dir.file("dbigfont.fon2");
-    ASSERT_TRUE(writeFon2(fontAB(0), name));
-    Fon2Error error{};
-    EXPECT_FALSE(writeFon2(GlyphFont{}, name, &error));
-    EXPECT_EQ(error, Fon2Error::noGlyphs);
-    EXPECT_EQ(readAll(name), fon2Bytes(fontAB(0)));
-}
-
-TEST(WriteFon2, ReadOnlyTargetIsNotReplaced) {
-    TempDir dir;
-    const std::string name = dir.file("dbigfont.fon2");
-    ASSERT_TRUE(writeFon2(fontAB(0), name));
-    std::filesystem::permissions(name, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
-                                           std::filesystem::perms::others_write,
-                                 std::filesystem::perm_options::remove);
-    Fon2Error error{};
-    EXPECT_FALSE(writeFon2(fontAB(-2), name, &error));
-    EXPECT_EQ(error, Fon2Error::targetReadOnly);
-    EXPECT_EQ(readAll(name), fon2Bytes(fontAB(0)));
-    std::filesystem::permissions(name, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
-}
-
-TEST(WriteFon2, FolderThatCannotBeWrittenReportsFailure) {
-    TempDir dir;
-    // A regular file where the folder should be: nothing can be created in it.
-    std::ofstream(dir.file("notafolder")) << "x";
-    Fon2Error error{};
-    EXPECT_FALSE(writeFon2(fontAB(0), dir.file("notafolder") + "/dbigfont.fon2", &error));
-    EXPECT_EQ(error, Fon2Error::cannotCreate);
-}
-
-#ifndef _WIN32
-TEST(WriteFon2, ReadOnlyFolderKeepsTheOldFile) {
-    TempDir dir;
-    const std::string name = dir.file("dbigfont.fon2");
-    ASSERT_TRUE(writeFon2(fontAB(0), name));
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    if (std::FILE* probe = std::fopen(dir.file("probe").c_str(), "wb")) {
-        std::fclose(probe);
-        GTEST_SKIP() << "running with rights that ignore folder permissions (root)";
-    }
-    EXPECT_FALSE(writeFon2(fontAB(-2), name));
-    EXPECT_EQ(readAll(name), fon2Bytes(fontAB(0)));
-}
-#endif
 
 }  // namespace
 }  // namespace morvane

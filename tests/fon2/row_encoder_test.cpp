@@ -220,7 +220,7 @@ TEST(EncodeRow, GivesExactlyTheByteByByteEncoding) {
 
 TEST(EncodeGlyph, EncodesEveryRowOnItsOwn) {
     // Two rows that would join into one run if packets could span rows.
-    const Glyph glyph{2, 3, 'a', {5, 5, 5, 5, 5, 5}};
+    const Glyph glyph{'a', 'a', 2, 3, {5, 5, 5, 5, 5, 5}};
     Bytes out;
     encodeGlyph(glyph, out);
     EXPECT_EQ(out, (Bytes{0xFE, 5, 0xFE, 5}));
@@ -229,7 +229,7 @@ TEST(EncodeGlyph, EncodesEveryRowOnItsOwn) {
 // The part of a whole glyph as a held glyph; the whole glyph must be zeros
 // outside it.
 Glyph heldPart(const Glyph& whole, const Rect& part) {
-    Glyph held{whole.height, whole.width, whole.code, {}, part};
+    Glyph held{whole.character, whole.byte, whole.height, whole.width, {}, part};
     for (std::int32_t y = part.top; y < part.bottom; ++y) {
         const auto from = whole.pixels.begin() + static_cast<std::ptrdiff_t>(y) * whole.width + part.left;
         held.pixels.insert(held.pixels.end(), from, from + (part.right - part.left));
@@ -260,7 +260,7 @@ TEST(EncodeGlyph, AHeldGlyphGivesThePacketsOfItsWholePixels) {
         {"zero rows around, 1 past a packet", 257, 4, {0, 1, 257, 2}, alternating(257, 95, 96)},
     };
     for (const Case& c : cases) {
-        Glyph whole{c.height, c.width, 'a', Bytes(static_cast<std::size_t>(c.width * c.height), 0)};
+        Glyph whole{'a', 'a', c.height, c.width, Bytes(static_cast<std::size_t>(c.width * c.height), 0)};
         for (std::int32_t y = c.part.top; y < c.part.bottom; ++y) {
             for (std::int32_t x = c.part.left; x < c.part.right; ++x) {
                 whole.pixels[static_cast<std::size_t>(y * c.width + x)] =
@@ -279,10 +279,10 @@ TEST(EncodeGlyph, AHeldGlyphGivesThePacketsOfItsWholePixels) {
 
 TEST(EncodeGlyph, AHeldPartOutsideTheGlyphOrOfTheWrongSizeGivesNothing) {
     const Glyph cases[] = {
-        Glyph{3, 4, 'a', Bytes(4, 90), Rect{1, 1, 5, 2}},   // past the right edge
-        Glyph{3, 4, 'a', Bytes(4, 90), Rect{0, 2, 4, 4}},   // past the bottom (8 bytes would be needed)
-        Glyph{3, 4, 'a', Bytes(3, 90), Rect{0, 0, 4, 1}},   // fewer bytes than the part
-        Glyph{3, 4, 'a', Bytes(4, 90), Rect{-1, 0, 3, 1}},  // before the left edge
+        Glyph{'a', 'a', 3, 4, Bytes(4, 90), Rect{1, 1, 5, 2}},   // past the right edge
+        Glyph{'a', 'a', 3, 4, Bytes(4, 90), Rect{0, 2, 4, 4}},   // past the bottom (8 bytes would be needed)
+        Glyph{'a', 'a', 3, 4, Bytes(3, 90), Rect{0, 0, 4, 1}},   // fewer bytes than the part
+        Glyph{'a', 'a', 3, 4, Bytes(4, 90), Rect{-1, 0, 3, 1}},  // before the left edge
     };
     for (const Glyph& glyph : cases) {
         Bytes out;

@@ -56,10 +56,10 @@ TEST(FaceMatching, ModernFamilyIsMonospaced) {
     request.pitchAndFamily = kFamilyModern;
     const auto surface = mustOpen(request);
     ASSERT_NE(surface, nullptr);
-    const std::int32_t width = surface->measureCharacter('i').right;
+    const std::int32_t width = surface->measureCharacter(surface->characterOfByte('i')).right;
     EXPECT_GT(width, 0);
     for (std::uint8_t ch : {'W', 'm', '.', '0'}) {
-        EXPECT_EQ(surface->measureCharacter(ch).right, width) << surface->familyName() << " '" << ch << "'";
+        EXPECT_EQ(surface->measureCharacter(surface->characterOfByte(ch)).right, width) << surface->familyName() << " '" << ch << "'";
     }
 }
 

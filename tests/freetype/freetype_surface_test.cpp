@@ -47,7 +47,7 @@ TEST(FreeTypeSurface, CellMetricsAreGdis) {
         EXPECT_EQ(surface->ascent(), c.ascent) << what;
         EXPECT_EQ(surface->metrics().tmAveCharWidth, c.aveCharWidth) << what;
         EXPECT_EQ(surface->metrics().tmItalic, 0) << what;
-        EXPECT_EQ(surface->measureCharacter('x').bottom, c.lineHeight) << what;
+        EXPECT_EQ(surface->measureCharacter(surface->characterOfByte('x')).bottom, c.lineHeight) << what;
     }
 }
 
@@ -55,14 +55,14 @@ TEST(FreeTypeSurface, MeasuringAnswersAdvanceAndLineHeightFromTheOrigin) {
     const auto surface = mustOpen(faceRequest("DejaVu Serif", 24));
     ASSERT_NE(surface, nullptr);
     for (int ch = 0x20; ch <= 0xFF; ++ch) {
-        const Rect cell = surface->measureCharacter(static_cast<std::uint8_t>(ch));
+        const Rect cell = surface->measureCharacter(surface->characterOfByte(static_cast<std::uint8_t>(ch)));
         EXPECT_EQ(cell.left, 0);
         EXPECT_EQ(cell.top, 0);
         EXPECT_EQ(cell.bottom, 24) << ch;
         EXPECT_GT(cell.right, 0) << ch;
     }
     // A proportional face: "W" is wider than "i".
-    EXPECT_GT(surface->measureCharacter('W').right, surface->measureCharacter('i').right);
+    EXPECT_GT(surface->measureCharacter(surface->characterOfByte('W')).right, surface->measureCharacter(surface->characterOfByte('i')).right);
 }
 
 TEST(FreeTypeSurface, GlyphSitsOnTheBaselineInGreyInk) {
@@ -82,10 +82,10 @@ TEST(FreeTypeSurface, GlyphSitsOnTheBaselineInGreyInk) {
 TEST(FreeTypeSurface, OpaqueBackgroundClearsTheCell) {
     const auto surface = mustOpen(faceRequest("DejaVu Serif", 24));
     ASSERT_NE(surface, nullptr);
-    surface->drawCharacter('M', kDrawArea);
+    surface->drawCharacter(surface->characterOfByte('M'), kDrawArea);
     ASSERT_GT(inkOf(*surface).inked, 0);
-    surface->drawCharacter(' ', kDrawArea);
-    const Rect space = surface->measureCharacter(' ');
+    surface->drawCharacter(surface->characterOfByte(' '), kDrawArea);
+    const Rect space = surface->measureCharacter(surface->characterOfByte(' '));
     for (std::int32_t y = 1; y < 1 + space.bottom; ++y) {
         for (std::int32_t x = 1; x < 1 + space.right; ++x) {
             EXPECT_EQ(surface->pixel(x, y), 0u) << x << "," << y;
@@ -96,7 +96,7 @@ TEST(FreeTypeSurface, OpaqueBackgroundClearsTheCell) {
 TEST(FreeTypeSurface, PixelsOutsideTheSurfaceAreInvalid) {
     const auto surface = mustOpen(faceRequest("DejaVu Serif", 24));
     ASSERT_NE(surface, nullptr);
-    surface->drawCharacter('W', kDrawArea);
+    surface->drawCharacter(surface->characterOfByte('W'), kDrawArea);
     const std::pair<std::int32_t, std::int32_t> outside[] = {{-1, 0}, {0, -1}, {100, 0}, {0, 100}, {INT_MIN, 5}};
     for (const auto& [x, y] : outside) {
         EXPECT_EQ(surface->pixel(x, y), kInvalidColor) << x << "," << y;
@@ -109,8 +109,8 @@ TEST(FreeTypeSurface, PixelsOutsideTheSurfaceAreInvalid) {
 TEST(FreeTypeSurface, RowsReadAsPointByPoint) {
     const auto surface = mustOpen(faceRequest("DejaVu Serif", 60));
     ASSERT_NE(surface, nullptr);
-    surface->drawCharacter('W', Rect{-5, 1, 100, 100});
-    surface->drawCharacter('g', Rect{70, 50, 100, 100});
+    surface->drawCharacter(surface->characterOfByte('W'), Rect{-5, 1, 100, 100});
+    surface->drawCharacter(surface->characterOfByte('g'), Rect{70, 50, 100, 100});
     std::vector<ColorRef> row(110);
     int differences = 0;
     for (std::int32_t y = -2; y < 102; ++y) {
@@ -126,8 +126,8 @@ TEST(FreeTypeSurface, RowsReadAsPointByPoint) {
 TEST(FreeTypeSurface, GreyRowsAreThePointsGreysAndBlackOffTheSurface) {
     const auto surface = mustOpen(faceRequest("DejaVu Serif", 60));
     ASSERT_NE(surface, nullptr);
-    surface->drawCharacter('W', Rect{-5, 1, 100, 100});
-    surface->drawCharacter('g', Rect{70, 50, 100, 100});
+    surface->drawCharacter(surface->characterOfByte('W'), Rect{-5, 1, 100, 100});
+    surface->drawCharacter(surface->characterOfByte('g'), Rect{70, 50, 100, 100});
     // Whole rows past both edges, a row inside, rows wholly off to either side.
     const std::pair<std::int32_t, std::int32_t> spans[] = {{-4, 106}, {3, 97}, {-30, -2}, {100, 130}};
     std::vector<std::uint8_t> greys(140);
@@ -158,7 +158,7 @@ TEST(FreeTypeSurface, InkBeyondTheEdgesIsDropped) {
                            {1, INT_MAX - 5, 0, 0}, {INT_MIN, INT_MIN, 0, 0}};
     for (const Rect& place : places) {
         surface->fillBlack(Rect{0, 0, 100, 100});
-        surface->drawCharacter('W', place);
+        surface->drawCharacter(surface->characterOfByte('W'), place);
         const auto ink = inkOf(*surface);
         EXPECT_TRUE(ink.allGrey);
         if (place.left >= 100 || place.top >= 100 || place.left < -1000 || place.top < -1000) {
@@ -166,7 +166,7 @@ TEST(FreeTypeSurface, InkBeyondTheEdgesIsDropped) {
         }
     }
     surface->fillBlack(Rect{0, 0, 100, 100});
-    surface->drawCharacter('W', Rect{90, 80, 100, 100});
+    surface->drawCharacter(surface->characterOfByte('W'), Rect{90, 80, 100, 100});
     EXPECT_GT(inkOf(*surface).inked, 0) << "the part that lies on the surface is drawn";
 }
 
@@ -213,17 +213,17 @@ TEST(FreeTypeSurface, MissingCharactersDrawTheMissingGlyphBox) {
     request.ansiCodePage = 874;
     const auto thai = mustOpen(request);
     ASSERT_NE(thai, nullptr);
-    EXPECT_TRUE(thai->hasCharacter('A'));
-    EXPECT_FALSE(thai->hasCharacter(0xA1));
+    EXPECT_TRUE(thai->hasCharacter(thai->characterOfByte('A')));
+    EXPECT_FALSE(thai->hasCharacter(thai->characterOfByte(0xA1)));
     // 1252 leaves 0x81 undefined.
-    EXPECT_FALSE(surface->hasCharacter(0x81));
-    EXPECT_TRUE(surface->hasCharacter(0xC0));
+    EXPECT_FALSE(surface->hasCharacter(surface->characterOfByte(0x81)));
+    EXPECT_TRUE(surface->hasCharacter(surface->characterOfByte(0xC0)));
     for (auto* missing : {thai.get(), surface.get()}) {
         const std::uint8_t ch = missing == thai.get() ? 0xA1 : 0x81;
-        EXPECT_GT(missing->measureCharacter(ch).right, 0);
+        EXPECT_GT(missing->measureCharacter(missing->characterOfByte(ch)).right, 0);
         EXPECT_GT(drawnInk(*missing, ch).inked, 0) << "the box is drawn";
     }
-    EXPECT_EQ(thai->measureCharacter(0xA1).right, surface->measureCharacter(0x81).right) << "one box for both";
+    EXPECT_EQ(thai->measureCharacter(thai->characterOfByte(0xA1)).right, surface->measureCharacter(surface->characterOfByte(0x81)).right) << "one box for both";
 }
 
 TEST(FreeTypeSurface, SyntheticBoldWidensEveryAdvanceByAPixel) {
@@ -237,8 +237,8 @@ TEST(FreeTypeSurface, SyntheticBoldWidensEveryAdvanceByAPixel) {
     EXPECT_EQ(bold->metrics().tmAveCharWidth, regular->metrics().tmAveCharWidth + 1);
     EXPECT_EQ(bold->lineHeight(), regular->lineHeight());
     for (int ch = 0x20; ch <= 0x7E; ++ch) {
-        EXPECT_EQ(bold->measureCharacter(static_cast<std::uint8_t>(ch)).right,
-                  regular->measureCharacter(static_cast<std::uint8_t>(ch)).right + 1)
+        EXPECT_EQ(bold->measureCharacter(bold->characterOfByte(static_cast<std::uint8_t>(ch))).right,
+                  regular->measureCharacter(regular->characterOfByte(static_cast<std::uint8_t>(ch))).right + 1)
             << ch;
     }
     EXPECT_GT(drawnInk(*bold, 'H').total, drawnInk(*regular, 'H').total * 5 / 4);
@@ -262,7 +262,7 @@ TEST(FreeTypeSurface, MonospacedFullWidthAdvanceIsTwoHalfWidths) {
     for (const Case& c : cases) {
         const auto surface = mustOpen(faceRequest(c.face, c.height));
         ASSERT_NE(surface, nullptr);
-        EXPECT_EQ(surface->measureCharacter(c.ch).right, c.advance) << c.face << " " << c.height << " " << c.ch;
+        EXPECT_EQ(surface->measureCharacter(surface->characterOfByte(c.ch)).right, c.advance) << c.face << " " << c.height << " " << c.ch;
     }
 }
 
@@ -278,7 +278,7 @@ TEST(FreeTypeSurface, BilevelGlyphCutAtTheCellTopKeepsGdisTopRow) {
     // itself would make the cut at row 0.
     for (std::uint8_t ch : {0xC3, 0xD1, 0xD5}) {  // Ã Ñ Õ
         surface->fillBlack(Rect{0, 0, TextSurface::kSize, TextSurface::kSize});
-        surface->drawCharacter(ch, kDrawArea);
+        surface->drawCharacter(surface->characterOfByte(ch), kDrawArea);
         std::vector<std::int32_t> inked;
         for (std::int32_t x = 0; x < 10; ++x) {
             if (surface->pixel(x, 1) != 0) {
@@ -311,7 +311,7 @@ TEST(FreeTypeSurface, SyntheticItalicSlantsTheUprightFace) {
     ASSERT_NE(italic, nullptr);
     ASSERT_TRUE(italic->syntheticItalic());
     EXPECT_EQ(italic->metrics().tmItalic, 255);
-    EXPECT_EQ(italic->measureCharacter('l').right, regular->measureCharacter('l').right);
+    EXPECT_EQ(italic->measureCharacter(italic->characterOfByte('l')).right, regular->measureCharacter(regular->characterOfByte('l')).right);
     const auto stem = drawnInk(*italic, 'l');
     ASSERT_GT(stem.inked, 0);
     const double top = inkCentre(*italic, stem.top + 2);
@@ -368,7 +368,7 @@ TEST(FreeTypeSurface, NoCharacterIsWiderThanTheWidestAdvance) {
             const auto surface = mustOpen(request);
             ASSERT_NE(surface, nullptr);
             for (int ch = 1; ch < 256; ++ch) {
-                EXPECT_LE(surface->measureCharacter(static_cast<std::uint8_t>(ch)).right, surface->widestAdvance())
+                EXPECT_LE(surface->measureCharacter(surface->characterOfByte(static_cast<std::uint8_t>(ch))).right, surface->widestAdvance())
                     << c.face << " " << c.height << " charset " << charset << " code " << ch;
             }
         }
@@ -398,7 +398,7 @@ TEST(FreeTypeSurface, ClearingRemovesAllInkInsideAndNoneOutside) {
     for (const Rect& clear : clears) {
         surface->fillBlack(whole);
         for (const Rect& place : places) {
-            surface->drawCharacter('W', place);
+            surface->drawCharacter(surface->characterOfByte('W'), place);
         }
         const Canvas before = canvasOf(*surface);
         surface->fillBlack(clear);
@@ -448,21 +448,21 @@ TEST(FreeTypeSurface, DrawingTheGlyphJustMeasuredEqualsAFreshLoad) {
         ASSERT_NE(fresh, nullptr);
         // Every advance known before drawing: each draw loads its glyph anew.
         for (char ch : characters) {
-            fresh->measureCharacter(static_cast<std::uint8_t>(ch));
+            fresh->measureCharacter(fresh->characterOfByte(static_cast<std::uint8_t>(ch)));
         }
-        fresh->measureCharacter('.');
+        fresh->measureCharacter(fresh->characterOfByte('.'));
         for (char byte : characters) {
             const auto ch = static_cast<std::uint8_t>(byte);
             fresh->fillBlack(Rect{0, 0, TextSurface::kSize, TextSurface::kSize});
-            fresh->drawCharacter(ch, kDrawArea);
+            fresh->drawCharacter(fresh->characterOfByte(ch), kDrawArea);
             const Canvas expected = canvasOf(*fresh);
 
             reused->fillBlack(Rect{0, 0, TextSurface::kSize, TextSurface::kSize});
-            EXPECT_EQ(reused->measureCharacter(ch).right, fresh->measureCharacter(ch).right) << c.name << " " << byte;
-            reused->drawCharacter(ch, kDrawArea);
+            EXPECT_EQ(reused->measureCharacter(reused->characterOfByte(ch)).right, fresh->measureCharacter(fresh->characterOfByte(ch)).right) << c.name << " " << byte;
+            reused->drawCharacter(reused->characterOfByte(ch), kDrawArea);
             EXPECT_EQ(canvasOf(*reused), expected) << c.name << " " << byte;
             reused->fillBlack(Rect{0, 0, TextSurface::kSize, TextSurface::kSize});
-            reused->drawCharacter(ch, kDrawArea);
+            reused->drawCharacter(reused->characterOfByte(ch), kDrawArea);
             EXPECT_EQ(canvasOf(*reused), expected) << c.name << " " << byte << " drawn twice";
         }
     }
@@ -483,7 +483,7 @@ TEST(FreeTypeSurface, CharsetDecidesWhichLetterIsDrawn) {
     EXPECT_EQ(cyrillic.top, latin.top);
     EXPECT_LT(grave.top, latin.top);
     // 0xFF is y diaeresis in 1252 and ya in 1251.
-    const bool sameWidth = western->measureCharacter(0xFF).right == russian->measureCharacter(0xFF).right;
+    const bool sameWidth = western->measureCharacter(western->characterOfByte(0xFF)).right == russian->measureCharacter(russian->characterOfByte(0xFF)).right;
     const bool sameInk = drawnInk(*western, 0xFF).total == drawnInk(*russian, 0xFF).total;
     EXPECT_FALSE(sameWidth && sameInk);
 }

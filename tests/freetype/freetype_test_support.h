@@ -61,7 +61,7 @@ inline InkSummary inkOf(const TextSurface& surface) {
 
 inline InkSummary drawnInk(FreeTypeTextSurface& surface, std::uint8_t ch) {
     surface.fillBlack(Rect{0, 0, TextSurface::kSize, TextSurface::kSize});
-    surface.drawCharacter(ch, Rect{1, 1, TextSurface::kSize, TextSurface::kSize});
+    surface.drawCharacter(surface.characterOfByte(ch), Rect{1, 1, TextSurface::kSize, TextSurface::kSize});
     return inkOf(surface);
 }
 

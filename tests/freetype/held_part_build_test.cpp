@@ -30,16 +30,19 @@ private:
 // Every cell read whole, colour by colour as far as the surface goes, then the chain.
 GlyphFont straightforwardBuild(TextSurface& surface, const FilterChain* chain, const std::string& characters) {
     GlyphFont font;
-    font.chars = usableCharacterSet(characters);
     const SurfaceMetrics metrics = surface.metrics();
     const Rect wholeSurface{0, 0, TextSurface::kSize, TextSurface::kSize};
-    for (const char c : font.chars) {
-        const auto ch = static_cast<std::uint8_t>(c);
+    for (const char c : usableCharacterSet(characters)) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        const char32_t ch = surface.characterOfByte(byte);
         Rect cell = surface.measureCharacter(ch);
         cell.right += (metrics.tmItalic != 0 ? metrics.tmAveCharWidth : 0) + 1;
         cell.bottom += 1;
         surface.drawCharacter(ch, Rect{1, 1, TextSurface::kSize, TextSurface::kSize});
-        Glyph glyph = glyphFromPixels(ch, ColoursOnly(surface), cell);
+        Glyph glyph = glyphFromPixels(ColoursOnly(surface), cell);
+        glyph.character = ch;
+        glyph.byte = byte;
+        font.height = glyph.height;
         shadesToIndices(glyph);
         surface.fillBlack(wholeSurface);
         if (chain != nullptr) {
@@ -102,7 +105,7 @@ TEST(HeldPartBuild, WritesTheBytesOfTheStraightforwardBuild) {
         ASSERT_TRUE(built.has_value());
         ASSERT_EQ(built->glyphs.size(), reference.glyphs.size());
         for (std::size_t i = 0; i < reference.glyphs.size(); ++i) {
-            ASSERT_EQ(wholePixels(built->glyphs[i]), reference.glyphs[i].pixels) << int{reference.glyphs[i].code};
+            ASSERT_EQ(wholePixels(built->glyphs[i]), reference.glyphs[i].pixels) << i;
         }
         EXPECT_EQ(fon2Bytes(*built), fon2Bytes(reference));
     }

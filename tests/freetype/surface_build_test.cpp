@@ -18,9 +18,9 @@ using testing::faceRequest;
 using testing::mustOpen;
 
 const Glyph& glyphOf(const GlyphFont& font, std::uint8_t code) {
-    const auto at = font.chars.find(static_cast<char>(code));
-    EXPECT_NE(at, std::string::npos) << int{code};
-    return font.glyphs.at(at);
+    const Glyph* glyph = glyphOfByte(font, code);
+    EXPECT_NE(glyph, nullptr) << int{code};
+    return glyph != nullptr ? *glyph : font.glyphs.at(0);
 }
 
 class StartupBuild : public ::testing::Test {
@@ -39,14 +39,13 @@ protected:
 
 TEST_F(StartupBuild, GivesEveryCharacterOneHeight) {
     ASSERT_EQ(font_.glyphs.size(), 161u);
-    EXPECT_EQ(static_cast<std::uint8_t>(font_.chars.front()), 0x20);
-    EXPECT_EQ(static_cast<std::uint8_t>(font_.chars.back()), 0xFF);
     for (std::size_t i = 0; i < font_.glyphs.size(); ++i) {
         const Glyph& glyph = font_.glyphs[i];
-        EXPECT_EQ(glyph.code, static_cast<std::uint8_t>(font_.chars[i]));
-        EXPECT_EQ(glyph.height, surface_->lineHeight() + 1) << int{glyph.code};
-        EXPECT_EQ(glyph.width, surface_->measureCharacter(glyph.code).right + 1) << int{glyph.code};
-        EXPECT_TRUE(heldPartValid(glyph)) << int{glyph.code};
+        EXPECT_EQ(glyph.byte, static_cast<std::uint8_t>(defaultCharacterSet()[i]));
+        EXPECT_EQ(glyph.character, surface_->characterOfByte(*glyph.byte));
+        EXPECT_EQ(glyph.height, surface_->lineHeight() + 1) << int{*glyph.byte};
+        EXPECT_EQ(glyph.width, surface_->measureCharacter(glyph.character).right + 1) << int{*glyph.byte};
+        EXPECT_TRUE(heldPartValid(glyph)) << int{*glyph.byte};
         EXPECT_EQ(wholePixels(glyph).size(), static_cast<std::size_t>(glyph.width * glyph.height));
     }
 }
@@ -55,7 +54,7 @@ TEST_F(StartupBuild, HoldsOnlyTheShadesOfTheGreyInk) {
     bool fullInk = false;
     for (const Glyph& glyph : font_.glyphs) {
         for (std::uint8_t value : glyph.pixels) {
-            EXPECT_TRUE(value == 0 || (value >= 83 && value <= 111)) << int{glyph.code} << ": " << int{value};
+            EXPECT_TRUE(value == 0 || (value >= 83 && value <= 111)) << int{*glyph.byte} << ": " << int{value};
             fullInk = fullInk || value == 83;
         }
     }
@@ -65,7 +64,7 @@ TEST_F(StartupBuild, HoldsOnlyTheShadesOfTheGreyInk) {
 TEST_F(StartupBuild, SpaceIsEmptyAndAdvanceWide) {
     const Glyph& space = glyphOf(font_, ' ');
     EXPECT_GT(space.width, 1);
-    EXPECT_EQ(space.width, surface_->measureCharacter(' ').right + 1);
+    EXPECT_EQ(space.width, surface_->measureCharacter(surface_->characterOfByte(' ')).right + 1);
     for (std::uint8_t value : space.pixels) {
         EXPECT_EQ(value, 0);
     }
@@ -82,30 +81,24 @@ TEST_F(StartupBuild, AmpersandIsDrawnNotTakenForAPrefix) {
 
 TEST_F(StartupBuild, CyrillicBytesDrawLatinLettersUnderTheAnsiCodePage) {
     // The start-up font asks for ANSI_CHARSET: 0xC0 is A grave here, not Cyrillic A.
-    EXPECT_TRUE(surface_->hasCharacter(0xC0));
+    EXPECT_TRUE(surface_->hasCharacter(surface_->characterOfByte(0xC0)));
     EXPECT_EQ(glyphOf(font_, 0xC0).width, glyphOf(font_, 'A').width);
 }
 
-TEST_F(StartupBuild, WritesAFileThatReadsBack) {
-    testing::TempDir dir;
-    const std::string file = dir.file("dbigfont.fon2");
-    Fon2Error error{};
-    ASSERT_TRUE(writeFon2(font_, file, &error)) << describeFon2Error(error);
+TEST_F(StartupBuild, ItsFon2BytesReadBack) {
+    ASSERT_EQ(fon2Problem(font_), std::nullopt);
     std::string reason;
-    const auto read = readFon2File(file, kGlyphByteBudget, &reason);
+    const auto read = readFon2(fon2Bytes(font_), kGlyphByteBudget, &reason);
     ASSERT_TRUE(read.has_value()) << reason;
     EXPECT_EQ(read->height, surface_->lineHeight() + 1);
-    EXPECT_EQ(read->firstCode, 0x20);
-    EXPECT_EQ(read->lastCode, 0xFF);
+    EXPECT_EQ(read->fon2->firstCode, 0x20);
+    EXPECT_EQ(read->fon2->lastCode, 0xFF);
     EXPECT_EQ(read->kerning, 0);
-    ASSERT_EQ(read->widths.size(), 0xFFu - 0x20u + 1u);
-    for (int code = 0x20; code <= 0xFF; ++code) {
-        const auto byte = static_cast<std::uint8_t>(code);
-        const bool inSet = font_.chars.find(static_cast<char>(byte)) != std::string::npos;
-        EXPECT_EQ(read->widthOf(byte), inSet ? glyphOf(font_, byte).width : 0) << code;
-    }
-    for (const Fon2Glyph& glyph : read->glyphs) {
-        EXPECT_EQ(glyph.pixels, wholePixels(glyphOf(font_, glyph.code))) << int{glyph.code};
+    ASSERT_EQ(read->glyphs.size(), font_.glyphs.size());
+    for (std::size_t i = 0; i < read->glyphs.size(); ++i) {
+        EXPECT_EQ(read->glyphs[i].byte, font_.glyphs[i].byte);
+        EXPECT_EQ(read->glyphs[i].width, font_.glyphs[i].width);
+        EXPECT_EQ(read->glyphs[i].pixels, wholePixels(font_.glyphs[i])) << i;
     }
 }
 
@@ -118,8 +111,8 @@ TEST(SurfaceBuild, ItalicWidensEveryGlyphByTheAverageWidth) {
         const auto font = buildFont(*surface, nullptr, "AWfj&", 0);
         ASSERT_TRUE(font.has_value());
         for (const Glyph& glyph : font->glyphs) {
-            const std::int32_t measured = surface->measureCharacter(glyph.code).right;
-            EXPECT_EQ(glyph.width, measured + (italic != 0 ? metrics.tmAveCharWidth : 0) + 1) << glyph.code;
+            const std::int32_t measured = surface->measureCharacter(glyph.character).right;
+            EXPECT_EQ(glyph.width, measured + (italic != 0 ? metrics.tmAveCharWidth : 0) + 1) << int{*glyph.byte};
         }
     }
 }
@@ -137,13 +130,13 @@ TEST(SurfaceBuild, RowsBeyondTheSurfaceOfATallFontAreEmpty) {
             for (std::int32_t column = 0; column < glyph.width; ++column) {
                 const std::uint8_t value = pixels[static_cast<std::size_t>(row * glyph.width + column)];
                 if (row >= 100 || column >= 100) {
-                    EXPECT_EQ(value, 0) << glyph.code << " at " << column << "," << row;
+                    EXPECT_EQ(value, 0) << int{*glyph.byte} << " at " << column << "," << row;
                 } else {
                     inkedAbove += value != 0 ? 1 : 0;
                 }
             }
         }
-        EXPECT_GT(inkedAbove, 0) << glyph.code;
+        EXPECT_GT(inkedAbove, 0) << int{*glyph.byte};
     }
 }
 

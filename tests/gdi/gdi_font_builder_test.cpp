@@ -59,15 +59,15 @@ Build* StartupBuild::build_ = nullptr;
 TEST_F(StartupBuild, GivesTheDefaultSetInOneHeight) {
     ASSERT_TRUE(build_->font.has_value());
     ASSERT_EQ(font().glyphs.size(), 161u);
-    EXPECT_EQ(font().chars, defaultCharacterSet());
-    EXPECT_EQ(static_cast<std::uint8_t>(font().chars.front()), 0x20);
-    EXPECT_EQ(static_cast<std::uint8_t>(font().chars.back()), 0xFF);
+    EXPECT_EQ(testing::bytesOf(font()), defaultCharacterSet());
+    EXPECT_EQ(static_cast<std::uint8_t>(testing::bytesOf(font()).front()), 0x20);
+    EXPECT_EQ(static_cast<std::uint8_t>(testing::bytesOf(font()).back()), 0xFF);
     EXPECT_GT(build_->tm.tmHeight, 20);
     for (std::size_t i = 0; i < font().glyphs.size(); ++i) {
         const Glyph& glyph = font().glyphs[i];
-        EXPECT_EQ(glyph.code, static_cast<std::uint8_t>(font().chars[i]));
-        EXPECT_EQ(glyph.height, build_->tm.tmHeight + 1) << int(glyph.code);
-        EXPECT_EQ(glyph.width, build_->extents[i] + 1) << int(glyph.code);
+        EXPECT_EQ(glyph.byte, static_cast<std::uint8_t>(testing::bytesOf(font())[i]));
+        EXPECT_EQ(glyph.height, build_->tm.tmHeight + 1) << int(*glyph.byte);
+        EXPECT_EQ(glyph.width, build_->extents[i] + 1) << int(*glyph.byte);
         ASSERT_EQ(glyph.pixels.size(), static_cast<std::size_t>(glyph.width * glyph.height));
     }
 }
@@ -78,7 +78,7 @@ TEST_F(StartupBuild, WithoutFiltersHoldsNoIndexBelow83) {
     for (const Glyph& glyph : font().glyphs) {
         inked += hasInk(glyph) ? 1 : 0;
         for (std::uint8_t b : glyph.pixels) {
-            EXPECT_TRUE(b == 0 || (b >= 83 && b <= 111)) << int(glyph.code) << ": " << int(b);
+            EXPECT_TRUE(b == 0 || (b >= 83 && b <= 111)) << int(*glyph.byte) << ": " << int(b);
             full += b == 83 ? 1 : 0;
         }
     }
@@ -88,7 +88,7 @@ TEST_F(StartupBuild, WithoutFiltersHoldsNoIndexBelow83) {
 
 TEST_F(StartupBuild, SpaceIsEmptyAndOneWiderThanItsAdvance) {
     const Glyph& space = font().glyphs.front();
-    ASSERT_EQ(space.code, ' ');
+    ASSERT_EQ(space.byte, ' ');
     EXPECT_FALSE(hasInk(space));
     ABC abc{};
     ScreenDc screen;
@@ -100,9 +100,9 @@ TEST_F(StartupBuild, SpaceIsEmptyAndOneWiderThanItsAdvance) {
 }
 
 TEST_F(StartupBuild, AmpersandIsDrawnAsItself) {
-    const auto it = std::find(font().chars.begin(), font().chars.end(), '&');
-    ASSERT_NE(it, font().chars.end());
-    const Glyph& built = font().glyphs[static_cast<std::size_t>(it - font().chars.begin())];
+    const Glyph* ampersandGlyph = glyphOfByte(font(), '&');
+    ASSERT_NE(ampersandGlyph, nullptr);
+    const Glyph& built = *ampersandGlyph;
     ASSERT_TRUE(hasInk(built));
     // The same byte put down by ExtTextOutA, which knows no prefixes.
     ScreenDc screen;
@@ -110,7 +110,7 @@ TEST_F(StartupBuild, AmpersandIsDrawnAsItself) {
     GdiTextSurface reference(screen.get(), gdiFont.get());
     const char ampersand = '&';
     ASSERT_TRUE(::ExtTextOutA(reference.dc(), 1, 1, 0, nullptr, &ampersand, 1, nullptr));
-    Glyph expected = glyphFromPixels('&', reference, Rect{0, 0, built.width, built.height});
+    Glyph expected = glyphFromPixels(reference, Rect{0, 0, built.width, built.height});
     shadesToIndices(expected);
     EXPECT_EQ(built.pixels, expected.pixels);
 }
@@ -123,9 +123,9 @@ TEST_F(StartupBuild, NoGlyphCarriesInkOfTheOneBefore) {
     int inkInColumnZero = 0;
     for (const Glyph& glyph : font().glyphs) {
         GdiTextSurface fresh(screen.get(), gdiFont.get());
-        const auto alone = buildFont(fresh, nullptr, std::string(1, static_cast<char>(glyph.code)), 0);
+        const auto alone = buildFont(fresh, nullptr, std::string(1, static_cast<char>(*glyph.byte)), 0);
         ASSERT_TRUE(alone.has_value());
-        EXPECT_EQ(glyph.pixels, alone->glyphs.front().pixels) << int(glyph.code);
+        EXPECT_EQ(glyph.pixels, alone->glyphs.front().pixels) << int(*glyph.byte);
         for (std::int32_t r = 0; r < glyph.height; ++r) {
             inkInColumnZero += alone->glyphs.front().pixels[static_cast<std::size_t>(r * glyph.width)] != 0 ? 1 : 0;
         }
@@ -144,7 +144,7 @@ TEST(GdiFontBuild, ItalicWidensEveryGlyphByTheAverageWidth) {
     int inkInWidening = 0;
     for (std::size_t i = 0; i < build.font->glyphs.size(); ++i) {
         const Glyph& glyph = build.font->glyphs[i];
-        EXPECT_EQ(glyph.width, build.extents[i] + build.tm.tmAveCharWidth + 1) << int(glyph.code);
+        EXPECT_EQ(glyph.width, build.extents[i] + build.tm.tmAveCharWidth + 1) << int(*glyph.byte);
         for (std::int32_t r = 0; r < glyph.height; ++r) {
             for (std::int32_t c = build.extents[i] + 1; c < glyph.width; ++c) {
                 inkInWidening += glyph.pixels[static_cast<std::size_t>(r * glyph.width + c)] != 0 ? 1 : 0;
@@ -171,7 +171,7 @@ TEST(GdiFontBuild, RowsAndColumnsBeyondTheSurfaceAreEmpty) {
             for (std::int32_t c = 0; c < glyph.width; ++c) {
                 if (r >= 100 || c >= 100) {
                     ASSERT_EQ(pixels[static_cast<std::size_t>(r * glyph.width + c)], 0)
-                        << int(glyph.code) << " at " << c << ", " << r;
+                        << int(*glyph.byte) << " at " << c << ", " << r;
                 }
             }
         }
@@ -189,26 +189,17 @@ TEST(GdiFontBuild, RowsAndColumnsBeyondTheSurfaceAreEmpty) {
 TEST(GdiFontBuild, WritesAFon2FileThatReadsBack) {
     const Build build = buildWith(startupFontRequest());
     ASSERT_TRUE(build.font.has_value());
-    testing::TempDir dir;
-    const std::string fileName = dir.file("dbigfont.fon2");
-    Fon2Error error{};
-    ASSERT_TRUE(writeFon2(*build.font, fileName, &error)) << describeFon2Error(error);
+    ASSERT_EQ(fon2Problem(*build.font), std::nullopt);
     std::string readError;
-    const auto file = readFon2File(fileName, kGlyphByteBudget, &readError);
+    const auto file = readFon2(fon2Bytes(*build.font), kGlyphByteBudget, &readError);
     ASSERT_TRUE(file.has_value()) << readError;
     EXPECT_EQ(file->height, build.font->glyphs.front().height);
-    EXPECT_EQ(file->firstCode, 0x20);
-    EXPECT_EQ(file->lastCode, 0xFF);
-    for (unsigned code = 0x20; code <= 0xFF; ++code) {
-        const auto at = build.font->chars.find(static_cast<char>(code));
-        const std::uint16_t expected =
-            at == std::string::npos ? 0 : static_cast<std::uint16_t>(build.font->glyphs[at].width);
-        EXPECT_EQ(file->widthOf(static_cast<std::uint8_t>(code)), expected) << code;
-    }
+    EXPECT_EQ(file->fon2->firstCode, 0x20);
+    EXPECT_EQ(file->fon2->lastCode, 0xFF);
     ASSERT_EQ(file->glyphs.size(), 161u);
     for (std::size_t i = 0; i < file->glyphs.size(); ++i) {
-        EXPECT_EQ(file->glyphs[i].code, build.font->glyphs[i].code);
-        EXPECT_EQ(file->glyphs[i].pixels, build.font->glyphs[i].pixels) << int(file->glyphs[i].code);
+        EXPECT_EQ(file->glyphs[i].byte, build.font->glyphs[i].byte);
+        EXPECT_EQ(file->glyphs[i].pixels, build.font->glyphs[i].pixels) << i;
     }
 }
 

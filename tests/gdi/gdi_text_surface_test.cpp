@@ -65,8 +65,8 @@ TEST(GdiTextSurface, ReleasesEverythingButTheFont) {
     EXPECT_EQ(::GetObjectType(font.get()), static_cast<DWORD>(OBJ_FONT));
     // Still usable: a second surface draws with it.
     GdiTextSurface again(screen.get(), font.get());
-    again.drawCharacter('W', Rect{1, 1, 100, 100});
-    EXPECT_NE(glyphFromPixels('W', again, Rect{0, 0, 40, 40}).pixels, std::vector<std::uint8_t>(1600, 0));
+    again.drawCharacter(again.characterOfByte('W'), Rect{1, 1, 100, 100});
+    EXPECT_NE(glyphFromPixels(again, Rect{0, 0, 40, 40}).pixels, std::vector<std::uint8_t>(1600, 0));
 }
 
 TEST(GdiTextSurface, MeasuresAsGdiDoes) {
@@ -78,7 +78,7 @@ TEST(GdiTextSurface, MeasuresAsGdiDoes) {
     EXPECT_EQ(surface.metrics().tmAveCharWidth, tm.tmAveCharWidth);
     EXPECT_EQ(surface.metrics().tmItalic, 0);
     for (const int ch : {0x20, int{'W'}, int{'i'}, int{'&'}, 0xC0, 0xFF}) {
-        const Rect cell = surface.measureCharacter(static_cast<std::uint8_t>(ch));
+        const Rect cell = surface.measureCharacter(surface.characterOfByte(static_cast<std::uint8_t>(ch)));
         const char text = static_cast<char>(ch);
         SIZE extent{};
         ASSERT_TRUE(::GetTextExtentPoint32A(surface.dc(), &text, 1, &extent));
@@ -95,10 +95,34 @@ TEST(GdiTextSurface, HasCharacterFollowsTheFontsCmap) {
     request.faceName = "DejaVu Serif";
     const auto font = makeFont(request);
     GdiTextSurface surface(screen.get(), font.get());
-    EXPECT_TRUE(surface.hasCharacter('A'));
-    EXPECT_TRUE(surface.hasCharacter(0xC0));  // À in code page 1252
+    EXPECT_TRUE(surface.hasCharacter(surface.characterOfByte('A')));
+    EXPECT_TRUE(surface.hasCharacter(surface.characterOfByte(0xC0)));  // À in code page 1252
     // 0x81 has no character in code page 1252.
-    EXPECT_FALSE(surface.hasCharacter(0x81));
+    EXPECT_FALSE(surface.hasCharacter(surface.characterOfByte(0x81)));
+}
+
+// A byte stands for the character DrawTextA draws for it: through the code
+// page of the selected font's character set, a lone lead byte as the code
+// page's default character.
+TEST(GdiTextSurface, ByteCharactersFollowTheFontsCharacterSet) {
+    ScreenDc screen;
+    const struct {
+        std::uint32_t charset;
+        std::uint8_t byte;
+        char32_t character;
+    } cases[] = {
+        {ANSI_CHARSET, 0xC0, U'\u00C0'},   {RUSSIAN_CHARSET, 0xC0, U'\u0410'}, {GREEK_CHARSET, 0xC1, U'\u0391'},
+        {RUSSIAN_CHARSET, 'A', U'A'},       {EASTEUROPE_CHARSET, 0x8A, U'\u0160'},
+    };
+    for (const auto& c : cases) {
+        FontRequest request = startupFontRequest();
+        request.faceName = "DejaVu Sans";
+        request.charset = c.charset;
+        const auto font = makeFont(request);
+        GdiTextSurface surface(screen.get(), font.get());
+        EXPECT_EQ(static_cast<std::uint32_t>(surface.characterOfByte(c.byte)), static_cast<std::uint32_t>(c.character))
+            << c.charset << " " << int{c.byte};
+    }
 }
 
 // A memory context holding a DIB section of the given format: surfaces made
@@ -176,18 +200,18 @@ void expectPixelsAsGetPixel(const GdiTextSurface& surface, const std::string& st
 void drawAndCompare(GdiTextSurface& surface) {
     const Rect area{1, 1, 100, 100};
     expectPixelsAsGetPixel(surface, "fresh");
-    surface.drawCharacter('&', area);
+    surface.drawCharacter(surface.characterOfByte('&'), area);
     expectPixelsAsGetPixel(surface, "ampersand");
     surface.fillBlack(area);
     expectPixelsAsGetPixel(surface, "filled");
     ::SetTextColor(surface.dc(), RGB(250, 90, 17));
-    surface.drawCharacter('W', Rect{-7, 40, 100, 100});
-    surface.drawCharacter('g', Rect{60, 70, 100, 100});
+    surface.drawCharacter(surface.characterOfByte('W'), Rect{-7, 40, 100, 100});
+    surface.drawCharacter(surface.characterOfByte('g'), Rect{60, 70, 100, 100});
     expectPixelsAsGetPixel(surface, "coloured, partly outside");
     const UniqueBrush blue(::CreateSolidBrush(RGB(3, 140, 201)));
     const RECT corner{90, 0, 100, 10};
     ::FillRect(surface.dc(), &corner, blue.get());
-    surface.drawCharacter(0xC6, Rect{20, 5, 100, 100});  // Æ
+    surface.drawCharacter(surface.characterOfByte(0xC6), Rect{20, 5, 100, 100});  // Æ
     expectPixelsAsGetPixel(surface, "blue corner");
 }
 
@@ -240,7 +264,7 @@ TEST(GdiTextSurface, BothReadbacksBuildTheSameFont) {
     ASSERT_EQ(got->glyphs.size(), expected->glyphs.size());
     for (std::size_t i = 0; i < got->glyphs.size(); ++i) {
         EXPECT_EQ(got->glyphs[i].width, expected->glyphs[i].width);
-        EXPECT_EQ(got->glyphs[i].pixels, expected->glyphs[i].pixels) << "glyph " << int(got->glyphs[i].code);
+        EXPECT_EQ(got->glyphs[i].pixels, expected->glyphs[i].pixels) << "glyph " << i;
     }
 }
 

@@ -22,8 +22,7 @@ public:
 };
 
 TEST(GlyphFromPixels, ReadsRowMajorAndOutsidePointsAreZero) {
-    const Glyph glyph = glyphFromPixels('A', FakeSurface{}, Rect{1, 0, 5, 3});
-    EXPECT_EQ(glyph.code, 'A');
+    const Glyph glyph = glyphFromPixels(FakeSurface{}, Rect{1, 0, 5, 3});
     EXPECT_EQ(glyph.width, 4);
     EXPECT_EQ(glyph.height, 3);
     const std::vector<std::uint8_t> expected = {
@@ -51,13 +50,13 @@ TEST(GlyphFromPixels, WideRectanglesReadEveryPointOnce) {
     const Rect rects[] = {{-5, -1, 140, 4}, {0, 0, 128, 3}, {100, 1, 357, 2}, {-200, 0, 310, 3}};
     for (const Rect& rect : rects) {
         SCOPED_TRACE(std::to_string(rect.left) + ".." + std::to_string(rect.right));
-        const Glyph glyph = glyphFromPixels('W', WideSource{}, rect);
+        const Glyph glyph = glyphFromPixels(WideSource{}, rect);
         ASSERT_EQ(glyph.pixels.size(), static_cast<std::size_t>((rect.right - rect.left) * (rect.bottom - rect.top)));
         std::size_t at = 0;
         int differences = 0;
         for (std::int32_t y = rect.top; y < rect.bottom; ++y) {
             for (std::int32_t x = rect.left; x < rect.right; ++x) {
-                differences += glyph.pixels[at++] != pixelLuminance(WideSource{}.pixel(x, y)) ? 1 : 0;
+                differences += glyph.pixels[at++] != rec709Luminance(WideSource{}.pixel(x, y)) ? 1 : 0;
             }
         }
         EXPECT_EQ(differences, 0);
@@ -84,21 +83,21 @@ public:
 
 TEST(GlyphFromPixels, GreyRowsGiveTheLuminanceOfTheirColours) {
     const Rect rect{-3, -1, 260, 3};
-    const Glyph glyph = glyphFromPixels('g', GreyLevelSource{}, rect);
+    const Glyph glyph = glyphFromPixels(GreyLevelSource{}, rect);
     ASSERT_EQ(glyph.pixels.size(), static_cast<std::size_t>(263 * 4));
     std::size_t at = 0;
     int differences = 0;
     for (std::int32_t y = rect.top; y < rect.bottom; ++y) {
         for (std::int32_t x = rect.left; x < rect.right; ++x) {
-            differences += glyph.pixels[at++] != pixelLuminance(GreyLevelSource{}.pixel(x, y)) ? 1 : 0;
+            differences += glyph.pixels[at++] != rec709Luminance(GreyLevelSource{}.pixel(x, y)) ? 1 : 0;
         }
     }
     EXPECT_EQ(differences, 0);
 }
 
 TEST(GlyphFromPixels, EmptyRectangleGivesNoBytes) {
-    EXPECT_TRUE(glyphFromPixels(1, FakeSurface{}, Rect{2, 2, 2, 5}).pixels.empty());
-    const Glyph inverted = glyphFromPixels(1, FakeSurface{}, Rect{3, 0, 1, 1});
+    EXPECT_TRUE(glyphFromPixels(FakeSurface{}, Rect{2, 2, 2, 5}).pixels.empty());
+    const Glyph inverted = glyphFromPixels(FakeSurface{}, Rect{3, 0, 1, 1});
     EXPECT_TRUE(inverted.pixels.empty());
 }
 
@@ -122,14 +121,14 @@ TEST(PixelLuminance, ListedColours) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.color);
-        EXPECT_EQ(pixelLuminance(c.color), c.luminance);
-        EXPECT_EQ(shadeToIndex(pixelLuminance(c.color)), c.index);
+        EXPECT_EQ(rec709Luminance(c.color), c.luminance);
+        EXPECT_EQ(shadeToIndex(rec709Luminance(c.color)), c.index);
     }
 }
 
 TEST(PixelLuminance, GreysGiveTheirValueOrOneLessWithTheSameIndex) {
     for (unsigned v = 1; v < 256; ++v) {
-        const int l = pixelLuminance(rgb(v, v, v));
+        const int l = rec709Luminance(rgb(v, v, v));
         EXPECT_TRUE(l == static_cast<int>(v) || l == static_cast<int>(v) - 1) << v;
         EXPECT_EQ(shadeToIndex(static_cast<std::uint8_t>(l)), shadeToIndex(static_cast<std::uint8_t>(v))) << v;
     }
@@ -146,7 +145,7 @@ TEST(ShadeToIndex, Bounds) {
 }
 
 TEST(ShadesToIndices, ConvertsEveryByteInPlace) {
-    Glyph glyph{1, 4, 'x', {0, 1, 224, 255}};
+    Glyph glyph{'x', 'x', 1, 4, {0, 1, 224, 255}};
     shadesToIndices(glyph);
     EXPECT_EQ(glyph.pixels, (std::vector<std::uint8_t>{0, 111, 83, 80}));
     EXPECT_EQ(glyph.width, 4);

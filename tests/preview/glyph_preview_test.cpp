@@ -14,8 +14,7 @@ GlyphFont uniformFont(std::size_t n, std::int32_t width, std::int32_t height) {
     GlyphFont font;
     for (std::size_t i = 0; i < n; ++i) {
         const auto code = static_cast<std::uint8_t>(0x20 + i);
-        font.chars.push_back(static_cast<char>(code));
-        font.glyphs.push_back(Glyph{height, width, code,
+        font.glyphs.push_back(Glyph{code, code, height, width,
                                     std::vector<std::uint8_t>(static_cast<std::size_t>(width * height),
                                                               static_cast<std::uint8_t>(80 + i % 32))});
     }
@@ -97,8 +96,7 @@ TEST(PreviewPitch, ThirtyWhileEveryGlyphLeavesTheGapElseTheWidestPlusTheGap) {
     for (const Case& c : cases) {
         GlyphFont font;
         for (std::int32_t w : c.widths) {
-            font.chars.push_back('a');
-            font.glyphs.push_back(Glyph{2, w, 'a', std::vector<std::uint8_t>(static_cast<std::size_t>(std::max(w, 0) * 2), 80)});
+            font.glyphs.push_back(Glyph{'a', 'a', 2, w, std::vector<std::uint8_t>(static_cast<std::size_t>(std::max(w, 0) * 2), 80)});
         }
         EXPECT_EQ(previewPitch(font), c.pitch) << c.widths.size();
     }
@@ -107,7 +105,7 @@ TEST(PreviewPitch, ThirtyWhileEveryGlyphLeavesTheGapElseTheWidestPlusTheGap) {
 TEST(PaintGlyphPreview, WideGlyphsWidenTheColumnsSoNoFrameRunsIntoTheNext) {
     // One glyph 40 wide among narrow ones: every column moves 45 apart.
     GlyphFont font = uniformFont(20, 12, 5);
-    font.glyphs[3] = Glyph{5, 40, font.glyphs[3].code, std::vector<std::uint8_t>(200, 90)};
+    font.glyphs[3] = Glyph{font.glyphs[3].character, font.glyphs[3].byte, 5, 40, std::vector<std::uint8_t>(200, 90)};
     const ImageCanvas canvas = painted(font);
     for (std::int32_t column = 0; column < 17; ++column) {
         const std::int32_t x = 45 * column;
@@ -123,17 +121,6 @@ TEST(PaintGlyphPreview, WideGlyphsWidenTheColumnsSoNoFrameRunsIntoTheNext) {
     // The second row starts at the origin again and the extent follows the pitch.
     EXPECT_EQ(canvas.pixel(0, 10), kRed);
     EXPECT_EQ(glyphPreviewExtent(font).right, 45 * 16 + 12 + 1);
-}
-
-TEST(DrawGlyphByCode, DrawsTheFirstMatchingGlyphOrNothing) {
-    GlyphFont font = uniformFont(2, 2, 2);
-    font.glyphs[1].code = font.glyphs[0].code;  // a repeated code
-    ImageCanvas canvas(10, 10);
-    drawGlyphByCode(font, font.glyphs[0].code, canvas, 3, 3);
-    EXPECT_EQ(canvas.pixel(3, 3), grey(previewGrey(80)));
-    ImageCanvas untouched(10, 10);
-    drawGlyphByCode(font, 'z', untouched, 0, 0);
-    EXPECT_EQ(untouched.pixel(0, 0), kWhite);
 }
 
 }  // namespace

@@ -15,8 +15,7 @@ GlyphFont everyByteFont(std::size_t n, std::int32_t width, std::int32_t height) 
         for (std::size_t k = 0; k < pixels.size(); ++k) {
             pixels[k] = static_cast<std::uint8_t>(i + k);
         }
-        font.chars.push_back(static_cast<char>(code));
-        font.glyphs.push_back(Glyph{height, width, code, pixels});
+        font.glyphs.push_back(Glyph{code, code, height, width, pixels});
     }
     return font;
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engines/engine_text.h"
+#include "common/text.h"
 
 namespace morvane {
 namespace {

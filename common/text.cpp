@@ -1,4 +1,4 @@
-#include "engines/engine_text.h"
+#include "common/text.h"
 
 #include <cstdio>
 

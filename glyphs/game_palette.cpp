@@ -1,4 +1,4 @@
-#include "fon2/game_palette.h"
+#include "glyphs/game_palette.h"
 
 namespace morvane {
 

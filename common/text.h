@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "glyphs/code_page_characters.h"
-
 namespace morvane {
 
 // "U+0041", four or more upper-case hex digits.
