@@ -54,7 +54,7 @@ void buildFromSettings() {
     applicationState().currentGlyphFont.reset();
     const FontSettingsTexts texts = readFontSettingsTexts(window);
     const CreateSettings settings = settingsFromTexts(texts, window.weightTable, window.charsetTable);
-    if (prepareFon2Characters(window.window, settings.font)) {
+    if (prepareFon2Characters(window.window, settings.font, RefusalReport::statusLineAndBox)) {
         makeFont(window.window, settings.font, applicationFilterChain(), settings.kerning);
     }
     if (!startsWithNumber(texts.height)) {

@@ -161,7 +161,7 @@ std::optional<std::wstring> fon2Refusal(const std::vector<char32_t>& characters,
            L". Уберите их в окне «Символы…» или выберите другую кодовую страницу.";
 }
 
-bool prepareFon2Characters(HWND owner, const FontRequest& request) {
+bool prepareFon2Characters(HWND owner, const FontRequest& request, RefusalReport report) {
     ApplicationState& app = applicationState();
     app.fontCodePage = codePageOfRequest(request);
     if (!app.unicodeCharacters) {
@@ -170,7 +170,9 @@ bool prepareFon2Characters(HWND owner, const FontRequest& request) {
     if (const auto refusal = fon2Refusal(*app.unicodeCharacters, *app.fontCodePage)) {
         app.currentGlyphFont.reset();
         showStatus(*refusal);
-        reportFailure(owner, *refusal);
+        if (report == RefusalReport::statusLineAndBox) {
+            reportFailure(owner, *refusal);
+        }
         return false;
     }
     std::string bytes;

@@ -42,9 +42,10 @@ CodePageCharacters codePageOfRequest(const FontRequest& request);
 // Before a FON2 build: the code page of the request becomes the current
 // font's, and a set of characters becomes the bytes the builder draws. A
 // character without a byte in that code page refuses the build (FON2 holds
-// one byte a glyph): the current font is dropped, the status line and a
-// report say which characters, and the answer is false.
-bool prepareFon2Characters(HWND owner, const FontRequest& request);
+// one byte a glyph): the current font is dropped, the status line (and,
+// when asked, a report) says which characters, and the answer is false.
+enum class RefusalReport { statusLine, statusLineAndBox };
+bool prepareFon2Characters(HWND owner, const FontRequest& request, RefusalReport report);
 // The refusal's text, or nothing when every character has its byte.
 std::optional<std::wstring> fon2Refusal(const std::vector<char32_t>& characters, const CodePageCharacters& codePage);
 

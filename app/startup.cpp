@@ -39,7 +39,9 @@ void buildStartupFont() {
         return backup != BackupOutcome::failed;
     };
     const FontRequest request = startupFontRequest();
-    if (prepareFon2Characters(mainWindowState().window, request)) {
+    // Nobody asked for the start-up font: a set it cannot hold is said on the
+    // status line without a box at every start.
+    if (prepareFon2Characters(mainWindowState().window, request, RefusalReport::statusLine)) {
         makeFont(mainWindowState().window, request, nullptr, 0, keepEarlier);
         showBackupOutcome(backup);
     }

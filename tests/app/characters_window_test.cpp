@@ -202,5 +202,17 @@ TEST_F(CharactersWindowTest, StartupReadsMarkedCharsFilesAsUtf8) {
     }
 }
 
+// The start-up font (ANSI_CHARSET) cannot hold a Cyrillic set: the status
+// line says so at start, without a box, and the earlier file stays.
+TEST_F(CharactersWindowTest, StartupWithASetBeyondItsCodePageSaysSoOnTheStatusLine) {
+    writeBytes("chars.txt", kMark + "AЖ");
+    writeBytes("dbigfont.fon2", "earlier");
+    buildStartupFont();
+    EXPECT_TRUE(reports().empty());
+    EXPECT_FALSE(applicationState().currentGlyphFont.has_value());
+    EXPECT_NE(windowText(window().statusLine).find(L"U+0416 «Ж»"), std::wstring::npos);
+    EXPECT_EQ(readBytes("dbigfont.fon2"), std::vector<std::uint8_t>({'e', 'a', 'r', 'l', 'i', 'e', 'r'}));
+}
+
 }  // namespace
 }  // namespace morvane::test
