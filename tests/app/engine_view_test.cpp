@@ -4,6 +4,7 @@
 
 #include "app/engine_view.h"
 #include "app/preview_area.h"
+#include "app/startup.h"
 #include "main_window_fixture.h"
 
 namespace morvane::test {
@@ -204,6 +205,25 @@ TEST_F(EngineViewTest, WarningsAreTheChosenEnginesForTheCurrentFont) {
     // A colour the engine lacks is said too.
     chooseIndex(engineViewState().colorList, 3);
     EXPECT_NE(listedWarnings().back().find(L"обычный пункт меню"), std::wstring::npos);
+}
+
+// Enter in the view's field or lists builds as "Создать!" does, through the
+// program's own dispatch.
+TEST_F(EngineViewTest, EnterInTheViewBuilds) {
+    HACCEL accelerators = loadMainAccelerators(::GetModuleHandleW(nullptr));
+    const EngineViewState& view = engineViewState();
+    for (HWND control : {view.sampleField, view.engineList, view.colorList}) {
+        applicationState().currentGlyphFont.reset();
+        ::SetFocus(control);
+        const HWND focus = ::GetFocus();
+        ::PostMessageW(focus, WM_KEYDOWN, VK_RETURN, 1);
+        ::PostMessageW(focus, WM_KEYUP, VK_RETURN, 0xC0000001);
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            dispatchWithAccelerators(message, accelerators);
+        }
+        EXPECT_TRUE(applicationState().currentGlyphFont.has_value()) << windowText(control);
+    }
 }
 
 // Without a font (a refused build) the area says so and the list is empty.
