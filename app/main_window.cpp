@@ -7,7 +7,9 @@
 #include "app/about_box.h"
 #include "app/application_state.h"
 #include "platform/gdi/tool_window.h"
+#include "app/characters_window.h"
 #include "app/create_action.h"
+#include "app/engine_view.h"
 #include "app/main_window_state.h"
 #include "app/output_choice.h"
 #include "app/preview_area.h"
@@ -66,7 +68,12 @@ void createControls(MainWindowState& state, int w) {
                                        WS_CHILD | WS_VSCROLL | CBS_HASSTRINGS | CBS_DROPDOWN, x, 184, kListHeight);
     state.filtersButton = createControl(state, 0, L"BUTTON", L"Фильтры...", WS_CHILD, x, 216, kFieldHeight);
     state.createButton = createControl(state, 0, L"BUTTON", L"Создать!", WS_CHILD, x, 248, kFieldHeight);
-    state.saveAsButton = createControl(state, 0, L"BUTTON", L"Сохранить как…", WS_CHILD, x, 312, kFieldHeight);
+}
+
+// Below the existing controls, after them in tab order.
+HWND createCharactersButton(const MainWindowState& state, int w) {
+    return createControl(state, 0, L"BUTTON", L"Символы…", WS_CHILD | WS_VISIBLE, w - kControlOffset,
+                         kCharactersButtonTop, kFieldHeight);
 }
 
 // Under the controls, as wide as the labels and controls together.
@@ -74,6 +81,12 @@ HWND createStatusLine(const MainWindowState& state, int w) {
     return ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, w - kLabelOffset,
                              kStatusLineTop, kLabelOffset - 20, kStatusLineHeight, state.window, nullptr,
                              state.instance, nullptr);
+}
+
+// After "Символы…" in tab order.
+HWND createSaveAsButton(const MainWindowState& state, int w) {
+    return createControl(state, 0, L"BUTTON", L"Сохранить как…", WS_CHILD | WS_VISIBLE, w - kControlOffset,
+                         kSaveAsButtonTop, kFieldHeight);
 }
 
 // One line, as wide as the status line, naming the output "Создать!" writes.
@@ -106,8 +119,7 @@ void fillTables(MainWindowState& state) {
 
 void showControls(const MainWindowState& state) {
     for (HWND control : {state.typefaceList, state.heightField, state.weightList, state.kerningField,
-                         state.italicBox, state.codePageList, state.createButton, state.filtersButton,
-                         state.saveAsButton}) {
+                         state.italicBox, state.codePageList, state.createButton, state.filtersButton}) {
         ::ShowWindow(control, SW_SHOWNORMAL);
     }
 }
@@ -137,8 +149,15 @@ LRESULT onCommand(HWND window, WPARAM wParam, LPARAM lParam) {
         openFilters(state.instance, state.window);
         return 0;
     }
+    if (HIWORD(wParam) == 0 && control != nullptr && control == state.charactersButton) {
+        openCharactersWindow(state.instance, state.window);
+        return 0;
+    }
     if (HIWORD(wParam) == 0 && control != nullptr && control == state.saveAsButton) {
         chooseOutput(state);
+        return 0;
+    }
+    if (handleEngineViewCommand(wParam, lParam)) {
         return 0;
     }
     // IsDialogMessage sends IDOK from no control for Enter in a field or a
@@ -167,8 +186,9 @@ LRESULT onSize(LPARAM lParam) {
 
 // The status and output lines on the window's own colour rather than a dialog's grey.
 LRESULT onControlColor(WPARAM wParam, LPARAM lParam) {
-    const HWND line = reinterpret_cast<HWND>(lParam);
-    if (line != mainWindowState().statusLine && line != mainWindowState().outputLine) {
+    const HWND control = reinterpret_cast<HWND>(lParam);
+    if (control != mainWindowState().statusLine && control != mainWindowState().outputLine &&
+        !isEngineViewLabel(control)) {
         return ::DefWindowProcW(mainWindowState().window, WM_CTLCOLORSTATIC, wParam, lParam);
     }
     const HDC dc = reinterpret_cast<HDC>(wParam);
@@ -217,8 +237,11 @@ bool createMainWindow(HINSTANCE instance, int showCommand) {
     fillTables(state);
     showControls(state);
     state.previewArea = createPreviewArea(instance, state.window, previewAreaRect(client.right));
-    state.outputLine = createOutputLine(state, client.right);
     state.statusLine = createStatusLine(state, client.right);
+    state.charactersButton = createCharactersButton(state, client.right);
+    state.saveAsButton = createSaveAsButton(state, client.right);
+    state.outputLine = createOutputLine(state, client.right);
+    createEngineView(instance, state.window, client.right, client.bottom);
     ::ShowWindow(state.window, showCommand);
     ::UpdateWindow(state.window);
     return true;

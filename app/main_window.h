@@ -28,6 +28,8 @@ void appendStatus(const std::wstring& text);
 // the controls, and the whole window on a 1280 x 1024 screen.
 inline constexpr int kMainClientWidth = 1040;
 inline constexpr int kMainClientHeight = 900;
+inline constexpr int kCharactersButtonTop = 280;
+inline constexpr int kSaveAsButtonTop = 312;
 // The line naming the output, under the buttons, then the status line.
 inline constexpr int kOutputLineTop = 344;
 inline constexpr int kStatusLineTop = 376;

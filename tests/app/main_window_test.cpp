@@ -125,7 +125,6 @@ const ControlRow kControlRows[] = {
      nullptr, 184, 500},
     {&MainWindowState::filtersButton, L"BUTTON", 0, WS_CHILD, L"Фильтры...", 216, 24},
     {&MainWindowState::createButton, L"BUTTON", 0, WS_CHILD, L"Создать!", 248, 24},
-    {&MainWindowState::saveAsButton, L"BUTTON", 0, WS_CHILD, L"Сохранить как…", 312, 24},
 };
 
 TEST_F(MainWindowTest, WindowAndItsControlsAreCreatedAsLaidOut) {
@@ -137,6 +136,8 @@ TEST_F(MainWindowTest, WindowAndItsControlsAreCreatedAsLaidOut) {
     const bool created = createMainWindow(instance_, SW_SHOWNORMAL);
     ::UnhookWindowsHookEx(hook);
     ASSERT_TRUE(created);
+    RECT client0{};
+    ::GetClientRect(window().window, &client0);
     // Lists make windows of their own (drop-down lists, edit parts) and the
     // system may add helpers; only the main window and its children count.
     std::vector<Creation> made;
@@ -145,7 +146,19 @@ TEST_F(MainWindowTest, WindowAndItsControlsAreCreatedAsLaidOut) {
             made.push_back(c);
         }
     }
-    ASSERT_EQ(made.size(), 13u);
+    // After them: the "Символы…" and "Сохранить как…" buttons, the line
+    // naming the output, then the engine view's four labels,
+    // warning list, text field, two lists and sample area.
+    ASSERT_EQ(made.size(), 23u);
+    EXPECT_EQ(made[11].text, L"Символы…");
+    EXPECT_EQ(made[11].x, client0.right - 200);
+    EXPECT_EQ(made[11].y, kCharactersButtonTop);
+    EXPECT_EQ(made[12].text, L"Сохранить как…");
+    EXPECT_EQ(made[12].x, client0.right - 200);
+    EXPECT_EQ(made[12].y, kSaveAsButtonTop);
+    EXPECT_EQ(made[12].width, 180);
+    EXPECT_EQ(made[12].height, 24);
+    EXPECT_EQ(made[12].style & WS_TABSTOP, static_cast<DWORD>(WS_TABSTOP));
 
     const Creation& main = made.front();
     EXPECT_EQ(main.windowClass, L"PRORAMCLASSNAME1");
@@ -196,15 +209,15 @@ TEST_F(MainWindowTest, WindowAndItsControlsAreCreatedAsLaidOut) {
     ::AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
     EXPECT_EQ(main.width, frame.right - frame.left);
     EXPECT_EQ(main.height, frame.bottom - frame.top);
-    const Creation& area = made[10];
+    const Creation& area = made[9];
     EXPECT_EQ(area.windowClass, kPreviewAreaClass);
     EXPECT_EQ(area.style & WS_TABSTOP, 0u);
-    const Creation& status = made[12];
+    const Creation& status = made[10];
     EXPECT_EQ(lower(status.windowClass), L"static");
     EXPECT_EQ(status.x, client.right - 350);
     EXPECT_EQ(status.y, kStatusLineTop);
     EXPECT_EQ(windowText(window().statusLine), L"");
-    const Creation& output = made[11];
+    const Creation& output = made[13];
     EXPECT_EQ(lower(output.windowClass), L"static");
     EXPECT_EQ(output.x, client.right - 350);
     EXPECT_EQ(output.y, kOutputLineTop);

@@ -138,7 +138,7 @@ TEST(OutputChoiceTest, TheTypedNameTakesItsKindsExtension) {
 }
 
 // The button under "Создать!" and the line under it, laid out as the
-// column's other controls, and a tab stop right after "Создать!".
+// column's other controls, and a tab stop after "Создать!" and "Символы…".
 TEST_F(SaveAsTest, TheButtonAndTheOutputLineStandUnderCreate) {
     RECT client{};
     ::GetClientRect(window().window, &client);
@@ -157,7 +157,8 @@ TEST_F(SaveAsTest, TheButtonAndTheOutputLineStandUnderCreate) {
     EXPECT_EQ(windowText(window().outputLine), L"Вывод: FON2 «dbigfont.fon2»");
     EXPECT_EQ(::GetWindowLongW(window().outputLine, GWL_STYLE) & WS_TABSTOP, 0);
     EXPECT_EQ(rectInParent(window().statusLine).top, 376);
-    EXPECT_EQ(::GetNextDlgTabItem(window().window, window().createButton, FALSE), window().saveAsButton);
+    EXPECT_EQ(::GetNextDlgTabItem(window().window, window().createButton, FALSE), window().charactersButton);
+    EXPECT_EQ(::GetNextDlgTabItem(window().window, window().charactersButton, FALSE), window().saveAsButton);
 }
 
 // The dialog is the system's Save dialog, owned by the main window, opening
