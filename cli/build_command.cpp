@@ -299,7 +299,7 @@ BuildOutcome buildFromOptions(const ParsedOptions& options) {
         report << line << "\n";
     }
     if (settings->engineWarnings) {
-        printEngineWarnings(*font, drawnWith, report);
+        printEngineWarnings(*font, drawnWith, report, false);
     }
     outcome.report = report.str();
     return outcome;

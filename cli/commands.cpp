@@ -60,7 +60,12 @@ Files:
                       bigfont)
   --engines           then print what the FON2 font will do in GZDoom, ZDoom 2.x
                       and Woof, as inspect --engines does, knowing the code
-                      page the characters were drawn through
+                      page the characters were drawn through; what holds for
+                      every font built here is said once, here: GZDoom and
+                      ZDoom take the luminance range over the whole game
+                      palette, so coloured text reaches only part of each
+                      colour ramp, and GZDoom's Russian, Greek, Czech, French
+                      and German menus use their stock font instead of a FON2
 With --folder-font or --pk3 the FON2 file is written only when --output is
 given. A failed build leaves no file behind and DIR as it was; characters the
 face lacks are named in a warning (they come out as the face's missing-glyph

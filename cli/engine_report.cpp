@@ -6,9 +6,12 @@
 
 namespace morvane {
 
-void printEngineWarnings(const GlyphFont& font, const std::optional<CodePageCharacters>& codePage, std::ostream& out) {
+void printEngineWarnings(const GlyphFont& font, const std::optional<CodePageCharacters>& codePage, std::ostream& out,
+                         bool withStanding) {
     for (const EngineWarning& warning : engineWarnings(font, codePage)) {
-        out << warningLine(warning) << "\n";
+        if (withStanding || !warning.standing) {
+            out << warningLine(warning) << "\n";
+        }
     }
 }
 

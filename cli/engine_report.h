@@ -12,8 +12,10 @@ namespace morvane {
 
 // The engines' warnings on a font, one line each, for a font whose bytes
 // stand for the characters of the code page (none: unknown, and the
-// warnings that depend on it are left out).
-void printEngineWarnings(const GlyphFont& font, const std::optional<CodePageCharacters>& codePage, std::ostream& out);
+// warnings that depend on it are left out). A build leaves out what holds for
+// every font it makes (withStanding false): its --engines help says it once.
+void printEngineWarnings(const GlyphFont& font, const std::optional<CodePageCharacters>& codePage, std::ostream& out,
+                         bool withStanding = true);
 
 // For a file the reader refuses: what each engine does while loading it,
 // one line each; where the engines read every glyph and only ignore what
