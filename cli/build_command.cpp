@@ -300,6 +300,9 @@ BuildOutcome buildFromOptions(const ParsedOptions& options) {
     }
     if (settings->engineWarnings) {
         printEngineWarnings(*font, drawnWith, report, false);
+        if (settings->folderFont.any()) {
+            printFolderFontWarnings(makeFolderFont(*font, drawnWith.characters, drawnWith.name), report);
+        }
     }
     outcome.report = report.str();
     return outcome;

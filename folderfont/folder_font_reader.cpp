@@ -254,3 +254,25 @@ std::optional<ReadFolderFont> readFolderFont(const FolderSource& source, std::st
 }
 
 }  // namespace morvane
+
+namespace morvane {
+
+std::optional<ReadFolderFont> readBackFolderFont(const FolderFont& written, std::string* error) {
+    FolderSource source;
+    source.fontInf = fontInfText(written.inf);
+    for (const FolderGlyph& glyph : written.glyphs) {
+        FolderPicture picture{glyph.width, glyph.height, {}, glyph.indices, written.palette, {0}};
+        picture.rgba.resize(picture.indices.size() * 4);
+        for (std::size_t i = 0; i < picture.indices.size(); ++i) {
+            const std::size_t entry = 3u * picture.indices[i];
+            if (entry + 2 < written.palette.size()) {
+                std::copy_n(written.palette.begin() + static_cast<std::ptrdiff_t>(entry), 3, picture.rgba.begin() + 4 * i);
+            }
+            picture.rgba[4 * i + 3] = picture.indices[i] == 0 ? 0 : 255;
+        }
+        source.files.push_back({glyph.fileName, std::move(picture), ""});
+    }
+    return readFolderFont(source, error);
+}
+
+}  // namespace morvane

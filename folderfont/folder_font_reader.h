@@ -7,6 +7,7 @@
 
 #include "engines/folder_font_lookup.h"
 #include "engines/pixel_colors.h"
+#include "folderfont/folder_font.h"
 #include "glyphs/glyph_font.h"
 
 namespace morvane {
@@ -49,5 +50,12 @@ struct ReadFolderFont {
 // folder with neither glyph nor font.inf, or glyphs of more than 255 colours
 // together (one palette holds them here).
 std::optional<ReadFolderFont> readFolderFont(const FolderSource& source, std::string* error);
+
+}  // namespace morvane
+
+namespace morvane {
+
+// The folder font an export writes, as the engines will read it back.
+std::optional<ReadFolderFont> readBackFolderFont(const FolderFont& written, std::string* error);
 
 }  // namespace morvane
