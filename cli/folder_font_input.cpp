@@ -190,6 +190,10 @@ std::optional<ReadFolderFont> readFolderFontInput(const std::string& path, const
     if (!source) {
         return std::nullopt;
     }
+    if (folder && source->files.empty() && !source->fontInf) {
+        *error = "cannot read " + path + ": it is a folder with no glyph files and no font.inf";
+        return std::nullopt;
+    }
     std::string problem;
     auto font = readFolderFont(*source, &problem);
     if (!font) {

@@ -106,7 +106,7 @@ TEST(FolderFontEngines, MistakesGiveTheirReasonAndStatus) {
     } cases[] = {
         {{"inspect", "cut.pk3"}, kExitFailure, "cut.pk3: not a zip archive"},
         {{"inspect", "f.pk3", "--font-name", "confont"}, kExitFailure, "no folder fonts/consolefont/ in the archive"},
-        {{"inspect", "nothing"}, kExitFailure, "nothing: no glyph and no font.inf: not a folder font"},
+        {{"inspect", "nothing"}, kExitFailure, "cannot read nothing: it is a folder with no glyph files and no font.inf"},
         {{"inspect", "empty", "--engines"}, kExitOk, "gzdoom: fault: the folder holds font.inf but no glyph"},
         {{"inspect", "ff", "--png", "x.png"}, kExitUsage, "--png goes with a FON2 file, not a font folder or pk3"},
         {{"inspect", "ff", "--chars-from", "t.txt"}, kExitUsage, "--chars-from goes with --engines"},
