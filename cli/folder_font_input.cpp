@@ -45,13 +45,15 @@ bool addFile(const std::string& path, const std::string& bytes, FolderSource& so
     }
     FolderFile file{path, std::nullopt, ""};
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    if (auto image = readPng(std::span(data, bytes.size()), pixelsLeft, &file.problem)) {
-        pixelsLeft -= std::uint64_t(image->width) * image->height;
+    if (auto image = readPng(std::span(data, bytes.size()), kGlyphByteBudget, &file.problem)) {
+        const std::uint64_t pixels = std::uint64_t(image->width) * image->height;
+        if (pixels > pixelsLeft) {
+            *error = "the glyphs hold more pixels together than the largest font the builder makes";
+            return false;
+        }
+        pixelsLeft -= pixels;
         file.picture = FolderPicture{image->width, image->height, std::move(image->rgba), std::move(image->indices),
                                      std::move(image->palette), std::move(image->alphas)};
-    } else if (pixelsLeft == 0) {
-        *error = "the glyphs hold more pixels together than the largest font the builder makes";
-        return false;
     }
     source.files.push_back(std::move(file));
     return true;

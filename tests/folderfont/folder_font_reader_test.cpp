@@ -8,10 +8,9 @@ namespace {
 
 // A picture of one colour, w x h, opaque where `ink`.
 FolderPicture pictureOf(std::int32_t width, std::int32_t height, std::uint8_t grey = 200) {
-    FolderPicture picture{width, height, {}, {}, {}, {}};
-    for (std::int32_t i = 0; i < width * height; ++i) {
-        const bool ink = i % 2 == 0;
-        picture.rgba.insert(picture.rgba.end(), {grey, grey, grey, static_cast<std::uint8_t>(ink ? 255 : 0)});
+    FolderPicture picture{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4, grey), {}, {}, {}};
+    for (std::size_t i = 0; i < picture.rgba.size(); i += 4) {
+        picture.rgba[i + 3] = i % 8 == 0 ? 255 : 0;  // every other pixel inked
     }
     return picture;
 }
