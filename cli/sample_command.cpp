@@ -8,7 +8,7 @@
 #include "cli/folder_font_input.h"
 #include "folderfont/folder_font.h"
 #include "platform/png/png_encoder.h"
-#include "cli/sample_text.h"
+#include "engines/sample_text.h"
 #include "common/atomic_file.h"
 #include "common/text.h"
 #include "engines/engine_warnings.h"
