@@ -18,26 +18,31 @@ Rect glyphCell(TextSurface& surface, char32_t ch, const SurfaceMetrics& metrics)
     return cell;
 }
 
-void drawGlyphs(TextSurface& surface, const std::string& bytes, GlyphFont& font) {
+// False when the surface cannot grow to hold a cell: no glyph is cut.
+bool drawGlyphs(TextSurface& surface, const std::string& bytes, GlyphFont& font) {
     const SurfaceMetrics metrics = surface.metrics();
-    const Rect drawArea{1, 1, TextSurface::kSize, TextSurface::kSize};
-    // The whole surface, row 0 and column 0 included: a glyph with a negative
-    // bearing inks column 0, which every glyph reads, and clearing only the
-    // drawing area would leave that ink in all the glyphs after it.
-    const Rect wholeSurface{0, 0, TextSurface::kSize, TextSurface::kSize};
     font.glyphs.reserve(bytes.size());
     for (const char byte : bytes) {
         const auto code = static_cast<std::uint8_t>(byte);
         const char32_t ch = surface.characterOfByte(code);
         const Rect cell = glyphCell(surface, ch, metrics);
-        surface.drawCharacter(ch, drawArea);
+        // The surface holds the whole cell, so no glyph is cut at its edge.
+        if (!surface.fitArea(cell.right, cell.bottom)) {
+            return false;
+        }
+        surface.drawCharacter(ch, Rect{1, 1, surface.width(), surface.height()});
         // Only the part of the cell the drawing can have inked is read.
         Glyph& glyph = font.glyphs.emplace_back(glyphFromDrawable(surface, cell, surface.inkBounds()));
         glyph.character = ch;
         glyph.byte = code;
         shadesToIndices(glyph);
-        surface.fillBlack(wholeSurface);
+        // The whole surface, row 0 and column 0 included: a glyph with a
+        // negative bearing inks column 0, which every glyph reads, and
+        // clearing only the drawing area would leave that ink in all the
+        // glyphs after it.
+        surface.fillBlack(Rect{0, 0, surface.width(), surface.height()});
     }
+    return true;
 }
 
 }  // namespace
@@ -50,7 +55,9 @@ std::optional<GlyphFont> buildFont(TextSurface& surface, const FilterChain* chai
     }
     GlyphFont font;
     font.kerning = lowKerningBits(kerning);
-    drawGlyphs(surface, bytes, font);
+    if (!drawGlyphs(surface, bytes, font)) {
+        return std::nullopt;
+    }
     font.height = font.glyphs.front().height;
     if (chain != nullptr) {
         for (Glyph& glyph : font.glyphs) {

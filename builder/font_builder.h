@@ -13,8 +13,9 @@ struct FilterChain;
 
 // Draws every character of the usable set (sorted, without 0 bytes and
 // repeats) on the surface, reads each back as a glyph and turns it into
-// palette indices; then runs the chain over each glyph. Nothing when no
-// character is usable.
+// palette indices; then runs the chain over each glyph. The surface grows to
+// hold each glyph's cell. Nothing when no character is usable or the surface
+// cannot grow.
 std::optional<GlyphFont> buildFont(TextSurface& surface, const FilterChain* chain, std::string characters,
                                    std::int32_t kerning);
 

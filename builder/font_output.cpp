@@ -1,6 +1,7 @@
 #include "builder/font_output.h"
 
 #include "builder/font_builder.h"
+#include "glyphs/character_set.h"
 
 namespace morvane {
 
@@ -13,6 +14,11 @@ FontJobResult buildAndWriteFont(TextSurface& surface, const FontJob& job,
     }
     result.font = buildFont(surface, job.chain, job.characters, job.kerning);
     if (!result.font) {
+        // With usable characters, only a surface that could not grow to a cell stops the build.
+        if (!usableCharacterSet(job.characters).empty()) {
+            result.sizeCheck.refusal = BuildRefusal::tooMuchMemory;
+            return result;
+        }
         result.formatError = Fon2Error::noGlyphs;
         return result;
     }
