@@ -3,6 +3,8 @@
 #include "filters/filter_chain.h"
 #include "glyphs/character_set.h"
 
+#include <vector>
+
 namespace morvane {
 namespace {
 
@@ -18,13 +20,18 @@ Rect glyphCell(TextSurface& surface, char32_t ch, const SurfaceMetrics& metrics)
     return cell;
 }
 
+// A character to draw, and its byte where it has one.
+struct GlyphToDraw {
+    char32_t character = 0;
+    std::optional<std::uint8_t> byte;
+};
+
 // False when the surface cannot grow to hold a cell: no glyph is cut.
-bool drawGlyphs(TextSurface& surface, const std::string& bytes, GlyphFont& font) {
+bool drawGlyphs(TextSurface& surface, const std::vector<GlyphToDraw>& toDraw, GlyphFont& font) {
     const SurfaceMetrics metrics = surface.metrics();
-    font.glyphs.reserve(bytes.size());
-    for (const char byte : bytes) {
-        const auto code = static_cast<std::uint8_t>(byte);
-        const char32_t ch = surface.characterOfByte(code);
+    font.glyphs.reserve(toDraw.size());
+    for (const GlyphToDraw& drawn : toDraw) {
+        const char32_t ch = drawn.character;
         const Rect cell = glyphCell(surface, ch, metrics);
         // The surface holds the whole cell, so no glyph is cut at its edge.
         if (!surface.fitArea(cell.right, cell.bottom)) {
@@ -34,7 +41,7 @@ bool drawGlyphs(TextSurface& surface, const std::string& bytes, GlyphFont& font)
         // Only the part of the cell the drawing can have inked is read.
         Glyph& glyph = font.glyphs.emplace_back(glyphFromDrawable(surface, cell, surface.inkBounds()));
         glyph.character = ch;
-        glyph.byte = code;
+        glyph.byte = drawn.byte;
         shadesToIndices(glyph);
         // The whole surface, row 0 and column 0 included: a glyph with a
         // negative bearing inks column 0, which every glyph reads, and
@@ -45,17 +52,14 @@ bool drawGlyphs(TextSurface& surface, const std::string& bytes, GlyphFont& font)
     return true;
 }
 
-}  // namespace
-
-std::optional<GlyphFont> buildFont(TextSurface& surface, const FilterChain* chain, std::string characters,
-                                   std::int32_t kerning) {
-    const std::string bytes = usableCharacterSet(std::move(characters));
-    if (bytes.empty()) {
+std::optional<GlyphFont> buildGlyphs(TextSurface& surface, const FilterChain* chain,
+                                     const std::vector<GlyphToDraw>& toDraw, std::int32_t kerning) {
+    if (toDraw.empty()) {
         return std::nullopt;
     }
     GlyphFont font;
     font.kerning = lowKerningBits(kerning);
-    if (!drawGlyphs(surface, bytes, font)) {
+    if (!drawGlyphs(surface, toDraw, font)) {
         return std::nullopt;
     }
     font.height = font.glyphs.front().height;
@@ -65,6 +69,29 @@ std::optional<GlyphFont> buildFont(TextSurface& surface, const FilterChain* chai
         }
     }
     return font;
+}
+
+}  // namespace
+
+std::optional<GlyphFont> buildFont(TextSurface& surface, const FilterChain* chain, std::string characters,
+                                   std::int32_t kerning) {
+    std::vector<GlyphToDraw> toDraw;
+    for (const char byte : usableCharacterSet(std::move(characters))) {
+        const auto code = static_cast<std::uint8_t>(byte);
+        toDraw.push_back(GlyphToDraw{surface.characterOfByte(code), code});
+    }
+    return buildGlyphs(surface, chain, toDraw, kerning);
+}
+
+std::optional<GlyphFont> buildFontOfCharacters(TextSurface& surface, const FilterChain* chain,
+                                               const std::vector<char32_t>& characters,
+                                               const CodePageCharacters& codePage, std::int32_t kerning) {
+    std::vector<GlyphToDraw> toDraw;
+    toDraw.reserve(characters.size());
+    for (const char32_t character : characters) {
+        toDraw.push_back(GlyphToDraw{character, byteForCharacter(codePage, character)});
+    }
+    return buildGlyphs(surface, chain, toDraw, kerning);
 }
 
 }  // namespace morvane

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "glyphs/code_page_characters.h"
 #include "glyphs/glyph_font.h"
 #include "glyphs/text_surface.h"
 
@@ -18,5 +20,11 @@ struct FilterChain;
 // cannot grow.
 std::optional<GlyphFont> buildFont(TextSurface& surface, const FilterChain* chain, std::string characters,
                                    std::int32_t kerning);
+
+// The same for characters given as Unicode, in the order given, each glyph
+// keeping its byte in the code page where it has one.
+std::optional<GlyphFont> buildFontOfCharacters(TextSurface& surface, const FilterChain* chain,
+                                               const std::vector<char32_t>& characters,
+                                               const CodePageCharacters& codePage, std::int32_t kerning);
 
 }  // namespace morvane

@@ -171,8 +171,9 @@ bool readRequestedCharacters(const BuildSettings& settings, RequestedCharacters&
     return readUnicodeSources(settings, requested, outcome) && readCharsFile(settings, requested, outcome);
 }
 
-bool bytesToBuild(const BuildSettings& settings, const RequestedCharacters& requested,
-                  const CodePageCharacters& codePage, std::string& bytes, BuildOutcome& outcome) {
+bool charactersToBuild(const BuildSettings& settings, const RequestedCharacters& requested,
+                       const CodePageCharacters& codePage, CharactersToBuild& toBuild, BuildOutcome& outcome) {
+    std::string& bytes = toBuild.bytes;
     const std::string& fileName = requested.charsFileName;
     std::vector<std::vector<char32_t>> lists;
     if (requested.unicode) {
@@ -211,9 +212,8 @@ bool bytesToBuild(const BuildSettings& settings, const RequestedCharacters& requ
         if (settings.writesFon2) {
             return fail(outcome, kExitFailure, fon2Refusal(settings, codePage, combined.characters, outside));
         }
-        return fail(outcome, kExitFailure,
-                    "the folder font's characters must all have a byte in " + codePage.name + ", and " +
-                        std::to_string(outside.size()) + " have none, the first " + characterName(outside.front()));
+        toBuild.unicode = std::move(combined.characters);
+        return true;
     }
     bytes.clear();
     for (const char32_t character : combined.characters) {
@@ -221,6 +221,44 @@ bool bytesToBuild(const BuildSettings& settings, const RequestedCharacters& requ
     }
     bytes = usableCharacterSet(std::move(bytes));
     return true;
+}
+
+bool keepCharactersOfFace(TextSurface& surface, const std::string& faceDescription,
+                          std::vector<char32_t>& characters, BuildOutcome& outcome) {
+    std::vector<char32_t> missing;
+    std::vector<char32_t> kept;
+    std::size_t aboveBmp = 0;
+    for (const char32_t character : characters) {
+        if (!surface.hasCharacter(character)) {
+            missing.push_back(character);
+        } else {
+            kept.push_back(character);
+            aboveBmp += character > 0xFFFF ? 1 : 0;
+        }
+    }
+    if (!missing.empty()) {
+        std::string text = faceDescription + " has no glyph for " + std::to_string(missing.size()) + " character" +
+                           (missing.size() == 1 ? "" : "s") + ", left out:";
+        constexpr std::size_t kNamedMissing = 64;
+        for (std::size_t i = 0; i < missing.size() && i < kNamedMissing; ++i) {
+            text += " " + codePointLabel(missing[i]);
+        }
+        if (missing.size() > kNamedMissing) {
+            text += " and " + std::to_string(missing.size() - kNamedMissing) + " more";
+        }
+        outcome.add(BuildMessage::Kind::warning, text);
+    }
+    if (aboveBmp != 0) {
+        // The engines load and draw such a glyph, but their case tables stop at U+FFFF.
+        outcome.add(BuildMessage::Kind::note,
+                    std::to_string(aboveBmp) + " character" + (aboveBmp == 1 ? " lies" : "s lie") +
+                        " above U+FFFF: GZDoom and Raze draw " + (aboveBmp == 1 ? "it" : "them") +
+                        ", but their upper- and lower-case fallback does not reach " +
+                        (aboveBmp == 1 ? "it" : "them"));
+    }
+    characters = std::move(kept);
+    return !characters.empty() ||
+           fail(outcome, kExitFailure, faceDescription + " has a glyph for none of the characters asked for");
 }
 
 }  // namespace morvane

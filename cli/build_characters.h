@@ -8,6 +8,7 @@
 #include "cli/build_settings.h"
 #include "cli/commands.h"
 #include "glyphs/code_page_characters.h"
+#include "glyphs/text_surface.h"
 
 namespace morvane {
 
@@ -35,8 +36,21 @@ bool readRequestedCharacters(const BuildSettings& settings, RequestedCharacters&
 // when nothing usable remains or, for a FON2 file, when the code page lacks
 // some of the characters: a FON2 font holds one code page's bytes only, and
 // the error names the characters and the --charset names that hold them all.
-bool bytesToBuild(const BuildSettings& settings, const RequestedCharacters& requested,
-                  const CodePageCharacters& codePage, std::string& bytes, BuildOutcome& outcome);
+// A folder font only (no --output) may hold characters beyond the code page:
+// then unicode holds them all, ascending, and bytes is empty.
+struct CharactersToBuild {
+    std::string bytes;
+    std::optional<std::vector<char32_t>> unicode;
+};
+bool charactersToBuild(const BuildSettings& settings, const RequestedCharacters& requested,
+                       const CodePageCharacters& codePage, CharactersToBuild& toBuild, BuildOutcome& outcome);
+
+// Leaves out of a Unicode build the characters the face has no glyph for,
+// naming them in a warning (the face's missing-glyph box is no character's
+// glyph), and notes those above U+FFFF. False, with the error added, when
+// none is left.
+bool keepCharactersOfFace(TextSurface& surface, const std::string& faceDescription,
+                          std::vector<char32_t>& characters, BuildOutcome& outcome);
 
 // The characters no byte of the code page stands for, in the order given.
 std::vector<char32_t> charactersOutside(const CodePageCharacters& codePage, const std::vector<char32_t>& characters);

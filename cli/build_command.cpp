@@ -134,13 +134,20 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInput
         fail(outcome, error);
         return std::nullopt;
     }
+    CharactersToBuild toBuild;
     if (!checkFace(settings, *opened, outcome) || !loadFilters(settings, *opened, inputs, outcome) ||
-        !bytesToBuild(settings, inputs.requested, opened->codePage(), inputs.characters, outcome)) {
+        !charactersToBuild(settings, inputs.requested, opened->codePage(), toBuild, outcome)) {
         return std::nullopt;
     }
     TextSurface& surface = opened->surface();
+    if (toBuild.unicode && !keepCharactersOfFace(surface, opened->faceDescription(), *toBuild.unicode, outcome)) {
+        return std::nullopt;
+    }
+    inputs.characters = toBuild.bytes;
     FontJob job;
     job.characters = inputs.characters;
+    job.unicodeCharacters = std::move(toBuild.unicode);
+    job.codePage = opened->codePage();
     job.chain = inputs.chain ? &*inputs.chain : nullptr;
     job.kerning = settings.kerning;
     job.fileName = settings.writesFon2 ? settings.output : std::string();

@@ -9,7 +9,8 @@
 namespace morvane {
 namespace {
 
-constexpr char32_t kLastGlyphCodePoint = 0xFFFF;  // the engines' case tables stop here
+// Names above FFFF load and draw too; only the engines' case tables stop at FFFF.
+constexpr char32_t kLastGlyphCodePoint = 0x10FFFF;
 constexpr char32_t kTurkishDottedICodePoint = 0x80;
 
 std::string joined(const std::vector<std::string>& items) {
