@@ -37,13 +37,13 @@ bool fail(BuildOutcome& outcome, const std::string& message) {
 
 // The filter file's text names characters, which become bytes through the
 // code page the opened font draws with.
-bool loadFilters(const BuildSettings& settings, const FontSurface& opened, BuildInputs& inputs,
+bool loadFilters(const BuildSettings& settings, const FontSurface& opened, bool anyCharacters, BuildInputs& inputs,
                  BuildOutcome& outcome) {
     if (!settings.filtersFile) {
         return true;
     }
     std::string error;
-    inputs.chain = loadFilterFile(*settings.filtersFile, opened.codePage(), &error);
+    inputs.chain = loadFilterFile(*settings.filtersFile, opened.codePage(), &error, anyCharacters);
     return inputs.chain ? true : fail(outcome, error);
 }
 
@@ -135,8 +135,9 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInput
         return std::nullopt;
     }
     CharactersToBuild toBuild;
-    if (!checkFace(settings, *opened, outcome) || !loadFilters(settings, *opened, inputs, outcome) ||
-        !charactersToBuild(settings, inputs.requested, opened->codePage(), toBuild, outcome)) {
+    if (!checkFace(settings, *opened, outcome) ||
+        !charactersToBuild(settings, inputs.requested, opened->codePage(), toBuild, outcome) ||
+        !loadFilters(settings, *opened, toBuild.unicode.has_value(), inputs, outcome)) {
         return std::nullopt;
     }
     TextSurface& surface = opened->surface();

@@ -158,5 +158,22 @@ TEST_F(UnicodeFolderFont, SharesThePixelsOfTheCodePageBuildsForTheirCharacters) 
     EXPECT_GT(compared, 500u);
 }
 
+// "in" selects a character beyond the code page by its own code point; the
+// letter conditions hold for ASCII letters only.
+TEST_F(UnicodeFolderFont, FilterConditionsSelectCharactersBeyondTheCodePage) {
+    writeText("in.txt", "Threshold low 3 high 27\nThreshold low 20 when in \"Ąж\"\n");
+    const CliRun run = runCli({"build", "--face", "DejaVu Sans", "--height", "20", "--filters", "in.txt", "--ranges",
+                               kRanges, "--folder-font", "selected"});
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    for (const char32_t c : {U'\u0104', U'\u0436', U'\u0105', U'\u0416', U'A'}) {
+        const std::string name = glyphFileName(c);
+        const bool selected = c == U'\u0104' || c == U'\u0436';
+        // The base build's second Threshold applies to upper-case ASCII letters only: 'A' differs there.
+        EXPECT_EQ(readPalettePng("selected/" + name).indices != readPalettePng("unicode/" + name).indices,
+                  selected || c == U'A')
+            << name;
+    }
+}
+
 }  // namespace
 }  // namespace morvane
