@@ -1,7 +1,7 @@
 #include "cli/build_characters.h"
 
 #include <algorithm>
-#include <map>
+#include <set>
 
 #include "cli/file_bytes.h"
 #include "common/bounded_read.h"
@@ -131,7 +131,7 @@ std::string fon2Refusal(const BuildSettings& settings, const CodePageCharacters&
                        " has no byte for " + std::to_string(outside.size()) + " of the " +
                        std::to_string(characters.size()) + " characters asked for:";
     for (std::size_t i = 0; i < outside.size() && i < kNamedCharacters; ++i) {
-        text += " " + characterName(outside[i]);
+        text.append(" ").append(characterName(outside[i]));
     }
     if (outside.size() > kNamedCharacters) {
         text += " ...";
@@ -143,7 +143,7 @@ std::string fon2Refusal(const BuildSettings& settings, const CodePageCharacters&
     }
     text += "; --charset ";
     for (std::size_t i = 0; i < holding.size(); ++i) {
-        text += (i == 0 ? "" : i + 1 == holding.size() ? " or " : ", ") + holding[i];
+        text.append(i == 0 ? "" : i + 1 == holding.size() ? " or " : ", ").append(holding[i]);
     }
     return text + " holds them all";
 }
@@ -151,16 +151,16 @@ std::string fon2Refusal(const BuildSettings& settings, const CodePageCharacters&
 }  // namespace
 
 std::vector<char32_t> charactersOutside(const CodePageCharacters& codePage, const std::vector<char32_t>& characters) {
-    std::map<char32_t, std::uint8_t> bytes;
-    for (int byte = 255; byte >= 0; --byte) {
-        if (const auto character = codePage.characters[static_cast<std::size_t>(byte)]) {
-            bytes[*character] = static_cast<std::uint8_t>(byte);
+    std::set<char32_t> held;
+    for (const auto& character : codePage.characters) {
+        if (character) {
+            held.insert(*character);
         }
     }
     std::vector<char32_t> outside;
     for (const char32_t character : characters) {
         // byteForCharacter also knows the symbol code page's second spelling of its characters.
-        if (bytes.count(character) == 0 && (character > 0xFF || !byteForCharacter(codePage, character))) {
+        if (held.count(character) == 0 && (character > 0xFF || !byteForCharacter(codePage, character))) {
             outside.push_back(character);
         }
     }
@@ -241,10 +241,10 @@ bool keepCharactersOfFace(TextSurface& surface, const std::string& faceDescripti
                            (missing.size() == 1 ? "" : "s") + ", left out:";
         constexpr std::size_t kNamedMissing = 64;
         for (std::size_t i = 0; i < missing.size() && i < kNamedMissing; ++i) {
-            text += " " + codePointLabel(missing[i]);
+            text.append(" ").append(codePointLabel(missing[i]));
         }
         if (missing.size() > kNamedMissing) {
-            text += " and " + std::to_string(missing.size() - kNamedMissing) + " more";
+            text.append(" and ").append(std::to_string(missing.size() - kNamedMissing)).append(" more");
         }
         outcome.add(BuildMessage::Kind::warning, text);
     }

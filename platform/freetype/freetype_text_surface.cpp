@@ -35,7 +35,10 @@ FT_UInt glyphForCharacter(FT_Face face, char32_t character) {
         return kMissingGlyph;
     }
     FT_UInt index = ::FT_Get_Char_Index(face, character);
-    if (index == kMissingGlyph && character >= 0xF020 && character <= 0xF0FF) {
+    // Only through a symbol character map, as Wine's get_glyph_index: a Unicode
+    // face has no glyph for U+F041 in the one for 'A'.
+    if (index == kMissingGlyph && character >= 0xF020 && character <= 0xF0FF &&
+        face->charmap != nullptr && face->charmap->encoding == FT_ENCODING_MS_SYMBOL) {
         index = ::FT_Get_Char_Index(face, character - 0xF000);
     }
     return index;
