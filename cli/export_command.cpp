@@ -1,7 +1,9 @@
 #include "platform/code_pages.h"
 #include "cli/commands.h"
 #include "cli/folder_font_export.h"
+#include "cli/file_bytes.h"
 #include "cli/fon2_input.h"
+#include "outputs/output_overlap.h"
 
 namespace morvane {
 namespace {
@@ -40,20 +42,34 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         err << "morvane-cli export: note: " << note << "\n";
     }
     const std::string& fileName = options->operands.front();
+    std::vector<NamedPath> written;
+    if (targets.folder) {
+        written.push_back({"--folder-font", *targets.folder, true});
+    }
+    if (targets.pk3) {
+        written.push_back({"--pk3", *targets.pk3});
+    }
+    if (const auto overlap = findOverlap(written, {{"the FON2 file read", fileName}})) {
+        return fail(err, overlapMessage(*overlap), kExitUsage);
+    }
     const Fon2Input input = readFon2Input(fileName, &*characters);
     if (!input.font) {
         return fail(err, input.error, kExitFailure);
     }
-    PreparedFolderFont prepared;
+    OutputTargets outputs;
+    outputs.folderFont = targets;
+    OutputTransaction transaction(outputs, outputEncoders(1));
     std::vector<std::string> warnings;
-    const bool ready = prepared.prepare(*input.font, *characters, targets, warnings, &error);
+    const bool ready = transaction.prepare(*input.font, *characters, warnings);
     for (const std::string& warning : warnings) {
         err << "morvane-cli export: warning: " << warning << "\n";
     }
-    if (!ready || !prepared.commit(&error)) {
-        return fail(err, error, kExitFailure);
+    if (!ready || !transaction.replace()) {
+        return fail(err,
+                    outputFailureMessage(*transaction.failure(), transaction.targets(), transaction.replacedCount()),
+                    kExitFailure);
     }
-    for (const std::string& line : prepared.summary()) {
+    for (const std::string& line : transaction.summary()) {
         out << line << "\n";
     }
     return kExitOk;

@@ -4,6 +4,7 @@
 #include "cli/command_options.h"
 #include "cli/commands.h"
 #include "cli/file_bytes.h"
+#include "outputs/output_overlap.h"
 #include "cli/fon2_input.h"
 #include "platform/png/png_encoder.h"
 #include "cli/sample_text.h"
@@ -244,6 +245,9 @@ int runSample(const std::vector<std::string>& args, std::ostream& out, std::ostr
         if (!engineCodes(*request, *codePage, request->engines[i], codes[i], &error)) {
             return fail(err, engineName(request->engines[i]) + ": " + error, kExitUsage);
         }
+    }
+    if (const auto overlap = findOverlap({{"--png", request->png}}, {{"the FON2 file read", request->fontFile}})) {
+        return fail(err, overlapMessage(*overlap), kExitUsage);
     }
     const Fon2Input input = readFon2Input(request->fontFile, &*codePage);
     if (!input.font) {

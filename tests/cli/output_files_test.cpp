@@ -1,6 +1,7 @@
 // How build and inspect put their files in place: what stands at the
 // output's name, and what a failure leaves.
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,6 +67,84 @@ TEST(OutputFiles, APreviewThatCannotBeMadeLeavesTheFontAsItWas) {
         EXPECT_EQ(readBytes("dbigfont.fon2"), kOldBytes);
         EXPECT_EQ(folder.files().size(), noLinks ? 2u : 3u);
         EXPECT_TRUE(fs::is_directory("shots/inside"));
+    }
+}
+
+// Every file under the working folder, links as their text, with its bytes.
+std::map<std::string, std::string> snapshot() {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(".")) {
+        const std::string name = entry.path().generic_string();
+        if (entry.is_symlink()) {
+            files[name] = "-> " + fs::read_symlink(entry.path()).generic_string();
+        } else if (entry.is_regular_file()) {
+            const auto bytes = readBytes(name);
+            files[name] = std::string(bytes.begin(), bytes.end());
+        } else {
+            files[name] = "folder";
+        }
+    }
+    return files;
+}
+
+// Two outputs, or an output and an input, that would be one file are refused
+// before anything is written, naming both: through links to files not yet
+// there, and into the folder a folder font replaces whole.
+TEST(OutputFiles, OutputsThatWouldBeOneFileAreRefusedWithNothingWritten) {
+    WorkingFolder folder;
+    writeText("chars.txt", "AB");
+    ASSERT_EQ(runCli({"build", "--face", "Liberation Sans", "--height", "12", "--output", "f.fon2"}).status, kExitOk);
+    fs::create_directories("made/sub");
+    writeText("made/font.inf", "old");
+    std::error_code noLinks;
+    fs::create_symlink("z.fon2", "zl.fon2", noLinks);
+    fs::create_symlink("f.fon2", "fl.png", noLinks);
+    fs::create_directory_symlink("sm", "sml", noLinks);
+    const std::vector<std::string> build = {"build", "--face", "Liberation Sans", "--height", "12"};
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        bool usesLinks;
+        std::string message;
+    } cases[] = {
+        {"a link to the font not yet written", {"--output", "z.fon2", "--preview", "zl.fon2"}, true,
+         "--preview and --output name the same file: zl.fon2 is z.fon2"},
+        {"font.inf of the folder font", {"--folder-font", "sm", "--output", "sm/font.inf"}, false,
+         "--folder-font and --output overlap: sm/font.inf is in the folder font's folder sm"},
+        {"a glyph of the folder font", {"--folder-font", "sm", "--output", "sm/0041.png"}, false,
+         "--folder-font and --output overlap: sm/0041.png is in the folder font's folder sm"},
+        {"a file deep in an existing folder font", {"--folder-font", "made/", "--preview", "made/sub/p.png"}, false,
+         "--preview and --folder-font overlap: made/sub/p.png is in the folder font's folder made/"},
+        {"the folder font by a linked folder", {"--folder-font", "sml", "--pk3", "sm/a.pk3"}, true,
+         "--pk3 and --folder-font overlap: sm/a.pk3 is in the folder font's folder sml"},
+        {"the chars file", {"--chars", "chars.txt", "--output", "chars.txt"}, false,
+         "--output and --chars name the same file: chars.txt is chars.txt"},
+        {"the filter file", {"--filters", "./flt.txt", "--preview", "flt.txt"}, false,
+         "--preview and --filters name the same file: flt.txt is ./flt.txt"},
+        {"export: font.inf as the pk3", {"export", "f.fon2", "--codepage", "1252", "--folder-font", "sm", "--pk3",
+                                         "sm/font.inf"}, false,
+         "--pk3 and --folder-font overlap: sm/font.inf is in the folder font's folder sm"},
+        {"export: the FON2 read as the pk3", {"export", "f.fon2", "--codepage", "1252", "--pk3", "fl.png"}, true,
+         "--pk3 and the FON2 file read name the same file: fl.png is f.fon2"},
+        {"inspect: its input as the picture", {"inspect", "f.fon2", "--png", "f.fon2"}, false,
+         "--png and the FON2 file read name the same file: f.fon2 is f.fon2"},
+        {"sample: its input by a link", {"sample", "f.fon2", "--engine", "woof", "--text", "A", "--png", "fl.png"},
+         true, "--png and the FON2 file read name the same file: fl.png is f.fon2"},
+    };
+    writeText("flt.txt", "Threshold low 2 high 28\n");
+    const auto before = snapshot();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (noLinks && c.usesLinks) {
+            continue;  // no symbolic links here
+        }
+        const bool isBuild = c.args.front().rfind("--", 0) == 0;
+        std::vector<std::string> args = isBuild ? build : std::vector<std::string>{};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliRun run = runCli(args);
+        EXPECT_EQ(run.status, kExitUsage);
+        EXPECT_TRUE(mentions(run.err, ": " + c.message)) << run.err;
+        EXPECT_EQ(snapshot(), before);
     }
 }
 
