@@ -101,7 +101,7 @@ bool checkFace(const BuildSettings& settings, const FontSurface& opened, BuildOu
     return true;
 }
 
-std::vector<NamedPath> outputPaths(const BuildSettings& settings) {
+std::vector<NamedPath> outputPaths(const BuildSettings& settings, const OutputTargets& targets) {
     std::vector<NamedPath> paths;
     if (settings.writesFon2) {
         paths.push_back({"--output", settings.output});
@@ -111,6 +111,9 @@ std::vector<NamedPath> outputPaths(const BuildSettings& settings) {
     }
     if (settings.folderFont.pk3) {
         paths.push_back({"--pk3", *settings.folderFont.pk3});
+    }
+    if (targets.wad) {
+        paths.push_back({"--wad", *targets.wad});
     }
     if (settings.preview) {
         paths.push_back({"--preview", *settings.preview});
@@ -130,8 +133,7 @@ std::vector<NamedPath> inputPaths(const BuildSettings& settings) {
     return paths;
 }
 
-OutputTargets outputTargets(const BuildSettings& settings) {
-    OutputTargets targets;
+OutputTargets outputTargets(const BuildSettings& settings, OutputTargets targets) {
     if (settings.writesFon2) {
         targets.font = settings.output;
     }
@@ -230,12 +232,16 @@ BuildOutcome buildFromOptions(const ParsedOptions& options) {
         outcome.status = kExitUsage;
         return outcome;
     }
-    const auto settings = buildSettingsFromOptions(options, &error);
-    if (!settings || (settings->preview && !pngSupported())) {
-        fail(outcome, settings ? "--preview: PNG output is not part of this build" : error);
+    auto settings = buildSettingsFromOptions(options, &error);
+    OutputTargets wad;
+    if (!settings || (settings->preview && !pngSupported()) || !readWadTarget(options, wad, &error)) {
+        fail(outcome, settings && settings->preview && !pngSupported() ? "--preview: PNG output is not part of this build" : error);
         outcome.status = kExitUsage;
         return outcome;
     }
+    // A WAD, like a folder font, is written in place of the FON2 file unless --output is given.
+    settings->writesFon2 = settings->writesFon2 && (options.has("output") || !wad.wad);
+    const OutputTargets targets = outputTargets(*settings, wad);
 #ifdef _WIN32
     if (options.has("codepage")) {
         outcome.add(BuildMessage::Kind::note, "--codepage has no effect on Windows, where GDI reads ANSI_CHARSET "
@@ -245,7 +251,7 @@ BuildOutcome buildFromOptions(const ParsedOptions& options) {
     for (const std::string& note : settings->notes) {
         outcome.add(BuildMessage::Kind::note, note);
     }
-    if (const auto overlap = findOverlap(outputPaths(*settings), inputPaths(*settings))) {
+    if (const auto overlap = findOverlap(outputPaths(*settings, targets), inputPaths(*settings))) {
         fail(outcome, overlapMessage(*overlap));
         outcome.status = kExitUsage;
         return outcome;
@@ -256,7 +262,7 @@ BuildOutcome buildFromOptions(const ParsedOptions& options) {
         return outcome;
     }
     std::string face;
-    OutputTransaction outputs(outputTargets(*settings), outputEncoders(settings->previewScale));
+    OutputTransaction outputs(targets, outputEncoders(settings->previewScale));
     CodePageCharacters drawnWith;
     const auto font = buildAndWrite(*settings, inputs, face, outputs, drawnWith, outcome);
     if (!font) {

@@ -27,10 +27,15 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (!readFolderFontTargets(*options, targets, notes, &error)) {
         return fail(err, error, kExitUsage);
     }
-    if (!targets.any()) {
-        return fail(err, "nothing to write: give --folder-font DIR, --pk3 FILE.pk3 or both", kExitUsage);
+    OutputTargets outputs;
+    if (!readWadTarget(*options, outputs, &error)) {
+        return fail(err, error, kExitUsage);
     }
-    if (!options->has("codepage")) {
+    if (!targets.any() && !outputs.wad) {
+        return fail(err, "nothing to write: give --folder-font DIR, --pk3 FILE.pk3, --wad FILE or more", kExitUsage);
+    }
+    // A WAD holds the file's bytes as they are; only a folder font names characters.
+    if (targets.any() && !options->has("codepage")) {
         return fail(err, "--codepage N is needed: a FON2 file does not say which code page its bytes are in",
                     kExitUsage);
     }
@@ -49,6 +54,9 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (targets.pk3) {
         written.push_back({"--pk3", *targets.pk3});
     }
+    if (outputs.wad) {
+        written.push_back({"--wad", *outputs.wad});
+    }
     if (const auto overlap = findOverlap(written, {{"the FON2 file read", fileName}})) {
         return fail(err, overlapMessage(*overlap), kExitUsage);
     }
@@ -56,9 +64,9 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (!input.font) {
         return fail(err, input.error, kExitFailure);
     }
-    OutputTargets outputs;
     outputs.folderFont = targets;
     OutputTransaction transaction(outputs, outputEncoders(1));
+    transaction.setLumpBytes(std::vector<std::uint8_t>(input.bytes.begin(), input.bytes.end()));
     std::vector<std::string> warnings;
     const bool ready = transaction.prepare(*input.font, *characters, warnings);
     for (const std::string& warning : warnings) {

@@ -4,6 +4,7 @@
 #include "builder/build_limits.h"
 #include "platform/code_pages.h"
 #include "cli/preview_image.h"
+#include "outputs/wad_file.h"
 #include "common/text.h"
 #include "platform/png/png_encoder.h"
 
@@ -22,7 +23,8 @@ bool fail(std::string* error, std::string message) {
 }  // namespace
 
 const std::vector<OptionRule>& folderFontOptionRules() {
-    static const std::vector<OptionRule> rules = {{"folder-font", true}, {"pk3", true}, {"font-name", true}};
+    static const std::vector<OptionRule> rules = {{"folder-font", true}, {"pk3", true}, {"font-name", true},
+                                                      {"wad", true},         {"lump", true}};
     return rules;
 }
 
@@ -49,6 +51,28 @@ bool readFolderFontTargets(const ParsedOptions& options, FolderFontTargets& targ
             notes.push_back(note);
         }
     }
+    return true;
+}
+
+bool readWadTarget(const ParsedOptions& options, OutputTargets& targets, std::string* error) {
+    targets.wad = options.value("wad");
+    const auto lump = options.value("lump");
+    if ((targets.wad && targets.wad->empty()) || (lump && lump->empty())) {
+        return fail(error, std::string("--") + (targets.wad && targets.wad->empty() ? "wad" : "lump") +
+                               " needs a value");
+    }
+    if (!lump) {
+        return true;
+    }
+    if (!targets.wad) {
+        return fail(error, "--lump names the font's lump inside a WAD: it needs --wad");
+    }
+    std::string reason;
+    const auto name = lumpName(*lump, &reason);
+    if (!name) {
+        return fail(error, "--lump: " + reason);
+    }
+    targets.lump = *name;
     return true;
 }
 

@@ -17,13 +17,18 @@
 
 namespace morvane {
 
-// --folder-font, --pk3 and --font-name, for build and export.
+// --folder-font, --pk3 and --font-name, and --wad and --lump: the outputs
+// build and export share.
 const std::vector<OptionRule>& folderFontOptionRules();
 
 // Reads those options; false, with the reason in error, on a bad value (an
 // empty path, a font name with path characters, --font-name without --pk3).
 bool readFolderFontTargets(const ParsedOptions& options, FolderFontTargets& targets, std::vector<std::string>& notes,
                            std::string* error);
+
+// --wad FILE and --lump NAME into targets; false, with the reason in error,
+// on an empty value, a name that is no lump name, or --lump without --wad.
+bool readWadTarget(const ParsedOptions& options, OutputTargets& targets, std::string* error);
 
 // The files of the folder: one PNG per glyph, then font.inf.
 std::optional<std::vector<NamedFile>> folderFontFiles(const FolderFont& font, std::string* error);

@@ -86,7 +86,8 @@ std::string archiveFolderList(const std::string& fontName) {
 
 OutputTransaction::OutputTransaction(OutputTargets targets, OutputEncoders encoders)
     : targets_(std::move(targets)), encoders_(std::move(encoders)) {
-    for (const auto& name : {targets_.font, targets_.folderFont.folder, targets_.folderFont.pk3, targets_.preview}) {
+    for (const auto& name : {targets_.font, targets_.folderFont.folder, targets_.folderFont.pk3, targets_.wad,
+                              targets_.preview}) {
         if (name) {
             order_.push_back(*name);
         }
@@ -110,6 +111,7 @@ void OutputTransaction::discardAll() {
     font_.discard();
     folder_.discard();
     pk3_.discard();
+    wad_.discard();
     preview_.discard();
 }
 
@@ -118,7 +120,7 @@ bool OutputTransaction::prepare(const GlyphFont& font, const CodePageCharacters&
     failure_.reset();
     summary_.clear();
     return (!targets_.folderFont.any() || prepareFolderFont(font, codePage, warnings)) &&
-           (!targets_.preview || preparePreview(font)) && (!targets_.font || prepareFont(font));
+           (!targets_.preview || preparePreview(font)) && ((!targets_.font && !targets_.wad) || prepareFont(font));
 }
 
 bool OutputTransaction::prepareFolderFont(const GlyphFont& font, const CodePageCharacters& codePage,
@@ -195,15 +197,37 @@ bool OutputTransaction::preparePreview(const GlyphFont& font) {
            fail(OutputKind::preview, *targets_.preview, OutputStep::prepare, fileError, preview_.reason());
 }
 
+// The FON2 bytes go to the font file and into the WAD's lump.
 bool OutputTransaction::prepareFont(const GlyphFont& font) {
-    if (const auto problem = fon2Problem(font)) {
-        failure_ = OutputFailure{OutputKind::font, *targets_.font, OutputStep::prepare, std::nullopt, {}, problem, {}};
+    const std::string& target = targets_.font ? *targets_.font : *targets_.wad;
+    const OutputKind kind = targets_.font ? OutputKind::font : OutputKind::wad;
+    const bool ownBytes = targets_.font || !lumpBytes_;
+    if (const auto problem = ownBytes ? fon2Problem(font) : std::nullopt) {
+        failure_ = OutputFailure{kind, target, OutputStep::prepare, std::nullopt, {}, problem, {}};
         discardAll();
         return false;
     }
+    const std::vector<std::uint8_t> bytes = ownBytes ? fon2Bytes(font) : std::vector<std::uint8_t>();
     AtomicFileError fileError{};
-    return font_.prepare(*targets_.font, fon2Bytes(font), &fileError) ||
-           fail(OutputKind::font, *targets_.font, OutputStep::prepare, fileError, font_.reason());
+    if (targets_.font && !font_.prepare(*targets_.font, bytes, &fileError)) {
+        return fail(OutputKind::font, *targets_.font, OutputStep::prepare, fileError, font_.reason());
+    }
+    return !targets_.wad || prepareWad(lumpBytes_ ? *lumpBytes_ : bytes);
+}
+
+bool OutputTransaction::prepareWad(const std::vector<std::uint8_t>& fon2) {
+    std::string error;
+    const auto wad = wadWithOneLump(targets_.lump, fon2, &error);
+    if (!wad) {
+        return failWorded(OutputKind::wad, *targets_.wad, OutputStep::prepare,
+                          "cannot write " + *targets_.wad + ": " + error);
+    }
+    AtomicFileError fileError{};
+    if (!wad_.prepare(*targets_.wad, *wad, &fileError)) {
+        return fail(OutputKind::wad, *targets_.wad, OutputStep::prepare, fileError, wad_.reason());
+    }
+    summary_.push_back(*targets_.wad + ": lump " + targets_.lump + ", " + std::to_string(fon2.size()) + " bytes");
+    return true;
 }
 
 bool OutputTransaction::replace() {
@@ -225,6 +249,12 @@ bool OutputTransaction::replace() {
     if (targets_.folderFont.pk3) {
         if (!pk3_.commit(&fileError)) {
             return fail(OutputKind::pk3, *targets_.folderFont.pk3, OutputStep::replace, fileError, pk3_.reason());
+        }
+        ++replaced_;
+    }
+    if (targets_.wad) {
+        if (!wad_.commit(&fileError)) {
+            return fail(OutputKind::wad, *targets_.wad, OutputStep::replace, fileError, wad_.reason());
         }
         ++replaced_;
     }

@@ -14,6 +14,7 @@
 #include "glyphs/code_page_characters.h"
 #include "glyphs/glyph_font.h"
 #include "glyphs/text_surface.h"
+#include "outputs/wad_file.h"
 
 namespace morvane {
 
@@ -32,10 +33,12 @@ struct FolderFontTargets {
 struct OutputTargets {
     std::optional<std::string> font;  // the FON2 file
     FolderFontTargets folderFont;
+    std::optional<std::string> wad;      // a PWAD holding the FON2 bytes as one lump
+    std::string lump{kDefaultFontLump};  // its name, checked (lumpName)
     std::optional<std::string> preview;  // the glyph sheet as PNG
 };
 
-enum class OutputKind { font, folderFont, pk3, preview };
+enum class OutputKind { font, folderFont, pk3, wad, preview };
 enum class OutputStep { prepare, replace };
 
 // Why an output was not written, as data for each front to word: which
@@ -65,7 +68,7 @@ struct OutputEncoders {
 };
 
 // Every output made complete beside its target, then put in place in the
-// order font, folder font, pk3, preview. Until replace() begins every target
+// order font, folder font, pk3, WAD, preview. Until replace() begins every target
 // is as it was; a failure part way leaves those before it replaced and the
 // rest as they were, and says which are which. Outputs not replaced are
 // removed from beside their targets (the destructor too).
@@ -78,6 +81,9 @@ public:
     // what is left as it was in its folder.
     bool prepare(const GlyphFont& font, const CodePageCharacters& codePage, std::vector<std::string>& warnings);
     bool replace();
+    // The FON2 bytes the WAD's lump holds when they are not the font's own:
+    // the file as it was read, for an export.
+    void setLumpBytes(std::vector<std::uint8_t> bytes) { lumpBytes_ = std::move(bytes); }
 
     const std::optional<OutputFailure>& failure() const { return failure_; }
     // The targets in the order they are replaced, and how many were.
@@ -95,6 +101,7 @@ private:
     bool preparePk3(const std::vector<NamedFile>& files, const std::string& contents);
     bool preparePreview(const GlyphFont& font);
     bool prepareFont(const GlyphFont& font);
+    bool prepareWad(const std::vector<std::uint8_t>& fon2);
     void discardAll();
 
     OutputTargets targets_;
@@ -102,7 +109,9 @@ private:
     AtomicFile font_;
     StagedFolder folder_;
     AtomicFile pk3_;
+    AtomicFile wad_;
     AtomicFile preview_;
+    std::optional<std::vector<std::uint8_t>> lumpBytes_;
     std::vector<std::string> order_;
     std::vector<std::string> summary_;
     std::size_t replaced_ = 0;

@@ -117,6 +117,8 @@ TEST(OutputFiles, OutputsThatWouldBeOneFileAreRefusedWithNothingWritten) {
          "--preview and --folder-font overlap: made/sub/p.png is in the folder font's folder made/"},
         {"the folder font by a linked folder", {"--folder-font", "sml", "--pk3", "sm/a.pk3"}, true,
          "--pk3 and --folder-font overlap: sm/a.pk3 is in the folder font's folder sml"},
+        {"the WAD as the font", {"--output", "w.fon2", "--wad", "./w.fon2"}, false,
+         "--wad and --output name the same file: ./w.fon2 is w.fon2"},
         {"the chars file", {"--chars", "chars.txt", "--output", "chars.txt"}, false,
          "--output and --chars name the same file: chars.txt is chars.txt"},
         {"the filter file", {"--filters", "./flt.txt", "--preview", "flt.txt"}, false,
@@ -145,6 +147,73 @@ TEST(OutputFiles, OutputsThatWouldBeOneFileAreRefusedWithNothingWritten) {
         EXPECT_EQ(run.status, kExitUsage);
         EXPECT_TRUE(mentions(run.err, ": " + c.message)) << run.err;
         EXPECT_EQ(snapshot(), before);
+    }
+}
+
+// A PWAD of one lump: the header, the lump's bytes, the directory.
+std::vector<std::uint8_t> wadOf(const std::vector<std::uint8_t>& lump, const std::string& name) {
+    std::vector<std::uint8_t> wad = {'P', 'W', 'A', 'D'};
+    const auto put32 = [&wad](std::size_t value) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            wad.push_back(static_cast<std::uint8_t>(value >> shift));
+        }
+    };
+    put32(1);
+    put32(12 + lump.size());
+    wad.insert(wad.end(), lump.begin(), lump.end());
+    put32(12);
+    put32(lump.size());
+    wad.insert(wad.end(), name.begin(), name.end());
+    wad.resize(wad.size() + 8 - name.size(), 0);
+    return wad;
+}
+
+// Build and export write the FON2 bytes as a WAD's one lump, in place of the
+// FON2 file unless --output is given; a lump name the games cannot have is
+// a usage error that writes nothing.
+TEST(OutputFiles, AWadHoldsTheFon2BytesAsItsOneLump) {
+    WorkingFolder folder;
+    writeText("chars.txt", "AB");
+    const std::vector<std::string> build = {"build", "--face", "Liberation Sans", "--height", "12"};
+    const auto run = [&](std::vector<std::string> args, bool isBuild = true) {
+        if (isBuild) {
+            args.insert(args.begin(), build.begin(), build.end());
+        }
+        return runCli(args);
+    };
+    ASSERT_EQ(run({"--output", "f.fon2"}).status, kExitOk);
+    const std::vector<std::uint8_t> fon2 = readBytes("f.fon2");
+
+    const CliRun alone = run({"--wad", "a.wad"});
+    ASSERT_EQ(alone.status, kExitOk) << alone.err;
+    EXPECT_EQ(readBytes("a.wad"), wadOf(fon2, "DBIGFONT"));
+    EXPECT_FALSE(fs::exists("dbigfont.fon2"));
+    EXPECT_TRUE(mentions(alone.out, "a.wad: lump DBIGFONT, " + std::to_string(fon2.size()) + " bytes")) << alone.out;
+
+    ASSERT_EQ(run({"--wad", "b.wad", "--lump", "smallfnt", "--output", "b.fon2"}).status, kExitOk);
+    EXPECT_EQ(readBytes("b.wad"), wadOf(fon2, "SMALLFNT"));
+    EXPECT_EQ(readBytes("b.fon2"), fon2);
+
+    ASSERT_EQ(run({"export", "f.fon2", "--wad", "e.wad", "--lump", "BIGFONT"}, false).status, kExitOk);
+    EXPECT_EQ(readBytes("e.wad"), wadOf(fon2, "BIGFONT"));
+
+    const auto before = folder.files();
+    const struct {
+        std::vector<std::string> args;
+        bool isBuild;
+        const char* message;
+    } refused[] = {
+        {{"--wad", "c.wad", "--lump", "TOOLONGNAME"}, true, "--lump: the lump name \"TOOLONGNAME\" is longer than 8"},
+        {{"--lump", "BIGFONT"}, true, "--lump names the font's lump inside a WAD: it needs --wad"},
+        {{"--wad", ""}, true, "--wad needs a value"},
+        {{"export", "f.fon2", "--wad", "c.wad", "--lump", "a.b"}, false, "--lump: the lump name \"a.b\" holds"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.message);
+        const CliRun failed = run(c.args, c.isBuild);
+        EXPECT_EQ(failed.status, kExitUsage);
+        EXPECT_TRUE(mentions(failed.err, c.message)) << failed.err;
+        EXPECT_EQ(folder.files(), before);
     }
 }
 
