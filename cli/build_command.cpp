@@ -215,10 +215,25 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInput
     return std::move(result.font);
 }
 
-std::uintmax_t fileSize(const std::string& fileName) {
+// An output's bytes are all that standard output carries when it is one of
+// the outputs: the font, the preview, the pk3 or the WAD.
+bool writesStandardOutput(const BuildSettings& settings, const OutputTargets& targets) {
+    return (settings.writesFon2 && isStandardOutput(settings.output)) || (targets.wad && isStandardOutput(*targets.wad)) ||
+           (settings.preview && isStandardOutput(*settings.preview)) ||
+           (settings.folderFont.pk3 && isStandardOutput(*settings.folderFont.pk3));
+}
+
+// The bytes the font's file got. A FIFO, a device or standard output has no
+// size to look up afterwards: what was written into it is counted instead.
+std::uintmax_t writtenBytes(const std::string& fileName, const GlyphFont& font) {
     std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(fileName, ec);
-    return ec ? 0 : size;
+    if (std::filesystem::is_regular_file(fileName, ec) && !isStandardOutput(fileName)) {
+        const std::uintmax_t size = std::filesystem::file_size(fileName, ec);
+        if (!ec) {
+            return size;
+        }
+    }
+    return fon2Bytes(font).size();
 }
 
 
@@ -235,8 +250,9 @@ BuildOutcome buildFromOptions(const ParsedOptions& options) {
     auto settings = buildSettingsFromOptions(options, &error);
     OutputTargets wad;
     if (!settings || (settings->preview && !pngSupported()) || !readWadTarget(options, wad, &error)) {
-        fail(outcome, settings && settings->preview && !pngSupported() ? "--preview: PNG output is not part of this build" : error);
-        outcome.status = kExitUsage;
+        fail(outcome, settings && settings->preview && !pngSupported() ? "--preview: PNG output is not part of this build"
+                                                                         : error);
+        outcome.status = settings || !options.has("codepage") ? kExitUsage : codePageRefusalStatus();
         return outcome;
     }
     // A WAD, like a folder font, is written in place of the FON2 file unless --output is given.
@@ -274,12 +290,11 @@ BuildOutcome buildFromOptions(const ParsedOptions& options) {
         outcome.add(BuildMessage::Kind::note,
                     "--height 0 leaves the height to the font services; they gave " + std::to_string(height));
     }
-    // The font's bytes are all that standard output carries when it is the output.
-    outcome.reportToErrorStream = settings->writesFon2 && isStandardOutput(settings->output);
+    outcome.reportToErrorStream = writesStandardOutput(*settings, targets);
     std::ostringstream report;
     if (settings->writesFon2) {
         report << settings->output << ": " << font->glyphs.size() << " characters, height " << height << ", "
-               << fileSize(settings->output) << " bytes, " << face << "\n";
+               << writtenBytes(settings->output, *font) << " bytes, " << face << "\n";
     } else {
         report << font->glyphs.size() << " characters, height " << height << ", " << face << "\n";
     }

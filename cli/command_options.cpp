@@ -187,11 +187,27 @@ std::optional<CodePageCharacters> readCodePageOption(const ParsedOptions& option
         return std::nullopt;
     }
     auto characters = charactersOfCodePage(*number);
-    if (!characters) {
+    if (!characters && !codePagesReadable()) {
+        fail(error, "--codepage: code page " + std::to_string(*number) + " cannot be read: " +
+                        codePageConvertersMissing());
+    } else if (!characters) {
         fail(error, "--codepage: code page " + std::to_string(*number) + " is not known here");
     }
     return characters;
 }
+
+bool codePagesReadable() { return charactersOfCodePage(kDefaultCodePage).has_value(); }
+
+std::string codePageConvertersMissing() {
+#ifdef _WIN32
+    return "Windows cannot convert even code page " + std::to_string(kDefaultCodePage);
+#else
+    return "the C library's iconv cannot convert even code page " + std::to_string(kDefaultCodePage) +
+           " (its gconv modules are missing or unusable)";
+#endif
+}
+
+int codePageRefusalStatus() { return codePagesReadable() ? kExitUsage : kExitFailure; }
 
 std::optional<std::vector<std::string>> splitOptionWords(const std::string& line, std::string* error) {
     std::vector<std::string> words;

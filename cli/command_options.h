@@ -86,4 +86,11 @@ std::optional<std::uint32_t> readCodePageNumber(const std::string& text, std::st
 std::optional<CodePageCharacters> readCodePageOption(const ParsedOptions& options, std::uint32_t fallback,
                                                      std::string* error);
 
+// Whether this system converts code pages at all: where not even the default
+// one converts, a refused --codepage is a missing library, not a wrong
+// command line. What to say of it, and the exit status of a refused --codepage.
+bool codePagesReadable();
+std::string codePageConvertersMissing();
+int codePageRefusalStatus();
+
 }  // namespace morvane

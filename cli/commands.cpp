@@ -1,6 +1,8 @@
 #include "cli/commands.h"
 
 #include "cli/build_settings.h"
+#include "cli/file_bytes.h"
+#include "cli/standard_output.h"
 #include "cli/folder_font_export.h"
 #include "common/version.h"
 
@@ -102,7 +104,13 @@ Example:
 std::string batchHelp() { return usage("batch FILE") + R"HELP(Each line of FILE holds the options of one build, written as on the
 command line ('...' and "..." quote; in "..." \" and \\ stand for " and \);
 blank lines and lines starting with "#" are skipped. Every line is built, each
-font written on its own; a failing line is named with its number and reason.
+font written on its own; a failing line is named with its number and reason,
+and the same reason on the lines after it is counted, not repeated. FILE is
+UTF-8 (or ASCII) text, read a line at a time, at most 16 MiB, a line at most
+64 KiB. It is malformed, and nothing is built, when a line has an unclosed
+quote, a NUL or another control character (but a tab), --help or --version,
+or when the file is UTF-16 or UTF-32. Where a line writes to standard output
+(--output /dev/stdout), batch's own lines go to the error stream.
 Exit status 1 when any line failed, 2 when FILE is malformed (nothing built).
 Example:
   # the mod's fonts
@@ -273,14 +281,18 @@ matched without regard to case.
     text.push_back('\n');
     return text + R"HELP(Exit status, in every command: 0 done; 1 a file could not be read, built
 or written (an input that does not exist, is a folder or does not parse; an
-output that cannot be written); 2 a wrong command line (an unknown option, a
-bad value, a code page not known here).
+output that cannot be written, standard output included), or a library the
+system should provide is missing or unusable (named in the message); 2 a
+wrong command line (an unknown option, a bad value, a code page not known
+here).
 )HELP";
 }
 
 std::string versionText() { return std::string("morvane-cli (") + MORVANE_NAME + ") " + MORVANE_VERSION; }
 
-int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+namespace {
+
+int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
         err << "morvane-cli: expected a command, " << kCommandList << " (see morvane-cli --help)\n";
         return kExitUsage;
@@ -303,6 +315,32 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     err << "morvane-cli: unknown command \"" << name << "\"; expected " << kCommandList
         << " (see morvane-cli --help)\n";
     return kExitUsage;
+}
+
+// "morvane-cli build" for a command, "morvane-cli" for the program's own
+// --help and --version.
+std::string speaker(const std::vector<std::string>& args) {
+    for (const Command& command : kCommands) {
+        if (!args.empty() && args.front() == command.spec().name) {
+            return std::string("morvane-cli ") + command.spec().name;
+        }
+    }
+    return "morvane-cli";
+}
+
+}  // namespace
+
+int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const int status = runCommand(args, out, err);
+    // A report or a help that did not reach its reader is no success.
+    out.flush();
+    if (out) {
+        return status;
+    }
+    const auto* file = dynamic_cast<const StandardOutput*>(out.rdbuf());
+    err << speaker(args) << ": cannot write standard output" << reasonSuffix(file ? file->failure() : std::error_code())
+        << "\n";
+    return status == kExitOk ? kExitFailure : status;
 }
 
 }  // namespace morvane

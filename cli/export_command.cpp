@@ -41,7 +41,7 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
     const auto characters = readCodePageOption(*options, kDefaultCodePage, &error);
     if (!characters) {
-        return fail(err, error, kExitUsage);
+        return fail(err, error, codePageRefusalStatus());
     }
     for (const std::string& note : notes) {
         err << "morvane-cli export: note: " << note << "\n";

@@ -170,7 +170,7 @@ int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
         }
         codePage = readCodePageOption(*options, kDefaultCodePage, &error);
         if (!codePage) {
-            return fail(err, error, kExitUsage);
+            return fail(err, error, codePageRefusalStatus());
         }
     }
     const std::string& fileName = options->operands.front();

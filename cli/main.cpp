@@ -1,9 +1,11 @@
 #include <csignal>
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/standard_output.h"
 
 int main(int argc, char** argv) {
 #ifdef SIGPIPE
@@ -14,5 +16,7 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return morvane::runCli(args, std::cout, std::cerr);
+    morvane::StandardOutput output(stdout);
+    std::ostream out(&output);
+    return morvane::runCli(args, out, std::cerr);
 }

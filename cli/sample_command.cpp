@@ -199,8 +199,8 @@ where each character goes.
                       shell: $'one\ntwo'); Woof has no line breaks: each line
                       stands for one menu item, 16 pixels below the last
   --codepage N        zdoom2 and woof read bytes: TEXT becomes bytes through
-                      this code page (default 1252); a character it lacks is
-                      an error
+                      this code page (default 1252); a character without a
+                      byte of its own there is an error
   --color NAME        a stock text colour: Untranslated (default), Brick, Tan,
                       Gray, Green, Brown, Gold, Red, Blue, Orange, White,
                       Yellow, Black, "Light blue", Cream, Olive, "Dark green",
@@ -216,9 +216,10 @@ Printed, one line a character, fields separated by a tab: the engine, the
 character as U+XXXX (zdoom2 and woof: then a space and its byte 0xHH), the
 glyph drawn as the font's code 0xHH or none, the pen x before it. Example:
   gzdoom	U+0410	0x41	17
-Exit status: 0 done; 1 the font cannot be read or is malformed, or the picture
-cannot be written; 2 a wrong command line: an unknown engine or colour, TEXT
-not UTF-8, a character the code page lacks, a code page not known here, or
+Exit status: 0 done; 1 the font cannot be read or is malformed, the picture
+would be more than 1000000 pixels wide or tall, or it cannot be written; 2 a
+wrong command line: an unknown engine or colour, TEXT not UTF-8, a character
+without a byte of its own in the code page, a code page not known here, or
 U+001C (a colour escape in GZDoom and ZDoom, not imitated) for those two.
 No picture is written unless everything succeeds.
 )HELP";
@@ -238,7 +239,7 @@ int runSample(const std::vector<std::string>& args, std::ostream& out, std::ostr
     // Checked for every engine, so that a wrong --codepage is never silently ignored.
     const auto codePage = readCodePageOption(*options, kDefaultCodePage, &error);
     if (!codePage) {
-        return fail(err, error, kExitUsage);
+        return fail(err, error, codePageRefusalStatus());
     }
     std::vector<std::vector<std::uint32_t>> codes(request->engines.size());
     for (std::size_t i = 0; i < request->engines.size(); ++i) {
@@ -265,6 +266,11 @@ int runSample(const std::vector<std::string>& args, std::ostream& out, std::ostr
     for (std::size_t i = 0; i < request->engines.size(); ++i) {
         const Engine engine = request->engines[i];
         blocks.push_back({engine, layOutText(font, engine, codes[i]), pixelColors(font, engine, request->color)});
+    }
+    // Refused before seconds of drawing, not by the encoder afterwards.
+    if (const SampleSize size = sampleSize(font, blocks, request->scale);
+        size.width > kMaxPngSide || size.height > kMaxPngSide) {
+        return fail(err, "the sample: " + pngTooLarge(size.width, size.height), kExitFailure);
     }
     const auto image = drawSample(font, blocks, request->scale, &error);
     if (!image || !writePng(*image, request->png, &error)) {

@@ -16,7 +16,9 @@ std::optional<std::vector<std::uint8_t>> codePageBytes(const std::vector<char32_
                     name += utf8Of(character);
                     name += '"';
                 }
-                *error = name + " is not a character of " + codePage.name;
+                // Not "not in the code page": a double-byte code page (932) has the
+                // character as two bytes, which ZDoom and Woof never read as one.
+                *error = name + " has no single byte of its own in " + codePage.name;
             }
             return std::nullopt;
         }

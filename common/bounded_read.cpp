@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -94,6 +95,62 @@ BoundedRead readFileUpTo(const std::string& fileName, std::uint64_t maxBytes) {
     read.bytes = joined(pieces, static_cast<std::size_t>(total));
     read.status = ReadStatus::ok;
     return read;
+}
+
+LineReader::LineReader(std::FILE* file, std::size_t maxLineBytes, std::FILE* copyTo)
+    : file_(file), copyTo_(copyTo), maxLineBytes_(maxLineBytes), buffer_(std::size_t{1} << 16) {}
+
+bool LineReader::refill() {
+    errno = 0;
+    filled_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    at_ = 0;
+    if (filled_ == 0) {
+        if (std::ferror(file_) != 0) {
+            reason_ = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+        }
+        ended_ = true;
+        return false;
+    }
+    bytesRead_ += filled_;
+    if (copyTo_ != nullptr && std::fwrite(buffer_.data(), 1, filled_, copyTo_) != filled_) {
+        reason_ = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+        return false;
+    }
+    return true;
+}
+
+LineReader::Next LineReader::next(std::string& line) {
+    line.clear();
+    bool any = false;
+    while (!reason_) {
+        if (at_ == filled_ && (ended_ || !refill())) {
+            break;
+        }
+        any = true;
+        const char* from = buffer_.data() + at_;
+        const void* newline = std::memchr(from, '\n', filled_ - at_);
+        const std::size_t taken = newline != nullptr ? static_cast<std::size_t>(static_cast<const char*>(newline) - from)
+                                                     : filled_ - at_;
+        if (line.size() + taken > maxLineBytes_) {
+            ++lineNumber_;
+            return Next::lineTooLong;
+        }
+        line.append(from, taken);
+        at_ += taken;
+        if (newline != nullptr) {
+            ++at_;
+            ++lineNumber_;
+            return Next::line;
+        }
+    }
+    if (reason_) {
+        return Next::failed;
+    }
+    if (any) {
+        ++lineNumber_;
+        return Next::line;
+    }
+    return Next::end;
 }
 
 std::string describeReadFailure(ReadStatus status, const std::string& what, std::uint64_t bound,

@@ -83,16 +83,23 @@ std::vector<SampleOrigin> sampleOrigins(const GlyphFont& font, const std::vector
     return origins;
 }
 
+SampleSize sampleSize(const GlyphFont& font, const std::vector<SampleBlock>& blocks, std::int32_t scale) {
+    const std::vector<SampleOrigin> origins = sampleOrigins(font, blocks);
+    SampleSize size{0, kSampleMargin};
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const BlockExtent extent = extentOf(font, blocks[i]);
+        size.width = std::max(size.width, origins[i].x + extent.right + kSampleMargin);
+        size.height += extent.height + kSampleMargin;
+    }
+    return {size.width * scale, size.height * scale};
+}
+
 std::optional<SampleImage> drawSample(const GlyphFont& font, const std::vector<SampleBlock>& blocks,
                                       std::int32_t scale, std::string* error) {
     const std::vector<SampleOrigin> origins = sampleOrigins(font, blocks);
-    std::int64_t width = 0;
-    std::int64_t height = kSampleMargin;
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        const BlockExtent extent = extentOf(font, blocks[i]);
-        width = std::max(width, origins[i].x + extent.right + kSampleMargin);
-        height += extent.height + kSampleMargin;
-    }
+    const SampleSize scaled = sampleSize(font, blocks, 1);
+    const std::int64_t width = scaled.width;
+    const std::int64_t height = scaled.height;
     const std::int64_t limit = static_cast<std::int64_t>(kMaxSampleBytes);
     if (width > limit || height > limit || width * height > limit || width * height * scale * scale * 3 > limit) {
         if (error != nullptr) {

@@ -36,6 +36,14 @@ inline constexpr std::uint64_t kMaxSampleBytes = std::uint64_t{256} << 20;
 std::optional<SampleImage> drawSample(const GlyphFont& font, const std::vector<SampleBlock>& blocks,
                                       std::int32_t scale, std::string* error);
 
+// The size drawSample gives, in pixels every font pixel scale x scale,
+// known before anything is drawn.
+struct SampleSize {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+};
+SampleSize sampleSize(const GlyphFont& font, const std::vector<SampleBlock>& blocks, std::int32_t scale);
+
 // Where the pen's start of a block's first line lands in an unscaled sample.
 struct SampleOrigin {
     std::int64_t x = 0;

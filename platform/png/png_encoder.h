@@ -31,8 +31,16 @@ struct PngPicture {
     PngCompression compression = PngCompression::Default;
 };
 
+// The widest and tallest picture written: libpng's own limit unless its user
+// limits are raised (the format's is 2^31 - 1); the Windows build keeps to
+// it too, so both refuse the same pictures.
+inline constexpr std::int64_t kMaxPngSide = 1000000;
+
+// "a W x H picture is larger than a PNG file holds here (N pixels a side)".
+std::string pngTooLarge(std::int64_t width, std::int64_t height);
+
 // Why the picture cannot be written, or nothing when it can: no pixel, a
-// pixel count other than width * height, a palette of more than 256 entries
+// pixel count other than width * height, a side past kMaxPngSide, a palette of more than 256 entries
 // or a part of one, an index past the palette, more alphas than entries.
 std::optional<std::string> pngPictureProblem(const PngPicture& picture);
 

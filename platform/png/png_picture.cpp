@@ -4,6 +4,11 @@
 
 namespace morvane {
 
+std::string pngTooLarge(std::int64_t width, std::int64_t height) {
+    return "a " + std::to_string(width) + " x " + std::to_string(height) + " picture is larger than a PNG file holds here (" +
+           std::to_string(kMaxPngSide) + " pixels a side)";
+}
+
 std::optional<std::string> pngPictureProblem(const PngPicture& picture) {
     const std::size_t entries = picture.palette.size() / 3;
     const std::size_t bytesPerPixel = picture.palette.empty() ? 3 : 1;
@@ -11,6 +16,9 @@ std::optional<std::string> pngPictureProblem(const PngPicture& picture) {
                        picture.pixels.size() == static_cast<std::size_t>(picture.width) *
                                                     static_cast<std::size_t>(picture.height) * bytesPerPixel;
     const bool paletteWhole = picture.palette.size() % 3 == 0 && entries <= 256 && picture.alphas.size() <= entries;
+    if (picture.width > kMaxPngSide || picture.height > kMaxPngSide) {
+        return pngTooLarge(picture.width, picture.height);
+    }
     if (!sized || !paletteWhole || (picture.palette.empty() && !picture.alphas.empty())) {
         return "cannot encode a " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
                " PNG picture from " + std::to_string(picture.pixels.size()) + " bytes of pixels, " +

@@ -14,14 +14,17 @@ using testing::runCli;
 using testing::WorkingFolder;
 using testing::writeText;
 
+using namespace std::string_literals;
+
 struct BatchCase {
     const char* name;
-    const char* batch;                     // the batch file's bytes
+    std::string batch;                     // the batch file's bytes
     int status;
     std::vector<std::string> written;      // files the batch must leave, each as `build` writes it alone
     std::vector<std::vector<std::string>> builds;  // for each written file, the build that makes it
     std::vector<std::string> notWritten;
     std::vector<std::string> messages;     // in err, in this order
+    std::vector<std::string> absent = {};  // never in err
 };
 
 const BatchCase kCases[] = {
@@ -77,6 +80,55 @@ const BatchCase kCases[] = {
      {"first.fon2", "second.fon2", "third.fon2"},
      {"morvane-cli batch: fonts.txt line 3: the quote \" at column 8 is not closed\n"}},
     {"nothing to build", "# only a comment\n\n", kExitOk, {}, {}, {}, {}},
+    {"lines as the program's command copy writes them",
+     "morvane-cli build --face 'Liberation Sans' --output copied.fon2\nmorvane-cli.exe build --face 'Liberation Sans' "
+     "--height 12 --output copied-exe.fon2\n",
+     kExitOk, {"copied.fon2", "copied-exe.fon2"},
+     {{"--face", "Liberation Sans", "--output", "copied.fon2"},
+      {"--face", "Liberation Sans", "--height", "12", "--output", "copied-exe.fon2"}}, {}, {}},
+    {"a UTF-8 mark before the first line", "\xEF\xBB\xBF--face 'Liberation Sans' --output marked.fon2\n", kExitOk,
+     {"marked.fon2"}, {{"--face", "Liberation Sans", "--output", "marked.fon2"}}, {}, {}},
+    // A byte no name holds makes the file malformed: nothing is built, not
+    // even the good line before it, and the name is never cut at the NUL.
+    {"a NUL in a name",
+     "--face 'Liberation Sans' --output first.fon2\n--face 'Liberation Sans' --output nul2\0.fon2\n"s, kExitUsage, {},
+     {}, {"first.fon2", "nul2"},
+     {"morvane-cli batch: fonts.txt line 2, column 39: the byte 0x00 (NUL) cannot be part of a name or an option\n"}},
+    {"a control character", "--face 'Liberation Sans' --output es\x1B.fon2\n", kExitUsage, {}, {}, {"es\x1B.fon2"},
+     {"fonts.txt line 1, column 37: the byte 0x1B (a control character) cannot be part of a name or an option\n"}},
+    {"a carriage return inside a line", "--face 'Liberation Sans'\r--output cr.fon2\r\n", kExitUsage, {}, {},
+     {"cr.fon2", "dbigfont.fon2"}, {"fonts.txt line 1, column 25: the byte 0x0D"}},
+    {"--help on a line", "--face 'Liberation Sans' --output first.fon2\n--output help.fon2 --help\n", kExitUsage, {},
+     {}, {"first.fon2", "help.fon2"}, {"morvane-cli batch: fonts.txt line 2: --help has no place in a batch line\n"}},
+    {"-h on a line", "-h\n", kExitUsage, {}, {}, {"dbigfont.fon2"},
+     {"fonts.txt line 1: --help has no place in a batch line\n"}},
+    {"--version on a line", "--face 'Liberation Sans' --output first.fon2\n\n--version\n", kExitUsage, {}, {},
+     {"first.fon2", "dbigfont.fon2"}, {"morvane-cli batch: fonts.txt line 3: --version has no place in a batch line\n"}},
+    {"a line too long", "--face 'Liberation Sans' --output first.fon2\n--output " + std::string(70000, 'a') + "\n",
+     kExitFailure, {}, {}, {"first.fon2"},
+     {"morvane-cli batch: cannot read the batch file fonts.txt: its line 2 is longer than 64 KiB, the most a batch "
+      "line may hold\n"}},
+    {"UTF-16 with its mark", "\xFF\xFE-\0-\0h\0e\0l\0p\0\r\0\n\0"s, kExitUsage, {}, {}, {"dbigfont.fon2"},
+     {"morvane-cli batch: fonts.txt is UTF-16 text; a batch file is UTF-8 or ASCII text: save it as UTF-8\n"},
+     {"\0"s}},
+    {"UTF-16 without a mark", "\0-\0-\0i\0t\0a\0l\0i\0c\0\n"s, kExitUsage, {}, {}, {"dbigfont.fon2"},
+     {"fonts.txt is UTF-16 text"}, {"\0"s}},
+    {"UTF-16 without a mark, a blank first line", "\n\0-\0-\0i\0t\0a\0l\0i\0c\0\n\0"s, kExitUsage, {}, {},
+     {"dbigfont.fon2"}, {"fonts.txt is UTF-16 text"}, {"\0"s}},
+    {"UTF-32 with its mark", "\xFF\xFE\0\0-\0\0\0"s, kExitUsage, {}, {}, {"dbigfont.fon2"},
+     {"fonts.txt is UTF-32 text"}, {"\0"s}},
+    // The same reason on line after line is said once, then counted.
+    {"the same message on many lines", "x\nx\n# between\nx\nx\nx\n", kExitFailure, {}, {}, {"dbigfont.fon2"},
+     {"morvane-cli batch: fonts.txt line 1: unexpected argument \"x\" (see morvane-cli build --help)\n",
+      "morvane-cli batch: fonts.txt: ... (and 4 more lines with the same message, the last line 6)\n",
+      "morvane-cli batch: fonts.txt: 5 of 5 builds failed (lines 1, 2, 4, 5, 6)\n"},
+     {"line 2:", "line 6:"}},
+    {"messages that differ are each said",
+     "x\nx\n--height 2x\nx\n", kExitFailure, {}, {}, {},
+     {"fonts.txt line 1: unexpected argument \"x\"", "fonts.txt: ... (and 1 more line with the same message, the last line 2)\n",
+      "fonts.txt line 3: --height: \"2x\" is not a whole number\n", "fonts.txt line 4: unexpected argument \"x\""}},
+    {"a long list of failed lines is cut", "x\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\n", kExitFailure, {}, {}, {},
+     {"fonts.txt: 12 of 12 builds failed (lines 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, ... and 2 more)\n"}},
 };
 
 TEST(BatchCommand, BuildsEveryLineAsBuildWould) {
@@ -112,6 +164,12 @@ TEST(BatchCommand, BuildsEveryLineAsBuildWould) {
         for (const std::string& message : c.messages) {
             at = run.err.find(message, at);
             ASSERT_NE(at, std::string::npos) << "missing, or out of order: " << message << "\nin:\n" << run.err;
+        }
+        for (const std::string& message : c.absent) {
+            EXPECT_EQ(run.err.find(message), std::string::npos) << message << "\nin:\n" << run.err;
+        }
+        if (c.status == kExitUsage) {
+            EXPECT_EQ(run.out, "");
         }
         if (c.status == kExitOk) {
             EXPECT_EQ(run.err, "");

@@ -87,7 +87,8 @@ TEST(BoundedInput, EveryInputIsRefusedPastItsBound) {
         {"--filters /dev/zero", [] {}, {"build", "--filters", "/dev/zero"},
          "morvane-cli build: cannot read the filter file /dev/zero: it is larger than 64 MiB, the most a filter file may hold"},
         {"batch /dev/zero", [] {}, {"batch", "/dev/zero"},
-         "morvane-cli batch: cannot read the batch file /dev/zero: it is larger than 16 MiB, the most a batch file may hold"},
+         "morvane-cli batch: cannot read the batch file /dev/zero: its line 1 is longer than 64 KiB, the most a batch "
+         "line may hold"},
 #endif
     };
     for (const BoundCase& c : cases) {

@@ -84,6 +84,10 @@ TEST(CliExecutable, StandardOutputCarriesTheFileAndNothingElse) {
         {"build into a pipe", "build --face 'DejaVu Sans' --output /dev/stdout 2>piped-err.txt | cat", font,
          "piped-err.txt", "/dev/stdout: 2 characters"},
         {"inspect --png into a file", "inspect font.fon2 --png /dev/stdout", "\x89PNG", "", "file: font.fon2\n"},
+        {"build --preview into a file", "build --face 'DejaVu Sans' --output p.fon2 --preview /dev/stdout", "\x89PNG",
+         "", "p.fon2: 2 characters"},
+        {"build --pk3 into a file", "build --face 'DejaVu Sans' --pk3 /dev/stdout", "PK\x03\x04", "",
+         "/dev/stdout: fonts/bigfont/"},
         {"build --engines into a file", "build --face 'DejaVu Sans' --output /dev/stdout --engines", font, "",
          "\nwoof: "},
         {"inspect --engines --png into a file", "inspect font.fon2 --engines --png /dev/stdout", "\x89PNG", "",
@@ -105,7 +109,93 @@ TEST(CliExecutable, StandardOutputCarriesTheFileAndNothingElse) {
         }
         EXPECT_NE(err.find(c.summary), std::string::npos) << err;
     }
-    EXPECT_EQ(folder.files(), (std::vector<std::string>{"chars.txt", "font.fon2", "piped-err.txt"}));
+    EXPECT_EQ(folder.files(), (std::vector<std::string>{"chars.txt", "font.fon2", "p.fon2", "piped-err.txt"}));
+}
+
+// A batch line whose font goes to standard output leaves it the font's
+// bytes alone: batch's own lines go to the error stream, and the summary
+// counts the bytes written into the stream.
+TEST(CliExecutable, ABatchLineIntoStandardOutputKeepsItForTheFont) {
+    WorkingFolder folder;
+    testing::writeText("chars.txt", "AB");
+    ASSERT_EQ(runProgram("build --face 'DejaVu Sans' --output font.fon2").status, 0);
+    const std::string font = contents("font.fon2");
+    testing::writeText("fonts.txt", "--face 'DejaVu Sans' --output other.fon2\n--face 'DejaVu Sans' --output /dev/stdout\n");
+    const ProgramRun run = runProgram("batch fonts.txt");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, font);
+    for (const std::string& line : {std::string("other.fon2: 2 characters"), "/dev/stdout: 2 characters, height " +
+                                        std::to_string(readBack("font.fon2").height) + ", " +
+                                        std::to_string(font.size()) + " bytes, ",
+                                    std::string("fonts.txt: 2 fonts built\n")}) {
+        EXPECT_NE(run.err.find(line), std::string::npos) << line << "\nin:\n" << run.err;
+    }
+}
+
+// A pipe is read once: its lines are checked whole, kept, then built.
+TEST(CliExecutable, ABatchFromAPipeIsCheckedWholeThenBuilt) {
+    WorkingFolder folder;
+    testing::writeText("chars.txt", "AB");
+    const struct {
+        const char* lines;
+        int status;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"--face 'DejaVu Sans' --output a.fon2\n--face 'DejaVu Sans' --height 30 --output b.fon2\n", 0,
+         {"a.fon2", "b.fon2", "chars.txt", "fonts.txt"}},
+        {"--face 'DejaVu Sans' --output c.fon2\n--help\n", 2, {"chars.txt", "fonts.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        testing::writeText("fonts.txt", c.lines);
+        const std::string command =
+            "cat fonts.txt | '" + std::string(MORVANE_CLI_PATH) + "' batch /dev/stdin >/dev/null 2>/dev/null";
+        const int raw = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, c.status);
+        EXPECT_EQ(folder.files(), c.files);
+        for (const char* file : {"a.fon2", "b.fon2"}) {
+            std::filesystem::remove(file);
+        }
+    }
+}
+
+// Standard output on a full device: the report, the list, the help are not
+// written, and the command says so with the system's reason, status 1.
+TEST(CliExecutable, AReportThatCannotBeWrittenIsAFailure) {
+    WorkingFolder folder;
+    testing::writeText("chars.txt", "AB");
+    ASSERT_EQ(runProgram("build --face 'DejaVu Sans' --output font.fon2").status, 0);
+    testing::writeText("fonts.txt", "--face 'DejaVu Sans' --output b.fon2\n");
+    const struct {
+        const char* arguments;
+        const char* speaker;
+    } cases[] = {
+        {"--help", "morvane-cli"},
+        {"--version", "morvane-cli"},
+        {"sample --help", "morvane-cli sample"},
+        {"inspect font.fon2", "morvane-cli inspect"},
+        {"sample font.fon2 --engine all --text AB --png s.png", "morvane-cli sample"},
+        {"export font.fon2 --codepage 1252 --folder-font ff", "morvane-cli export"},
+        {"build --face 'DejaVu Sans' --output again.fon2", "morvane-cli build"},
+        {"batch fonts.txt", "morvane-cli batch"},
+        {"codepages", "morvane-cli codepages"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const std::string command = "'" + std::string(MORVANE_CLI_PATH) + "' " + c.arguments + " >/dev/full 2>err.txt";
+        const int raw = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+        EXPECT_NE(contents("err.txt").find(std::string(c.speaker) +
+                                           ": cannot write standard output: No space left on device\n"),
+                  std::string::npos)
+            << contents("err.txt");
+    }
+    // A picture into the full device is refused with the same reason.
+    const std::string picture = "'" + std::string(MORVANE_CLI_PATH) +
+                                "' sample font.fon2 --engine gzdoom --text AB --png /dev/full 2>err.txt";
+    const int raw = std::system(picture.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+    EXPECT_EQ(contents("err.txt"), "morvane-cli sample: cannot write /dev/full: No space left on device\n");
 }
 
 // Write faults the shell causes end in a message and status 1, never in a

@@ -182,7 +182,10 @@ TEST(SampleCommand, BadInputIsRefusedAndLeavesNoPicture) {
         {"unknown code page, gzdoom", {"--engine", "gzdoom", "--codepage", "9999"}, kExitUsage,
          "--codepage: code page 9999 is not known here"},
         {"character the code page lacks", {"--engine", "woof", "--text", "A\xD0\x91"}, kExitUsage,
-         "woof: U+0411 \"\xD0\x91\" is not a character of code page 1252"},
+         "woof: U+0411 \"\xD0\x91\" has no single byte of its own in code page 1252"},
+        // The double-byte character of code page 932 is in the code page, as two bytes.
+        {"a double-byte character", {"--engine", "zdoom2", "--codepage", "932", "--text", "A\xE3\x81\x82"}, kExitUsage,
+         "zdoom2: U+3042 \"\xE3\x81\x82\" has no single byte of its own in code page 932"},
         {"colour escape", {"--engine", "all", "--text", "A\x1C" "A"}, kExitUsage, "--text holds U+001C"},
         {"scale 0", {"--engine", "gzdoom", "--scale", "0"}, kExitUsage, "--scale \"0\": expected a whole number 1..16"},
         {"no engine", {}, kExitUsage, "--engine is missing"},
@@ -212,6 +215,36 @@ TEST(SampleCommand, BadInputIsRefusedAndLeavesNoPicture) {
         EXPECT_NE(run.err.find(std::string("morvane-cli sample: ") + c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(folder.files(), (std::vector<std::string>{"bad.fon2", "tiny.fon2"}));
+    }
+}
+
+// A picture wider than a PNG file holds here is refused before it is drawn,
+// with its size; one at the bound is written. A text of n 'A's is 2n + 8
+// pixels wide (two margins of 4).
+TEST(SampleCommand, APictureLargerThanPngHoldsIsRefusedWithItsSize) {
+    WorkingFolder folder;
+    writeText("tiny.fon2", tinyFont());
+    const struct {
+        std::size_t characters;
+        int status;
+        std::string message;
+    } cases[] = {
+        {499996, kExitOk, ""},
+        {499997, kExitFailure,
+         "morvane-cli sample: the sample: a 1000002 x 10 picture is larger than a PNG file holds here (1000000 "
+         "pixels a side)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.characters);
+        const CliRun run = runCli(
+            {"sample", "tiny.fon2", "--engine", "gzdoom", "--text", std::string(c.characters, 'A'), "--png", "wide.png"});
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_EQ(std::filesystem::exists("wide.png"), c.status == kExitOk);
+        if (c.status == kExitOk) {
+            EXPECT_EQ(readPng("wide.png").width, 1000000u);
+        }
+        std::filesystem::remove("wide.png");
     }
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,63 @@ TEST(BoundedRead, APipeIsReadWholeUpToTheBound) {
     std::filesystem::remove(fifoName);
 }
 #endif
+
+// A file read a line at a time: lines as they are (a NUL kept, '\r' too),
+// the last without its newline, and a line past the bound stops the reading
+// wherever it falls in the buffer; what is read is copied when asked.
+TEST(LineReader, GivesEachLineUpToItsBound) {
+    using Next = LineReader::Next;
+    struct LineCase {
+        const char* name;
+        std::string bytes;
+        std::size_t bound;
+        std::vector<std::string> lines;
+        Next last;
+    };
+    const LineCase cases[] = {
+        {"empty", "", 8, {}, Next::end},
+        {"lines", std::string("one\ntwo\r\n\nn\0l\n", 14), 8, {"one", "two\r", "", std::string("n\0l", 3)}, Next::end},
+        {"no newline at the end", "one\ntwo", 8, {"one", "two"}, Next::end},
+        {"a line at the bound", "12345678\nx", 8, {"12345678", "x"}, Next::end},
+        {"a line past the bound", "one\n123456789\nthree\n", 8, {"one"}, Next::lineTooLong},
+        {"a long line across buffers", "a\n" + std::string(200000, 'b') + "\nc\n", 199999, {"a"}, Next::lineTooLong},
+        {"long lines across buffers", patternBytes(0) + std::string(70000, 'b') + "\n" + std::string(70000, 'c'), 70000,
+         {std::string(70000, 'b'), std::string(70000, 'c')}, Next::end},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = temporaryName("morvane-lines");
+        {
+            std::FILE* file = std::fopen(name.c_str(), "wb");
+            ASSERT_NE(file, nullptr);
+            std::fwrite(c.bytes.data(), 1, c.bytes.size(), file);
+            std::fclose(file);
+        }
+        std::FILE* file = std::fopen(name.c_str(), "rb");
+        std::FILE* copy = std::tmpfile();
+        ASSERT_NE(copy, nullptr);
+        LineReader reader(file, c.bound, copy);
+        std::vector<std::string> lines;
+        std::string line;
+        Next next;
+        while ((next = reader.next(line)) == Next::line) {
+            lines.push_back(line);
+            EXPECT_EQ(reader.lineNumber(), lines.size());
+        }
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(next, c.last);
+        if (next == Next::end) {
+            EXPECT_EQ(reader.bytesRead(), c.bytes.size());
+            std::rewind(copy);
+            std::string copied(c.bytes.size() + 1, '\0');
+            copied.resize(std::fread(copied.data(), 1, copied.size(), copy));
+            EXPECT_EQ(copied, c.bytes);
+        }
+        std::fclose(copy);
+        std::fclose(file);
+        std::filesystem::remove(name);
+    }
+}
 
 }  // namespace
 }  // namespace morvane
