@@ -123,7 +123,13 @@ std::vector<NamedPath> outputPaths(const BuildSettings& settings, const OutputTa
 
 std::vector<NamedPath> inputPaths(const BuildSettings& settings) {
     std::vector<NamedPath> paths;
-    paths.push_back({"--chars", settings.charsFile.value_or(kDefaultCharsFile)});
+    // chars.txt is read without --chars only where it stands.
+    std::error_code ec;
+    if (settings.charsFile) {
+        paths.push_back({"--chars", *settings.charsFile});
+    } else if (std::filesystem::exists(kDefaultCharsFile, ec)) {
+        paths.push_back({"the chars file", kDefaultCharsFile});
+    }
     if (settings.filtersFile) {
         paths.push_back({"--filters", *settings.filtersFile});
     }

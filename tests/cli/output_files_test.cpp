@@ -121,6 +121,8 @@ TEST(OutputFiles, OutputsThatWouldBeOneFileAreRefusedWithNothingWritten) {
          "--wad and --output name the same file: ./w.fon2 is w.fon2"},
         {"the chars file", {"--chars", "chars.txt", "--output", "chars.txt"}, false,
          "--output and --chars name the same file: chars.txt is chars.txt"},
+        {"chars.txt read without --chars", {"--preview", "./chars.txt"}, false,
+         "--preview and the chars file name the same file: ./chars.txt is chars.txt"},
         {"the filter file", {"--filters", "./flt.txt", "--preview", "flt.txt"}, false,
          "--preview and --filters name the same file: flt.txt is ./flt.txt"},
         {"export: font.inf as the pk3", {"export", "f.fon2", "--codepage", "1252", "--folder-font", "sm", "--pk3",
