@@ -51,12 +51,29 @@ std::string replacedSoFar(const std::vector<std::string>& outputs, std::size_t r
            list(replaced, outputs.size()) + (left == 1 ? " was" : " were") + " not";
 }
 
+std::string problemText(const OutputFailure& failure) {
+    switch (failure.problem.value_or(OutputProblem::notPlainFile)) {
+        case OutputProblem::notPlainFile:
+            return failure.path == failure.target
+                       ? "cannot write " + failure.path + ": it exists and is not a plain file"
+                       : failure.path + " is not a plain file and is left alone: nothing was written";
+        case OutputProblem::readOnlyFile:
+            return failure.path + " is read-only and is left alone: nothing was written";
+        case OutputProblem::cannotList: return "cannot list " + failure.path + reasonSuffix(failure.reason);
+        case OutputProblem::noFolderGlyphs:
+            return "no glyph of the font stands for a character in " + failure.path +
+                   ": there is no folder font to write";
+    }
+    return failure.path;
+}
+
 }  // namespace
 
 std::string outputFailureMessage(const OutputFailure& failure, const std::vector<std::string>& outputs,
                                  std::size_t replaced) {
-    std::string text = failure.formatError  ? fon2WriteFailureMessage(failure.target, *failure.formatError)
+    std::string text = failure.formatError ? fon2WriteFailureMessage(failure.target, *failure.formatError)
                        : failure.fileError ? failureText(failure.target, *failure.fileError, failure.reason)
+                       : failure.problem   ? problemText(failure)
                                            : failure.worded;
     // The font file is the first replaced: from its step on, every output is
     // accounted for.

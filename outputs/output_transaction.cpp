@@ -20,11 +20,17 @@ std::string listed(const std::vector<std::string>& names) {
     return text;
 }
 
+struct FolderRefusal {
+    OutputProblem problem;
+    std::string path;
+    std::error_code reason;
+};
+
 // The folder font replaces only files it writes, and only plain, writable
 // ones (a rename would go past a read-only mark); everything else in the
 // folder stays and is named, since the engines read any hex-named image as a
-// glyph. The refusal, worded, or nothing.
-std::optional<std::string> checkExistingFolder(const fs::path& folder, const std::vector<NamedFile>& files,
+// glyph.
+std::optional<FolderRefusal> checkExistingFolder(const fs::path& folder, const std::vector<NamedFile>& files,
                                                std::vector<std::string>& warnings) {
     std::set<std::string> written;
     std::set<char32_t> writtenCodePoints;
@@ -42,10 +48,10 @@ std::optional<std::string> checkExistingFolder(const fs::path& folder, const std
         const fs::file_status status = fs::symlink_status(entry.path(), ec);
         if (written.count(name) != 0) {
             if (!fs::is_regular_file(status)) {
-                return (folder / name).string() + " is not a plain file and is left alone: nothing was written";
+                return FolderRefusal{OutputProblem::notPlainFile, (folder / name).string(), {}};
             }
             if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) {
-                return (folder / name).string() + " is read-only and is left alone: nothing was written";
+                return FolderRefusal{OutputProblem::readOnlyFile, (folder / name).string(), {}};
             }
             continue;
         }
@@ -59,7 +65,7 @@ std::optional<std::string> checkExistingFolder(const fs::path& folder, const std
         }
     }
     if (ec) {
-        return "cannot list " + folder.string() + ": " + ec.message();
+        return FolderRefusal{OutputProblem::cannotList, folder.string(), ec};
     }
     std::sort(others.begin(), others.end());
     std::sort(glyphLike.begin(), glyphLike.end());
@@ -96,13 +102,21 @@ OutputTransaction::OutputTransaction(OutputTargets targets, OutputEncoders encod
 
 bool OutputTransaction::fail(OutputKind kind, const std::string& target, OutputStep step, AtomicFileError error,
                              std::error_code reason) {
-    failure_ = OutputFailure{kind, target, step, error, reason, std::nullopt, {}};
+    failure_ = OutputFailure{kind, target, step, error, reason, std::nullopt, std::nullopt, {}, {}};
+    discardAll();
+    return false;
+}
+
+bool OutputTransaction::failWith(OutputKind kind, const std::string& target, OutputProblem problem,
+                                 std::string path, std::error_code reason) {
+    failure_ = OutputFailure{kind, target, OutputStep::prepare, std::nullopt, reason, std::nullopt, problem,
+                             std::move(path), {}};
     discardAll();
     return false;
 }
 
 bool OutputTransaction::failWorded(OutputKind kind, const std::string& target, OutputStep step, std::string text) {
-    failure_ = OutputFailure{kind, target, step, std::nullopt, {}, std::nullopt, std::move(text)};
+    failure_ = OutputFailure{kind, target, step, std::nullopt, {}, std::nullopt, std::nullopt, {}, std::move(text)};
     discardAll();
     return false;
 }
@@ -131,9 +145,7 @@ bool OutputTransaction::prepareFolderFont(const GlyphFont& font, const CodePageC
     const FolderFont folder = makeFolderFont(font, codePage.characters, codePage.name);
     warnings.insert(warnings.end(), folder.warnings.begin(), folder.warnings.end());
     if (folder.glyphs.empty()) {
-        return failWorded(kind, first, OutputStep::prepare,
-                          "no glyph of the font stands for a character in " + codePage.name +
-                              ": there is no folder font to write");
+        return failWith(kind, first, OutputProblem::noFolderGlyphs, codePage.name);
     }
     std::string error;
     const auto files = encoders_.folderFiles(folder, &error);
@@ -150,7 +162,7 @@ bool OutputTransaction::prepareFolderFont(const GlyphFont& font, const CodePageC
         std::error_code ec;
         if (fs::is_directory(fs::status(target, ec))) {
             if (auto refusal = checkExistingFolder(target, *files, warnings)) {
-                return failWorded(kind, *targets.folder, OutputStep::prepare, std::move(*refusal));
+                return failWith(kind, *targets.folder, refusal->problem, refusal->path, refusal->reason);
             }
         }
         const bool staged = folder_.stage(*targets.folder, *files, &error);
@@ -168,8 +180,7 @@ bool OutputTransaction::preparePk3(const std::vector<NamedFile>& files, const st
     // Found now, not when the archive is renamed into place after the folder.
     std::error_code ec;
     if (const auto status = fs::status(name, ec); fs::exists(status) && !fs::is_regular_file(status)) {
-        return failWorded(OutputKind::pk3, name, OutputStep::prepare,
-                          "cannot write " + name + ": it exists and is not a plain file");
+        return failWith(OutputKind::pk3, name, OutputProblem::notPlainFile, name);
     }
     std::string error;
     const auto archive = encoders_.pk3(files, targets_.folderFont.fontName, &error);
@@ -203,7 +214,7 @@ bool OutputTransaction::prepareFont(const GlyphFont& font) {
     const OutputKind kind = targets_.font ? OutputKind::font : OutputKind::wad;
     const bool ownBytes = targets_.font || !lumpBytes_;
     if (const auto problem = ownBytes ? fon2Problem(font) : std::nullopt) {
-        failure_ = OutputFailure{kind, target, OutputStep::prepare, std::nullopt, {}, problem, {}};
+        failure_ = OutputFailure{kind, target, OutputStep::prepare, std::nullopt, {}, problem, std::nullopt, {}, {}};
         discardAll();
         return false;
     }

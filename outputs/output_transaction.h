@@ -41,10 +41,19 @@ struct OutputTargets {
 enum class OutputKind { font, folderFont, pk3, wad, preview };
 enum class OutputStep { prepare, replace };
 
+// What stood in an output's way other than a file that could not be
+// replaced or a font FON2 cannot hold.
+enum class OutputProblem {
+    notPlainFile,    // a file the folder font writes, or the pk3, is there and is no plain file
+    readOnlyFile,    // a file the folder font writes is read-only
+    cannotList,      // the folder font's folder cannot be listed
+    noFolderGlyphs,  // no glyph stands for a character of the code page
+};
+
 // Why an output was not written, as data for each front to word: which
 // output, at what step, and the failure of the file (with what the system
-// said), of the format, or a text a lower layer already worded (the staged
-// folder, an encoder).
+// said), of the format, a problem of the path (the file it lies at), or a
+// text a lower layer worded (the staged folder, an encoder, the WAD writer).
 struct OutputFailure {
     OutputKind kind = OutputKind::font;
     std::string target;
@@ -52,6 +61,8 @@ struct OutputFailure {
     std::optional<AtomicFileError> fileError;
     std::error_code reason;
     std::optional<Fon2Error> formatError;
+    std::optional<OutputProblem> problem;
+    std::string path;  // the file of the problem; for noFolderGlyphs the code page's name
     std::string worded;
 };
 
@@ -96,6 +107,8 @@ private:
     bool fail(OutputKind kind, const std::string& target, OutputStep step, AtomicFileError error,
               std::error_code reason);
     bool failWorded(OutputKind kind, const std::string& target, OutputStep step, std::string text);
+    bool failWith(OutputKind kind, const std::string& target, OutputProblem problem, std::string path,
+                  std::error_code reason = {});
     bool prepareFolderFont(const GlyphFont& font, const CodePageCharacters& codePage,
                            std::vector<std::string>& warnings);
     bool preparePk3(const std::vector<NamedFile>& files, const std::string& contents);
