@@ -100,6 +100,9 @@ TEST(OutputFiles, OutputsThatWouldBeOneFileAreRefusedWithNothingWritten) {
     fs::create_symlink("z.fon2", "zl.fon2", noLinks);
     fs::create_symlink("f.fon2", "fl.png", noLinks);
     fs::create_directory_symlink("sm", "sml", noLinks);
+    if (!noLinks) {
+        fs::create_hard_link("f.fon2", "hard.pk3", noLinks);
+    }
     const std::vector<std::string> build = {"build", "--face", "Liberation Sans", "--height", "12"};
     const struct {
         const char* name;
@@ -130,6 +133,9 @@ TEST(OutputFiles, OutputsThatWouldBeOneFileAreRefusedWithNothingWritten) {
          "--pk3 and --folder-font overlap: sm/font.inf is in the folder font's folder sm"},
         {"export: the FON2 read as the pk3", {"export", "f.fon2", "--codepage", "1252", "--pk3", "fl.png"}, true,
          "--pk3 and the FON2 file read name the same file: fl.png is f.fon2"},
+        {"export: a second name of the FON2 read as the pk3",
+         {"export", "f.fon2", "--codepage", "1252", "--pk3", "hard.pk3"}, true,
+         "--pk3 and the FON2 file read name the same file: hard.pk3 is f.fon2"},
         {"inspect: its input as the picture", {"inspect", "f.fon2", "--png", "f.fon2"}, false,
          "--png and the FON2 file read name the same file: f.fon2 is f.fon2"},
         {"sample: its input by a link", {"sample", "f.fon2", "--engine", "woof", "--text", "A", "--png", "fl.png"},
