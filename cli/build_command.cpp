@@ -101,26 +101,6 @@ bool checkFace(const BuildSettings& settings, const FontSurface& opened, BuildOu
     return true;
 }
 
-std::vector<NamedPath> outputPaths(const BuildSettings& settings, const OutputTargets& targets) {
-    std::vector<NamedPath> paths;
-    if (settings.writesFon2) {
-        paths.push_back({"--output", settings.output});
-    }
-    if (settings.folderFont.folder) {
-        paths.push_back({"--folder-font", *settings.folderFont.folder, true});
-    }
-    if (settings.folderFont.pk3) {
-        paths.push_back({"--pk3", *settings.folderFont.pk3});
-    }
-    if (targets.wad) {
-        paths.push_back({"--wad", *targets.wad});
-    }
-    if (settings.preview) {
-        paths.push_back({"--preview", *settings.preview});
-    }
-    return paths;
-}
-
 std::vector<NamedPath> inputPaths(const BuildSettings& settings) {
     std::vector<NamedPath> paths;
     // chars.txt is read without --chars only where it stands.
@@ -273,7 +253,7 @@ BuildOutcome buildFromOptions(const ParsedOptions& options) {
     for (const std::string& note : settings->notes) {
         outcome.add(BuildMessage::Kind::note, note);
     }
-    if (const auto overlap = findOverlap(outputPaths(*settings, targets), inputPaths(*settings))) {
+    if (const auto overlap = findOverlap(outputPaths(targets), inputPaths(*settings))) {
         fail(outcome, overlapMessage(*overlap));
         outcome.status = kExitUsage;
         return outcome;

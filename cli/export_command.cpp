@@ -1,7 +1,10 @@
+#include <algorithm>
+
 #include "platform/code_pages.h"
 #include "cli/commands.h"
 #include "cli/folder_font_export.h"
 #include "cli/file_bytes.h"
+#include "common/atomic_file.h"
 #include "cli/fon2_input.h"
 #include "outputs/output_overlap.h"
 
@@ -47,24 +50,14 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         err << "morvane-cli export: note: " << note << "\n";
     }
     const std::string& fileName = options->operands.front();
-    std::vector<NamedPath> written;
-    if (targets.folder) {
-        written.push_back({"--folder-font", *targets.folder, true});
-    }
-    if (targets.pk3) {
-        written.push_back({"--pk3", *targets.pk3});
-    }
-    if (outputs.wad) {
-        written.push_back({"--wad", *outputs.wad});
-    }
-    if (const auto overlap = findOverlap(written, {{"the FON2 file read", fileName}})) {
+    outputs.folderFont = targets;
+    if (const auto overlap = findOverlap(outputPaths(outputs), {{"the FON2 file read", fileName}})) {
         return fail(err, overlapMessage(*overlap), kExitUsage);
     }
     const Fon2Input input = readFon2Input(fileName, &*characters);
     if (!input.font) {
         return fail(err, input.error, kExitFailure);
     }
-    outputs.folderFont = targets;
     OutputTransaction transaction(outputs, outputEncoders(1));
     transaction.setLumpBytes(std::vector<std::uint8_t>(input.bytes.begin(), input.bytes.end()));
     std::vector<std::string> warnings;
@@ -77,8 +70,13 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
                     outputFailureMessage(*transaction.failure(), transaction.targets(), transaction.replacedCount()),
                     kExitFailure);
     }
+    // An output's bytes are all that standard output carries when it is one of the outputs.
+    const std::vector<NamedPath> paths = outputPaths(outputs);
+    const bool intoStandardOutput = std::any_of(paths.begin(), paths.end(), [](const NamedPath& path) {
+        return isStandardOutput(path.name);
+    });
     for (const std::string& line : transaction.summary()) {
-        out << line << "\n";
+        (intoStandardOutput ? err : out) << line << "\n";
     }
     return kExitOk;
 }

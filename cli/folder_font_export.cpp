@@ -76,6 +76,21 @@ bool readWadTarget(const ParsedOptions& options, OutputTargets& targets, std::st
     return true;
 }
 
+std::vector<NamedPath> outputPaths(const OutputTargets& targets) {
+    std::vector<NamedPath> paths;
+    const auto add = [&paths](const char* option, const std::optional<std::string>& name, bool folder = false) {
+        if (name) {
+            paths.push_back({option, *name, folder});
+        }
+    };
+    add("--output", targets.font);
+    add("--folder-font", targets.folderFont.folder, true);
+    add("--pk3", targets.folderFont.pk3);
+    add("--wad", targets.wad);
+    add("--preview", targets.preview);
+    return paths;
+}
+
 std::optional<std::vector<NamedFile>> folderFontFiles(const FolderFont& font, std::string* error) {
     std::vector<NamedFile> files;
     files.reserve(font.glyphs.size() + 1);

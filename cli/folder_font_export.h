@@ -10,6 +10,7 @@
 #include "glyphs/code_page_characters.h"
 #include "cli/command_options.h"
 #include "common/atomic_file.h"
+#include "outputs/output_overlap.h"
 #include "outputs/output_transaction.h"
 #include "platform/zip/zip_archive.h"
 #include "folderfont/folder_font.h"
@@ -29,6 +30,10 @@ bool readFolderFontTargets(const ParsedOptions& options, FolderFontTargets& targ
 // --wad FILE and --lump NAME into targets; false, with the reason in error,
 // on an empty value, a name that is no lump name, or --lump without --wad.
 bool readWadTarget(const ParsedOptions& options, OutputTargets& targets, std::string* error);
+
+// The outputs by the options that name them, in the order they are
+// replaced, for the overlap check.
+std::vector<NamedPath> outputPaths(const OutputTargets& targets);
 
 // The files of the folder: one PNG per glyph, then font.inf.
 std::optional<std::vector<NamedFile>> folderFontFiles(const FolderFont& font, std::string* error);
