@@ -4,9 +4,11 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/name_table.h"
 #include "filters/filter_chain.h"
+#include "glyphs/code_page_characters.h"
 #include "glyphs/glyph_font.h"
 
 namespace morvane {
@@ -17,7 +19,13 @@ namespace morvane {
 // two name tables the Filters dialog lists (the chain is made, and the tables
 // filled, by the first "Фильтры..." press).
 struct ApplicationState {
+    // The bytes the builder draws. A set given as characters (a UTF-8 chars
+    // file, or one saved by the Символы window) is kept in unicodeCharacters
+    // and becomes these bytes through the code page of each build.
     std::string characterSet;
+    std::optional<std::vector<char32_t>> unicodeCharacters;
+    // The code page the latest build drew its bytes through.
+    std::optional<CodePageCharacters> fontCodePage;
     std::optional<GlyphFont> currentGlyphFont;
     std::optional<FilterChain> filterChain;
     NameTable filterKindTable = makeFilterKindTable();

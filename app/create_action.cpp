@@ -1,10 +1,12 @@
 #include "app/create_action.h"
 
 #include "app/application_state.h"
+#include "app/engine_view.h"
 #include "app/font_output.h"
 #include "app/main_window.h"
 #include "app/main_window_state.h"
 #include "app/preview_area.h"
+#include "app/program_characters.h"
 #include "app/status_text.h"
 #include "common/number_text.h"
 #include "platform/gdi/gdi_font.h"
@@ -52,13 +54,16 @@ void buildFromSettings() {
     applicationState().currentGlyphFont.reset();
     const FontSettingsTexts texts = readFontSettingsTexts(window);
     const CreateSettings settings = settingsFromTexts(texts, window.weightTable, window.charsetTable);
-    makeFont(window.window, settings.font, applicationFilterChain(), settings.kerning);
+    if (prepareFon2Characters(window.window, settings.font, RefusalReport::statusLineAndBox)) {
+        makeFont(window.window, settings.font, applicationFilterChain(), settings.kerning);
+    }
     if (!startsWithNumber(texts.height)) {
         appendStatus(L" Высота «" + readWindowTextW(window.heightField, kSettingsTextLimit) +
                      L"» не число: взята высота по умолчанию.");
     }
     ::InvalidateRect(window.window, nullptr, TRUE);
     refreshPreviewArea();
+    refreshEngineView();
 }
 
 }  // namespace morvane

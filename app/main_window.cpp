@@ -7,7 +7,9 @@
 #include "app/about_box.h"
 #include "app/application_state.h"
 #include "platform/gdi/tool_window.h"
+#include "app/characters_window.h"
 #include "app/create_action.h"
+#include "app/engine_view.h"
 #include "app/main_window_state.h"
 #include "app/preview_area.h"
 #include "glyphs/font_tables.h"
@@ -67,6 +69,12 @@ void createControls(MainWindowState& state, int w) {
     state.createButton = createControl(state, 0, L"BUTTON", L"Создать!", WS_CHILD, x, 248, kFieldHeight);
 }
 
+// Below the existing controls, after them in tab order.
+HWND createCharactersButton(const MainWindowState& state, int w) {
+    return createControl(state, 0, L"BUTTON", L"Символы…", WS_CHILD | WS_VISIBLE, w - kControlOffset,
+                         kCharactersButtonTop, kFieldHeight);
+}
+
 // Under the controls, as wide as the labels and controls together.
 HWND createStatusLine(const MainWindowState& state, int w) {
     return ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, w - kLabelOffset,
@@ -116,6 +124,13 @@ LRESULT onCommand(HWND window, WPARAM wParam, LPARAM lParam) {
         openFilters(state.instance, state.window);
         return 0;
     }
+    if (HIWORD(wParam) == 0 && control != nullptr && control == state.charactersButton) {
+        openCharactersWindow(state.instance, state.window);
+        return 0;
+    }
+    if (handleEngineViewCommand(wParam, lParam)) {
+        return 0;
+    }
     // IsDialogMessage sends IDOK from no control for Enter in a field or a
     // list (a dropped-down list keeps its Enter): it builds as "Создать!" does.
     if (LOWORD(wParam) == IDOK && HIWORD(wParam) == 0 && control == nullptr) {
@@ -142,7 +157,8 @@ LRESULT onSize(LPARAM lParam) {
 
 // The status line on the window's own colour rather than a dialog's grey.
 LRESULT onControlColor(WPARAM wParam, LPARAM lParam) {
-    if (reinterpret_cast<HWND>(lParam) != mainWindowState().statusLine) {
+    const HWND control = reinterpret_cast<HWND>(lParam);
+    if (control != mainWindowState().statusLine && !isEngineViewLabel(control)) {
         return ::DefWindowProcW(mainWindowState().window, WM_CTLCOLORSTATIC, wParam, lParam);
     }
     const HDC dc = reinterpret_cast<HDC>(wParam);
@@ -192,6 +208,8 @@ bool createMainWindow(HINSTANCE instance, int showCommand) {
     showControls(state);
     state.previewArea = createPreviewArea(instance, state.window, previewAreaRect(client.right));
     state.statusLine = createStatusLine(state, client.right);
+    state.charactersButton = createCharactersButton(state, client.right);
+    createEngineView(instance, state.window, client.right, client.bottom);
     ::ShowWindow(state.window, showCommand);
     ::UpdateWindow(state.window);
     return true;

@@ -28,7 +28,8 @@ void appendStatus(const std::wstring& text);
 // the controls, and the whole window on a 1280 x 1024 screen.
 inline constexpr int kMainClientWidth = 1040;
 inline constexpr int kMainClientHeight = 900;
-inline constexpr int kStatusLineTop = 290;
+inline constexpr int kCharactersButtonTop = 280;
+inline constexpr int kStatusLineTop = 312;
 inline constexpr int kStatusLineHeight = 96;
 // The preview area's bottom: the black area (640) and a scroll bar's height.
 inline constexpr int kPreviewAreaBottom = 660;

@@ -6,8 +6,8 @@
 
 namespace morvane {
 
-// The main window of the process, its eight controls (told apart by handle:
-// none has an identifier) and the two tables behind its lists.
+// The main window of the process, its controls (told apart by handle: none
+// has an identifier; the engine view's are in engine_view.h) and the two tables behind its lists.
 struct MainWindowState {
     HINSTANCE instance = nullptr;
     HWND window = nullptr;
@@ -19,6 +19,7 @@ struct MainWindowState {
     HWND codePageList = nullptr;
     HWND filtersButton = nullptr;
     HWND createButton = nullptr;
+    HWND charactersButton = nullptr;
     HWND previewArea = nullptr;
     HWND statusLine = nullptr;
     NameTable weightTable;

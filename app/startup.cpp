@@ -1,14 +1,15 @@
 #include "app/startup.h"
 
 #include "app/application_state.h"
+#include "app/engine_view.h"
 #include "app/font_output.h"
 #include "app/main_window_state.h"
 #include "app/main_window.h"
 #include "app/preview_area.h"
+#include "app/program_characters.h"
 #include "app/startup_backup.h"
 #include "fon2/fon2_writer.h"
 #include "app/window_keys.h"
-#include "glyphs/character_set.h"
 #include "resources/resource_ids.h"
 
 namespace morvane {
@@ -27,7 +28,7 @@ void showBackupOutcome(BackupOutcome outcome) {
 }  // namespace
 
 void buildStartupFont() {
-    applicationState().characterSet = loadCharacterSet();
+    const std::wstring charsNote = loadProgramCharacters();
     BackupOutcome backup = BackupOutcome::nothingToKeep;
     // A font that FON2 cannot hold is not written at all, and its write
     // says why: nothing to keep then.
@@ -37,8 +38,16 @@ void buildStartupFont() {
         }
         return backup != BackupOutcome::failed;
     };
-    makeFont(mainWindowState().window, startupFontRequest(), nullptr, 0, keepEarlier);
-    showBackupOutcome(backup);
+    const FontRequest request = startupFontRequest();
+    // Nobody asked for the start-up font: a set it cannot hold is said on the
+    // status line without a box at every start.
+    if (prepareFon2Characters(mainWindowState().window, request, RefusalReport::statusLine)) {
+        makeFont(mainWindowState().window, request, nullptr, 0, keepEarlier);
+        showBackupOutcome(backup);
+    }
+    if (!charsNote.empty()) {
+        appendStatus(L" " + charsNote);
+    }
 }
 
 HACCEL loadMainAccelerators(HINSTANCE instance) {
@@ -48,6 +57,7 @@ HACCEL loadMainAccelerators(HINSTANCE instance) {
 void invalidateForStartupGlyphs() {
     ::InvalidateRect(mainWindowState().window, nullptr, FALSE);
     refreshPreviewArea();
+    refreshEngineView();
 }
 
 namespace {

@@ -7,7 +7,7 @@
 #include "outputs/output_overlap.h"
 #include "cli/fon2_input.h"
 #include "platform/png/png_encoder.h"
-#include "cli/sample_text.h"
+#include "engines/sample_text.h"
 #include "common/atomic_file.h"
 #include "common/text.h"
 #include "engines/engine_warnings.h"

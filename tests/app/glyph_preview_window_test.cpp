@@ -209,7 +209,8 @@ TEST_F(GlyphPreviewWindowTest, TheStartUpFontLooksAsWithColumnsOf30) {
     ASSERT_EQ(font.glyphs.size(), 161u);
     EXPECT_EQ(previewPitch(font), 30);
     const int h = font.glyphs.front().height;
-    const ImageCanvas expected = thirtyPixelPitchPreview(font, 640, 700);
+    // The preview's area down to its bottom; the engine view lies below it.
+    const ImageCanvas expected = thirtyPixelPitchPreview(font, 640, kPreviewAreaBottom);
     const ClientPixels pixels = paint(std::move(font));
     for (int y = 0; y < expected.height(); ++y) {
         for (int x = 0; x < expected.width(); ++x) {

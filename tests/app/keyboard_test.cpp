@@ -3,6 +3,7 @@
 #include <string>
 #include <iterator>
 
+#include "app/engine_view.h"
 #include "app/startup.h"
 #include "filterwindows/border_dialog_state.h"
 #include "filterwindows/filters_dialog_state.h"
@@ -59,8 +60,11 @@ class KeyboardTest : public MainWindowTest {
 protected:
     static std::vector<HWND> controlsInOrder() {
         const MainWindowState& w = window();
-        return {w.typefaceList, w.heightField, w.weightList, w.kerningField,
-                w.italicBox,    w.codePageList, w.filtersButton, w.createButton};
+        const EngineViewState& view = engineViewState();
+        return {w.typefaceList,     w.heightField,      w.weightList,      w.kerningField,
+                w.italicBox,        w.codePageList,     w.filtersButton,   w.createButton,
+                w.charactersButton, view.warningList,   view.sampleField,  view.engineList,
+                view.colorList};
     }
 };
 

@@ -35,6 +35,7 @@ protected:
             ASSERT_TRUE(createMainWindow(instance_, SW_SHOWNORMAL));
         }
         applicationState().characterSet = defaultCharacterSet();
+        applicationState().unicodeCharacters.reset();
         applicationState().currentGlyphFont.reset();
         flushEvents();
     }

@@ -136,6 +136,8 @@ TEST_F(MainWindowTest, WindowAndEightControlsAreCreatedAsLaidOut) {
     const bool created = createMainWindow(instance_, SW_SHOWNORMAL);
     ::UnhookWindowsHookEx(hook);
     ASSERT_TRUE(created);
+    RECT client0{};
+    ::GetClientRect(window().window, &client0);
     // Lists make windows of their own (drop-down lists, edit parts) and the
     // system may add helpers; only the main window and its children count.
     std::vector<Creation> made;
@@ -144,7 +146,12 @@ TEST_F(MainWindowTest, WindowAndEightControlsAreCreatedAsLaidOut) {
             made.push_back(c);
         }
     }
-    ASSERT_EQ(made.size(), 11u);
+    // After them: the "Символы…" button, then the engine view's four labels,
+    // warning list, text field, two lists and sample area.
+    ASSERT_EQ(made.size(), 21u);
+    EXPECT_EQ(made[11].text, L"Символы…");
+    EXPECT_EQ(made[11].x, client0.right - 200);
+    EXPECT_EQ(made[11].y, kCharactersButtonTop);
 
     const Creation& main = made.front();
     EXPECT_EQ(main.windowClass, L"PRORAMCLASSNAME1");

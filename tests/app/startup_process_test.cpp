@@ -161,12 +161,15 @@ TEST(StartUp, ReplacesAnExistingFileBeforeAnyInput) {
         ::Sleep(50);
     }
     // The status line says so (WM_GETTEXT is carried across processes).
+    // The status line is the first static child; the engine view's labels follow it.
     std::wstring status;
-    for (HWND child = ::GetWindow(main, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    bool found = false;
+    for (HWND child = ::GetWindow(main, GW_CHILD); child && !found; child = ::GetWindow(child, GW_HWNDNEXT)) {
         wchar_t text[256] = {};
         ::SendMessageW(child, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text));
         if (className(child) == L"Static") {
             status = text;
+            found = true;
         }
     }
     EXPECT_NE(status.find(L"dbigfont.fon2.bak"), std::wstring::npos) << ::testing::PrintToString(status);

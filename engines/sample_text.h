@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/text.h"
-#include "platform/code_pages.h"
+#include "glyphs/code_page_characters.h"
 
 namespace morvane {
 

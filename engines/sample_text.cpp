@@ -1,4 +1,4 @@
-#include "cli/sample_text.h"
+#include "engines/sample_text.h"
 
 namespace morvane {
 
