@@ -288,7 +288,10 @@ BuildOutcome buildFromOptions(const ParsedOptions& options) {
         report << line << "\n";
     }
     if (settings->engineWarnings) {
-        printEngineWarnings(*font, drawnWith, report);
+        printEngineWarnings(*font, drawnWith, report, false);
+        if (settings->folderFont.any()) {
+            printFolderFontWarnings(makeFolderFont(*font, drawnWith.characters, drawnWith.name), report);
+        }
     }
     outcome.report = report.str();
     return outcome;

@@ -66,7 +66,12 @@ Files:
                       [ ] - _ \ (default DBIGFONT)
   --engines           then print what the FON2 font will do in GZDoom, ZDoom 2.x
                       and Woof, as inspect --engines does, knowing the code
-                      page the characters were drawn through
+                      page the characters were drawn through; what holds for
+                      every font built here is said once, here: GZDoom and
+                      ZDoom take the luminance range over the whole game
+                      palette, so coloured text reaches only part of each
+                      colour ramp, and GZDoom's Russian, Greek, Czech, French
+                      and German menus use their stock font instead of a FON2
 With --folder-font, --pk3 or --wad the FON2 file is written only when --output
 is given. A failed build leaves no file behind and DIR as it was; characters the
 face lacks are named in a warning (they come out as the face's missing-glyph
@@ -120,7 +125,7 @@ Example:
 )HELP"; }
 
 std::string inspectHelp() {
-    return usage("inspect FILE [--png OUT.png [--scale N]] [--engines [--codepage N]]") + R"HELP(Prints the header, the code range, the kerning, the widths of the
+    return usage("inspect FILE|DIR|FILE.pk3 [--png OUT.png [--scale N]] [--engines [--codepage N]]") + R"HELP(Prints the header, the code range, the kerning, the widths of the
 codes present, a palette summary and the pixels' indices; a malformed or
 truncated file (a height of 0, a pixel index beyond the palette, a file or
 glyphs larger than the largest font build makes) gives exit status 1, and a
@@ -136,6 +141,15 @@ height of 32768 or more or flag bits other than kerning give a warning.
   --codepage N        with --engines: the code page the font's bytes are
                       characters of (default 1252), for what GZDoom makes of
                       them
+A font folder (NNNN.png files and font.inf) or a pk3 holding fonts/NAME/ is
+read as GZDoom 4 and Raze read it: the glyphs, their code points, the space
+width and kerning; --engines then gives GZDoom's faults on it, and with
+--chars-from the characters of the texts it lacks and what GZDoom draws
+instead.
+  --font-name NAME    the font in a pk3 (default bigfont; DBIGFONT is bigfont)
+  --chars-from FILE   with --engines: a UTF-8 text or LANGUAGE lump whose
+                      characters the font should have
+  --language LIST     with --chars-from: only these LANGUAGE sections (rus,enu)
 
 )HELP";
 }
@@ -182,9 +196,15 @@ const CommandSpec& batchCommand() {
 
 const CommandSpec& inspectCommand() {
     static const CommandSpec spec{"inspect",
-                                  {{"png", true}, {"scale", true}, {"engines", false}, {"codepage", true}},
+                                  {{"png", true},
+                                   {"scale", true},
+                                   {"engines", false},
+                                   {"codepage", true},
+                                   {"chars-from", true},
+                                   {"language", true},
+                                   {"font-name", true}},
                                   1,
-                                  "one FON2 file",
+                                  "one FON2 file, font folder or pk3",
                                   inspectHelp};
     return spec;
 }
@@ -196,9 +216,10 @@ const CommandSpec& sampleCommand() {
                                    {"color", true},
                                    {"scale", true},
                                    {"codepage", true},
-                                   {"png", true}},
+                                   {"png", true},
+                                   {"font-name", true}},
                                   1,
-                                  "one FON2 file",
+                                  "one FON2 file, font folder or pk3",
                                   sampleHelpText};
     return spec;
 }

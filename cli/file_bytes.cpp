@@ -88,6 +88,9 @@ std::string overlapMessage(const PathOverlap& overlap) {
     if (overlap.inside) {
         const NamedPath& folder = overlap.earlier.folder ? overlap.earlier : overlap.later;
         const NamedPath& file = overlap.earlier.folder ? overlap.later : overlap.earlier;
+        if (overlap.input && overlap.earlier.folder) {
+            return both + " overlap: " + file.name + " is one of the files of the folder font " + folder.name;
+        }
         return both + " overlap: " + file.name + " is in the folder font's folder " + folder.name +
                ", which is replaced whole";
     }

@@ -5,6 +5,11 @@
 #include "cli/file_bytes.h"
 #include "outputs/output_overlap.h"
 #include "cli/fon2_input.h"
+#include "cli/folder_font_input.h"
+#include "common/bounded_read.h"
+#include "engines/folder_font_warnings.h"
+#include "folderfont/folder_font.h"
+#include "glyphs/character_sources.h"
 #include "platform/png/png_encoder.h"
 #include "cli/preview_image.h"
 #include "common/atomic_file.h"
@@ -142,6 +147,120 @@ bool writePreview(const GlyphFont& file, const std::string& pngName, std::int32_
     return true;
 }
 
+// Far past any mod's text; a LANGUAGE lump of every language is a few MiB.
+constexpr std::uint64_t kLargestTextFile = std::uint64_t{64} << 20;
+
+std::vector<std::string> languagesOf(const std::string& list) {
+    std::vector<std::string> languages;
+    std::size_t at = 0;
+    while (at <= list.size()) {
+        const std::size_t end = std::min(list.find(',', at), list.size());
+        if (end > at) {
+            languages.push_back(list.substr(at, end - at));
+        }
+        at = end + 1;
+    }
+    return languages;
+}
+
+// The characters of --chars-from, read as a UTF-8 text or LANGUAGE lump.
+bool textCharacters(const ParsedOptions& options, std::vector<char32_t>& characters, std::ostream& err,
+                    std::string* error) {
+    const auto fileName = options.value("chars-from");
+    if (!fileName) {
+        return true;
+    }
+    const BoundedRead read = readFileUpTo(*fileName, kLargestTextFile);
+    if (read.status != ReadStatus::ok) {
+        *error = "--chars-from: " + describeReadFailure(read.status, *fileName, kLargestTextFile, "more than any mod's text");
+        return false;
+    }
+    TextFileCharacters found;
+    std::string problem;
+    if (!charactersOfTextFile(read.bytes, languagesOf(options.value("language").value_or("")), found, &problem)) {
+        *error = "--chars-from " + *fileName + ": " + problem;
+        return false;
+    }
+    for (const std::string& note : found.notes) {
+        err << "morvane-cli inspect: note: " << note << "\n";
+    }
+    const CombinedCharacters combined = combineCharacters({found.characters});
+    characters = combined.characters;
+    return true;
+}
+
+std::string glyphLabel(char32_t c) {
+    std::string label = codePointLabel(c);
+    if (c >= 0x21 && c != 0x7F && !(c >= 0x80 && c < 0xA0)) {
+        label += ' ' + utf8Of(c);
+    }
+    return label;
+}
+
+void printFolderFont(const std::string& path, const ReadFolderFont& read, std::ostream& out) {
+    const GlyphFont& font = read.font;
+    out << "file: " << path << "\n"
+        << "folder font: " << font.glyphs.size() << " glyphs";
+    if (!font.glyphs.empty()) {
+        out << ", " << codePointLabel(font.glyphs.front().character) << ".."
+            << codePointLabel(font.glyphs.back().character);
+    }
+    out << "\nheight: " << font.height << "\n"
+        << "space width: " << read.rules.spaceWidth
+        << (glyphOfCharacter(font, 0x20) != nullptr ? " (the space has a glyph of its own)" : "") << "\n"
+        << "kerning: " << read.rules.kerning << "\n"
+        << "widths:";
+    for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+        out << (i % kWidthsPerLine == 0 ? "\n  " : ", ") << glyphLabel(font.glyphs[i].character) << " "
+            << font.glyphs[i].width;
+    }
+    out << "\npalette: " << font.palette.size() / 3 << " entries\n";
+}
+
+int inspectFolderFont(const ParsedOptions& options, std::ostream& out, std::ostream& err) {
+    std::string error;
+    if (options.has("png") || options.has("codepage")) {
+        return fail(err, std::string(options.has("png") ? "--png" : "--codepage") +
+                             " goes with a FON2 file, not a font folder or pk3",
+                    kExitUsage);
+    }
+    std::vector<char32_t> characters;
+    if (!textCharacters(options, characters, err, &error)) {
+        return fail(err, error, kExitUsage);
+    }
+    const std::string& path = options.operands.front();
+    const auto read = readFolderFontInput(path, options.value("font-name").value_or(kDefaultFolderFontName), &error);
+    if (!read) {
+        return fail(err, error, kExitFailure);
+    }
+    for (const std::string& note : read->notes) {
+        err << "morvane-cli inspect: note: " << note << "\n";
+    }
+    printFolderFont(path, *read, out);
+    if (options.has("engines")) {
+        const FolderFontFacts facts{read->font, read->rules, read->hasFontInf, characters};
+        for (const EngineWarning& warning : folderFontWarnings(facts)) {
+            out << warningLine(warning) << "\n";
+        }
+    }
+    return kExitOk;
+}
+
+// Options that belong to one kind of font or need another option.
+std::optional<std::string> misplacedOption(const ParsedOptions& options, bool folderFont) {
+    if (options.has("language") && !options.has("chars-from")) {
+        return "--language goes with --chars-from (see morvane-cli inspect --help)";
+    }
+    if (options.has("chars-from") && !options.has("engines")) {
+        return "--chars-from goes with --engines (see morvane-cli inspect --help)";
+    }
+    if (!folderFont && (options.has("chars-from") || options.has("font-name"))) {
+        return std::string(options.has("chars-from") ? "--chars-from" : "--font-name") +
+               " goes with a font folder or pk3, not a FON2 file";
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -151,6 +270,13 @@ int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
         return *line.exitStatus;
     }
     const ParsedOptions* options = &line.options;
+    const bool folderFont = namesFolderFont(options->operands.front());
+    if (const auto misplaced = misplacedOption(*options, folderFont)) {
+        return fail(err, *misplaced, kExitUsage);
+    }
+    if (folderFont) {
+        return inspectFolderFont(*options, out, err);
+    }
     std::int32_t scale = 1;
     if (!readScaleOption(*options, scale, &error)) {
         return fail(err, error, kExitUsage);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/code_pages.h"
 #include "cli/command_options.h"
@@ -6,6 +7,8 @@
 #include "cli/file_bytes.h"
 #include "outputs/output_overlap.h"
 #include "cli/fon2_input.h"
+#include "cli/folder_font_input.h"
+#include "folderfont/folder_font.h"
 #include "platform/png/png_encoder.h"
 #include "engines/sample_text.h"
 #include "common/atomic_file.h"
@@ -131,11 +134,18 @@ std::string characterField(Engine engine, char32_t character, std::uint32_t code
     return field;
 }
 
+std::string glyphField(const PlacedCharacter& placed) {
+    if (placed.glyph) {
+        return hexByte(*placed.glyph);
+    }
+    return placed.character ? codePointLabel(*placed.character) : std::string("none");
+}
+
 void printLayout(Engine engine, const std::vector<char32_t>& text, const TextLayout& layout, std::ostream& out) {
     for (std::size_t i = 0; i < layout.characters.size(); ++i) {
         const PlacedCharacter& placed = layout.characters[i];
         out << engineName(engine) << '\t' << characterField(engine, text[i], placed.code) << '\t'
-            << (placed.glyph ? hexByte(*placed.glyph) : std::string("none")) << '\t' << placed.penX << '\n';
+            << glyphField(placed) << '\t' << placed.penX << '\n';
     }
 }
 
@@ -186,11 +196,45 @@ bool writePng(const SampleImage& image, const std::string& fileName, std::string
     return true;
 }
 
+// GZDoom (and Raze) alone read folder fonts; the text goes in as UTF-8.
+int sampleFolderFont(const SampleRequest& request, const ParsedOptions& options, std::ostream& out, std::ostream& err) {
+    if (request.engines.size() != 1 || request.engines.front() != Engine::gzdoom) {
+        return fail(err, "a font folder or pk3 is read by GZDoom only: use --engine gzdoom", kExitUsage);
+    }
+    if (options.has("codepage")) {
+        return fail(err, "--codepage goes with a FON2 file: GZDoom reads a folder font's text as UTF-8", kExitUsage);
+    }
+    std::string error;
+    const auto read =
+        readFolderFontInput(request.fontFile, options.value("font-name").value_or(kDefaultFolderFontName), &error);
+    if (!read) {
+        return fail(err, error, kExitFailure);
+    }
+    for (const std::string& note : read->notes) {
+        err << "morvane-cli sample: note: " << note << "\n";
+    }
+    if (const auto used = colorFallback(Engine::gzdoom, request.color)) {
+        err << "morvane-cli sample: note: gzdoom has no colour " << colorName(request.color) << "; drawn "
+            << colorName(*used) << "\n";
+    }
+    const std::vector<std::uint32_t> codes(request.text.begin(), request.text.end());
+    const SampleBlock block{Engine::gzdoom, layOutFolderText(read->font, read->rules, codes),
+                            folderFontColors(read->font, read->luminosity, request.color)};
+    const auto image = drawSample(read->font, {block}, request.scale, &error);
+    if (!image || !writePng(*image, request.png, &error)) {
+        return fail(err, error, kExitFailure);
+    }
+    printLayout(Engine::gzdoom, request.text, block.layout, isStandardOutput(request.png) ? err : out);
+    return kExitOk;
+}
+
 }  // namespace
 
 std::string sampleHelpText() {
     return R"HELP(Usage: morvane-cli sample FILE.fon2 --engine gzdoom|zdoom2|woof|all --text TEXT
                           [--color NAME] [--scale N] [--codepage N] --png OUT.png
+       morvane-cli sample DIR|FILE.pk3 [--font-name NAME] --engine gzdoom --text TEXT
+                          [--color NAME] [--scale N] --png OUT.png
 Draws TEXT as a game engine draws it with the font, into a PNG, and prints
 where each character goes.
   --engine NAME       gzdoom (GZDoom 4), zdoom2 (ZDoom 2.x), woof, or all three
@@ -212,9 +256,14 @@ where each character goes.
   --scale N           every font pixel as N x N (1..16, default 1)
   --png OUT.png       the picture: the text on a dark background; pixels Woof
                       would draw in an undefined colour are magenta
+A font folder (NNNN.png and font.inf) or a pk3 holding fonts/NAME/ (NAME
+from --font-name, default bigfont) is drawn as GZDoom 4 draws a folder font:
+its glyphs by code point, its fallbacks, SpaceWidth and Kerning from
+font.inf, and its colours over the glyphs' own luminance range.
 Printed, one line a character, fields separated by a tab: the engine, the
 character as U+XXXX (zdoom2 and woof: then a space and its byte 0xHH), the
-glyph drawn as the font's code 0xHH or none, the pen x before it. Example:
+glyph drawn as the font's code 0xHH (a folder font's as U+XXXX) or none, the
+pen x before it. Example:
   gzdoom	U+0410	0x41	17
 Exit status: 0 done; 1 the font cannot be read or is malformed, the picture
 would be more than 1000000 pixels wide or tall, or it cannot be written; 2 a
@@ -236,6 +285,19 @@ int runSample(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (!request) {
         return fail(err, error + " (see morvane-cli sample --help)", kExitUsage);
     }
+    const bool folderFont = namesFolderFont(request->fontFile);
+    std::error_code ec;
+    const NamedPath read{folderFont ? "the folder font read" : "the FON2 file read", request->fontFile,
+                          std::filesystem::is_directory(request->fontFile, ec)};
+    if (const auto overlap = findOverlap({{"--png", request->png}}, {read})) {
+        return fail(err, overlapMessage(*overlap), kExitUsage);
+    }
+    if (folderFont) {
+        return sampleFolderFont(*request, *options, out, err);
+    }
+    if (options->has("font-name")) {
+        return fail(err, "--font-name goes with a pk3, not a FON2 file", kExitUsage);
+    }
     // Checked for every engine, so that a wrong --codepage is never silently ignored.
     const auto codePage = readCodePageOption(*options, kDefaultCodePage, &error);
     if (!codePage) {
@@ -246,9 +308,6 @@ int runSample(const std::vector<std::string>& args, std::ostream& out, std::ostr
         if (!engineCodes(*request, *codePage, request->engines[i], codes[i], &error)) {
             return fail(err, engineName(request->engines[i]) + ": " + error, kExitUsage);
         }
-    }
-    if (const auto overlap = findOverlap({{"--png", request->png}}, {{"the FON2 file read", request->fontFile}})) {
-        return fail(err, overlapMessage(*overlap), kExitUsage);
     }
     const Fon2Input input = readFon2Input(request->fontFile, &*codePage);
     if (!input.font) {

@@ -18,11 +18,17 @@ struct EngineWarning {
     Engine engine = Engine::gzdoom;
     bool fault = false;
     std::string text;
+    // True of every font the builder makes, whatever its settings (the game
+    // palette's luminance range, the engine's menus): said once, not per font.
+    bool standing = false;
 };
 
 // Every warning for every engine, in the order gzdoom, zdoom2, woof. Without
 // a code page the warnings that depend on what the bytes mean are left out.
 std::vector<EngineWarning> engineWarnings(const GlyphFont& font, const std::optional<CodePageCharacters>& codePage);
+
+// Lists longer than this give their count and their first entries, then "…".
+inline constexpr std::size_t kListedEntries = 8;
 
 // "gzdoom: ..." or "woof: fault: ...".
 std::string warningLine(const EngineWarning& warning);

@@ -207,6 +207,42 @@ std::optional<ColorChoice> colorFallback(Engine engine, const ColorChoice& color
     return std::nullopt;
 }
 
+// font.cpp, the folder font's colours: (77r + 143g + 37b) >> 8 over every
+// opaque pixel of every glyph, the range widened (never narrowed) by
+// minluminosity and maxluminosity.
+LuminanceRange folderFontLuminanceRange(const GlyphFont& font, const std::optional<LuminanceRange>& widenedTo) {
+    bool used[256] = {};
+    for (const Glyph& glyph : font.glyphs) {
+        for (std::uint8_t index : wholePixels(glyph)) {
+            used[index] = true;
+        }
+    }
+    LuminanceRange range{255, 0};
+    for (std::size_t index = 1; index < 256; ++index) {
+        if (used[index]) {
+            const int l = gzdoomPixelLuminance(paletteColor(font, index));
+            range = {std::min(range.low, l), std::max(range.high, l)};
+        }
+    }
+    if (widenedTo) {
+        range = {std::min(range.low, widenedTo->low), std::max(range.high, widenedTo->high)};
+    }
+    return range.low <= range.high ? range : LuminanceRange{};
+}
+
+PixelColors folderFontColors(const GlyphFont& font, const std::optional<LuminanceRange>& widenedTo,
+                             const ColorChoice& choice) {
+    const ColorChoice used = colorFallback(Engine::gzdoom, choice).value_or(choice);
+    const LuminanceRange range = folderFontLuminanceRange(font, widenedTo);
+    const TextColor& color = stockTextColors()[used.stock];
+    PixelColors colors{};
+    for (std::size_t index = 1; index < colors.size() && index < font.palette.size() / 3; ++index) {
+        const Rgb rgb = paletteColor(font, index);
+        colors[index] = color.gzdoom.empty() ? rgb : gzdoomTranslated(range, rgb, color);
+    }
+    return colors;
+}
+
 PixelColors pixelColors(const GlyphFont& font, Engine engine, const ColorChoice& color) {
     const ColorChoice used = colorFallback(engine, color).value_or(color);
     switch (engine) {

@@ -16,6 +16,13 @@ using PixelColors = std::array<std::optional<Rgb>, 256>;
 
 PixelColors pixelColors(const GlyphFont& font, Engine engine, const ColorChoice& color);
 
+struct LuminanceRange;
+// GZDoom's colours for a folder font: entry 0 transparent, every other entry
+// its own colour or translated over the luminance range of the pixels,
+// widened to the range font.inf gives.
+PixelColors folderFontColors(const GlyphFont& font, const std::optional<LuminanceRange>& widenedTo,
+                             const ColorChoice& color);
+
 // The colour the engine really draws for a choice it lacks (ZDoom has no
 // colours after Cyan, Woof only normal and highlighted items, GZDoom and
 // ZDoom no "highlighted"); nothing when it has the colour.
@@ -35,6 +42,8 @@ struct LuminanceRange {
     bool operator==(const LuminanceRange&) const = default;
 };
 LuminanceRange gzdoomLuminanceRange(const GlyphFont& font);
+// A folder font's: over the opaque pixels, widened to widenedTo where given.
+LuminanceRange folderFontLuminanceRange(const GlyphFont& font, const std::optional<LuminanceRange>& widenedTo);
 // The ramp position GZDoom gives a pixel of that colour.
 int gzdoomRampPosition(const LuminanceRange& range, const Rgb& color);
 // The luminance GZDoom gives a pixel when it colours text: (77r + 143g + 37b) >> 8.

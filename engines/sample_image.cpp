@@ -2,8 +2,18 @@
 
 #include <algorithm>
 
+#include "engines/folder_font_lookup.h"
+
 namespace morvane {
 namespace {
+
+// The glyph a placed character draws: a FON2 font's by code, a folder font's by character.
+const Glyph* drawnGlyph(const GlyphFont& font, const PlacedCharacter& placed) {
+    if (placed.glyph) {
+        return glyphOfByte(font, *placed.glyph);
+    }
+    return placed.character ? glyphOfCharacter(font, *placed.character) : nullptr;
+}
 
 struct BlockExtent {
     std::int64_t left = 0;   // relative to the pen's start
@@ -17,13 +27,20 @@ BlockExtent extentOf(const GlyphFont& font, const SampleBlock& block) {
         extent.right = std::max(extent.right, end);
     }
     for (const PlacedCharacter& placed : block.layout.characters) {
-        if (placed.glyph) {
+        if (const Glyph* glyph = drawnGlyph(font, placed)) {
             extent.left = std::min(extent.left, placed.penX);
-            extent.right = std::max(extent.right, placed.penX + widthOf(font, *placed.glyph));
+            extent.right = std::max(extent.right, placed.penX + glyph->width);
+        }
+    }
+    // A folder font's glyph may stand taller than its FontHeight.
+    std::int64_t tallest = font.height;
+    for (const PlacedCharacter& placed : block.layout.characters) {
+        if (const Glyph* glyph = drawnGlyph(font, placed)) {
+            tallest = std::max<std::int64_t>(tallest, glyph->height);
         }
     }
     const auto lines = static_cast<std::int64_t>(block.layout.lineEnds.size());
-    extent.height = (lines - 1) * lineStep(font, block.engine) + font.height;
+    extent.height = (lines - 1) * lineStep(font, block.engine) + tallest;
     return extent;
 }
 
@@ -42,7 +59,7 @@ void drawBlock(SampleImage& image, const GlyphFont& font, const SampleBlock& blo
                std::int32_t scale) {
     const std::int64_t step = lineStep(font, block.engine);
     for (const PlacedCharacter& placed : block.layout.characters) {
-        const Glyph* glyph = placed.glyph ? glyphOfByte(font, *placed.glyph) : nullptr;
+        const Glyph* glyph = drawnGlyph(font, placed);
         if (glyph == nullptr) {
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engines/folder_font_lookup.h"
 #include "engines/glyph_lookup.h"
 
 namespace morvane {
@@ -70,7 +71,7 @@ TextLayout layOutText(const GlyphFont& font, Engine engine, const std::vector<st
     };
     for (std::uint32_t code : codes) {
         if (code == kNewLine) {
-            layout.characters.push_back({code, std::nullopt, pen, line});
+            layout.characters.push_back({code, std::nullopt, std::nullopt, pen, line});
             endLine();
             pen = 0;
             measured = 0;
@@ -78,13 +79,38 @@ TextLayout layOutText(const GlyphFont& font, Engine engine, const std::vector<st
             continue;
         }
         const GlyphChoice choice = choose(font, engine, code);
-        layout.characters.push_back({code, choice.glyph, pen, line});
+        layout.characters.push_back({code, choice.glyph, std::nullopt, pen, line});
         pen += choice.advance + (choice.kerned ? kerning : 0);
         const auto add = measuredAdvance(font, engine, code);
         measured = measured && add ? std::optional<std::int64_t>(*measured + *add) : std::nullopt;
     }
     endLine();
     layout.measuredWidth = widest;
+    return layout;
+}
+
+// v_drawtext.cpp:DrawTextCommon:267: the kerning after every character; the
+// width measure (StringWidth:944) adds the same advances.
+TextLayout layOutFolderText(const GlyphFont& font, const FolderFontRules& rules, const std::vector<std::uint32_t>& codes) {
+    TextLayout layout;
+    std::int64_t pen = 0;
+    std::int64_t widest = 0;
+    std::int32_t line = 0;
+    for (std::uint32_t code : codes) {
+        if (code == kNewLine) {
+            layout.characters.push_back({code, std::nullopt, std::nullopt, pen, line});
+            layout.lineEnds.push_back(pen);
+            widest = std::max(widest, pen);
+            pen = 0;
+            ++line;
+            continue;
+        }
+        const FolderGlyphChoice choice = folderFontGlyph(font, rules, code);
+        layout.characters.push_back({code, std::nullopt, choice.glyph, pen, line});
+        pen += choice.advance + rules.kerning;
+    }
+    layout.lineEnds.push_back(pen);
+    layout.measuredWidth = std::max(widest, pen);
     return layout;
 }
 

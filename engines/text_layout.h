@@ -12,6 +12,7 @@ namespace morvane {
 struct PlacedCharacter {
     std::uint32_t code = 0;             // the code point (gzdoom) or the byte the engine reads
     std::optional<std::uint8_t> glyph;  // the font's code drawn; none: nothing drawn
+    std::optional<char32_t> character;  // a folder font's glyph drawn, by its character
     std::int64_t penX = 0;              // before the character
     std::int32_t line = 0;
 };
@@ -27,6 +28,11 @@ struct TextLayout {
 // Lays a text out as the engine would; a '\n' (code 0x0A) ends a line. For
 // Woof, which has no line breaks, each line stands for one menu item.
 TextLayout layOutText(const GlyphFont& font, Engine engine, const std::vector<std::uint32_t>& codes);
+
+struct FolderFontRules;
+// Lays a text out as GZDoom draws it with a folder font: its fallbacks, the
+// kerning after every character, a line FontHeight + 1 below the last.
+TextLayout layOutFolderText(const GlyphFont& font, const FolderFontRules& rules, const std::vector<std::uint32_t>& codes);
 
 // The distance from one line's top to the next one's.
 std::int64_t lineStep(const GlyphFont& font, Engine engine);

@@ -109,10 +109,11 @@ std::optional<PathOverlap> outputsMeet(const Resolved& later, const Resolved& ea
 
 std::optional<PathOverlap> inputMeets(const Resolved& output, const Resolved& input) {
     if (sameFile(output.path, input.path)) {
-        return PathOverlap{*output.named, *input.named, false};
+        return PathOverlap{*output.named, *input.named, false, true};
     }
-    if (output.named->folder && writtenByFolderFont(input.path, output.path)) {
-        return PathOverlap{*output.named, *input.named, true};
+    if ((output.named->folder && writtenByFolderFont(input.path, output.path)) ||
+        (input.named->folder && writtenByFolderFont(output.path, input.path))) {
+        return PathOverlap{*output.named, *input.named, true, true};
     }
     return std::nullopt;
 }

@@ -46,6 +46,24 @@ TEST(EngineReport, BuildKnowsTheCodePageItDrewThrough) {
     EXPECT_TRUE(anyHolds(linesOf(run.out, "woof"), "glyphs 0xC0, 0xC1, 0xE0 are never drawn")) << run.out;
 }
 
+// What holds for every font the builder makes is left to the help, once;
+// inspect, asked about one file, says it.
+TEST(EngineReport, BuildLeavesOutWhatHoldsForEveryFont) {
+    WorkingFolder folder;
+    writeText("chars.txt", "AB");
+    const CliRun build = runCli({"build", "--output", "f.fon2", "--engines"});
+    ASSERT_EQ(build.status, kExitOk) << build.err;
+    const CliRun inspect = runCli({"inspect", "f.fon2", "--engines"});
+    ASSERT_EQ(inspect.status, kExitOk) << inspect.err;
+    for (const char* standing : {"coloured text reaches ramp positions", "menus in Russian"}) {
+        EXPECT_FALSE(anyHolds(linesOf(build.out, "gzdoom"), standing)) << build.out;
+        EXPECT_TRUE(anyHolds(linesOf(inspect.out, "gzdoom"), standing)) << inspect.out;
+    }
+    EXPECT_TRUE(anyHolds(linesOf(build.out, "woof"), "is more than 16")) << build.out;
+    EXPECT_NE(runCli({"build", "--help"}).out.find("what holds for\n                      every font built here is said once"),
+              std::string::npos);
+}
+
 TEST(EngineReport, InspectTakesTheCodePageOfTheFontsBytes) {
     WorkingFolder folder;
     writeText("chars.txt", "AB\xC0");

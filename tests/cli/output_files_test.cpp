@@ -138,6 +138,9 @@ TEST(OutputFiles, OutputsThatWouldBeOneFileAreRefusedWithNothingWritten) {
          "--pk3 and the FON2 file read name the same file: hard.pk3 is f.fon2"},
         {"inspect: its input as the picture", {"inspect", "f.fon2", "--png", "f.fon2"}, false,
          "--png and the FON2 file read name the same file: f.fon2 is f.fon2"},
+        {"sample: a glyph of the folder font it reads", {"sample", "made", "--engine", "gzdoom", "--text", "A", "--png",
+                                                         "made/font.inf"}, false,
+         "--png and the folder font read overlap: made/font.inf is one of the files of the folder font made"},
         {"sample: its input by a link", {"sample", "f.fon2", "--engine", "woof", "--text", "A", "--png", "fl.png"},
          true, "--png and the FON2 file read name the same file: fl.png is f.fon2"},
     };

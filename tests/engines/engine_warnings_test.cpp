@@ -171,6 +171,59 @@ TEST(EngineWarnings, EachConditionGivesItsLine) {
     }
 }
 
+GlyphFont withOwnPalette(GlyphFont font) {
+    font.palette[3 * 200] = 1;  // an entry no pixel uses, off the game palette
+    return font;
+}
+
+// What a reader can act on: a long list is cut to its count and first
+// entries, Woof's end-of-codes fault says when ASCII text never meets it,
+// and what holds for every built font is marked as standing.
+TEST(EngineWarnings, LinesSayWhatToDoAndWhatHoldsForEveryFont) {
+    const GlyphFont russian = fontWithWidths(0x20, 0xFF, widthsOf({{0x20, 0x7E}, {0xA8, 0xA8}, {0xB8, 0xB8}, {0xC0, 0xFF}}));
+    const GlyphFont ascii = fontWithWidths(0x20, 0x7E, widthsOf({{0x20, 0x7E}}));
+    const GlyphFont capitals = fontWithWidths(0x20, 0x5A, widthsOf({{0x20, 0x5A}}));
+    const GlyphFont toY = fontWithWidths(0x20, 0x78, widthsOf({{0x20, 0x78}}));
+    const struct {
+        const char* name;
+        GlyphFont font;
+        std::optional<CodePageCharacters> codePage;
+        Engine engine;
+        std::string part;
+        bool standing;
+    } cases[] = {
+        {"66 wrong characters", russian, cyrillicCodePage(), Engine::gzdoom,
+         "come out wrong: 66 of them: U+0401 \xD0\x81 as 0xCB, U+0451 \xD1\x91 as 0xCB, U+0410 \xD0\x90 as 0x41 'A', "
+         "U+0411 \xD0\x91 as a blank of 10 px, U+0412 \xD0\x92 as 0x42 'B', U+0413 \xD0\x93 as a blank of 10 px, "
+         "U+0414 \xD0\x94 as a blank of 10 px, U+0415 \xD0\x95 as 0x45 'E', \xE2\x80\xA6; for text outside Latin-1 "
+         "build a folder font or pk3",
+         false},
+        {"61 look-alikes", ascii, std::nullopt, Engine::gzdoom,
+         "accents stripped to capitals): 61 of them: U+00AB \xC2\xAB as 0x22 '\"', U+00BB \xC2\xBB as 0x22 '\"', "
+         "U+00C0 \xC3\x80 as 0x41 'A'", false},
+        {"0x7F after the last", ascii, std::nullopt, Engine::woof, "harmless for ASCII text, which never holds it", false},
+        {"'y' after the last, upper-cased away", toY, std::nullopt, Engine::woof, "harmless for ASCII text", false},
+        {"'[' after the last", capitals, std::nullopt, Engine::woof, "the title is placed at random", false},
+        {"GZDoom ramp over the game palette", capitals, std::nullopt, Engine::gzdoom,
+         "coloured text reaches ramp positions 238..238", true},
+        {"ZDoom ramp over the game palette", capitals, std::nullopt, Engine::zdoom2,
+         "coloured text reaches ramp positions 239..239", true},
+        {"GZDoom ramp over a palette of the font's own", withOwnPalette(capitals), std::nullopt, Engine::gzdoom,
+         "coloured text reaches ramp positions", false},
+        {"GZDoom's menus", capitals, std::nullopt, Engine::gzdoom, "menus in Russian", true},
+        {"a shading byte", greyPalette(capitals, 1), std::nullopt, Engine::zdoom2, "the shading byte is 1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto warnings = engineWarnings(c.font, c.codePage);
+        const auto found = std::find_if(warnings.begin(), warnings.end(), [&](const EngineWarning& w) {
+            return w.engine == c.engine && w.text.find(c.part) != std::string::npos;
+        });
+        ASSERT_NE(found, warnings.end()) << c.part << "\nin:\n" << allLines(warnings);
+        EXPECT_EQ(found->standing, c.standing) << warningLine(*found);
+    }
+}
+
 TEST(EngineWarnings, AFullLatinFontInItsCodePageHasNoCodePageOrFaultLines) {
     const GlyphFont font = fontWithWidths(0x20, 0xFF, widthsOf({{0x20, 0x7F}, {0xA0, 0xFF}}));
     const auto warnings = engineWarnings(font, latinCodePage());
