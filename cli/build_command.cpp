@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "builder/build_limits.h"
+#include "cli/build_characters.h"
 #include "cli/build_settings.h"
 #include "common/atomic_file.h"
 #include "common/bounded_read.h"
@@ -26,6 +27,7 @@ namespace morvane {
 namespace {
 
 struct BuildInputs {
+    RequestedCharacters requested;
     std::string characters;  // usable: sorted, distinct, no 0
     std::optional<FilterChain> chain;
 };
@@ -35,33 +37,15 @@ bool fail(BuildOutcome& outcome, const std::string& message) {
     return false;
 }
 
-bool loadCharacters(const BuildSettings& settings, std::string& usable, BuildOutcome& outcome) {
-    const std::string fileName = settings.charsFile.value_or(kDefaultCharsFile);
-    BoundedRead read = readFileUpTo(fileName, kMaxCharsFileBytes);
-    // Without --chars, as the program does: chars.txt when it can be read,
-    // else the built-in set; a chars.txt too large is still a mistake to name.
-    const bool useBuiltIn = !settings.charsFile &&
-                            (read.status == ReadStatus::cannotOpen || read.status == ReadStatus::isFolder);
-    if (read.status != ReadStatus::ok && !useBuiltIn) {
-        return fail(outcome, readFailureMessage(read, "the chars file " + fileName, kMaxCharsFileBytes,
-                                                "the most a character set may hold"));
-    }
-    usable = usableCharacterSet(useBuiltIn ? defaultCharacterSet() : std::move(read.bytes));
-    if (usable.empty()) {
-        return fail(outcome, fileName + " holds no character to build (only 0 bytes, or nothing)");
-    }
-    return true;
-}
-
 // The filter file's text names characters, which become bytes through the
 // code page the opened font draws with.
-bool loadFilters(const BuildSettings& settings, const FontSurface& opened, BuildInputs& inputs,
+bool loadFilters(const BuildSettings& settings, const FontSurface& opened, bool anyCharacters, BuildInputs& inputs,
                  BuildOutcome& outcome) {
     if (!settings.filtersFile) {
         return true;
     }
     std::string error;
-    inputs.chain = loadFilterFile(*settings.filtersFile, opened.codePage(), &error);
+    inputs.chain = loadFilterFile(*settings.filtersFile, opened.codePage(), &error, anyCharacters);
     return inputs.chain ? true : fail(outcome, error);
 }
 
@@ -142,9 +126,19 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInput
             fail(outcome, error);
             return nullptr;
         }
-        if (!checkFace(settings, *opened, outcome) || !loadFilters(settings, *opened, inputs, outcome)) {
+        CharactersToBuild toBuild;
+        if (!checkFace(settings, *opened, outcome) ||
+            !charactersToBuild(settings, inputs.requested, opened->codePage(), toBuild, outcome) ||
+            !loadFilters(settings, *opened, toBuild.unicode.has_value(), inputs, outcome)) {
             return nullptr;
         }
+        if (toBuild.unicode &&
+            !keepCharactersOfFace(opened->surface(), opened->faceDescription(), *toBuild.unicode, outcome)) {
+            return nullptr;
+        }
+        inputs.characters = toBuild.bytes;
+        job.characters = inputs.characters;
+        job.unicodeCharacters = std::move(toBuild.unicode);
         job.chain = inputs.chain ? &*inputs.chain : nullptr;
         job.cellBounds = opened->cellBounds();
         job.codePage = opened->codePage();
@@ -156,7 +150,6 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInput
     };
     FontJob job;
     job.requestedHeight = settings.font.height;
-    job.characters = inputs.characters;
     job.kerning = settings.kerning;
     // Looked at while the old files still stand, said once they are replaced.
     const std::string outputNote = settings.writesFon2 ? brokenLinksNote(settings.output) : std::string();
@@ -260,7 +253,7 @@ BuildOutcome buildFromOptions(const ParsedOptions& options) {
     }
     outcome.status = kExitFailure;
     BuildInputs inputs;
-    if (!loadCharacters(*settings, inputs.characters, outcome)) {
+    if (!readRequestedCharacters(*settings, inputs.requested, outcome)) {
         return outcome;
     }
     std::string face;

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "builder/font_builder.h"
+#include "glyphs/character_set.h"
 #include "common/text.h"
 
 namespace fs = std::filesystem;
@@ -296,12 +297,20 @@ FontJobResult buildAndWriteFont(FontJob job, const SurfaceOpener& open, OutputTr
     }
     // A font thousands of pixels high would make the rasteriser and the glyph
     // buffers ask for gigabytes: the size is checked before drawing.
-    result.sizeCheck = checkBuildSize(*surface, job.characters, job.cellBounds);
+    const auto& unicode = job.unicodeCharacters;
+    result.sizeCheck = unicode ? checkBuildSizeOfCharacters(*surface, *unicode, job.cellBounds)
+                               : checkBuildSize(*surface, job.characters, job.cellBounds);
     if (result.sizeCheck.refusal) {
         return result;
     }
-    result.font = buildFont(*surface, job.chain, job.characters, job.kerning);
+    result.font = unicode ? buildFontOfCharacters(*surface, job.chain, *unicode, job.codePage, job.kerning)
+                          : buildFont(*surface, job.chain, job.characters, job.kerning);
     result.stopped = true;
+    // With usable characters, only a surface that could not grow to a cell stops the build.
+    if (!result.font && (unicode || !usableCharacterSet(job.characters).empty())) {
+        result.sizeCheck.refusal = BuildRefusal::tooMuchMemory;
+        return result;
+    }
     if (!result.font || (afterBuild && !afterBuild(*result.font))) {
         return result;
     }

@@ -135,10 +135,13 @@ private:
 struct FontJob {
     std::int32_t requestedHeight = 0;  // what the request asks the surface for
     std::string characters;
+    // Characters given as Unicode, drawn instead of the bytes of characters;
+    // each glyph keeps its byte in codePage where it has one.
+    std::optional<std::vector<char32_t>> unicodeCharacters;
     const FilterChain* chain = nullptr;
     std::int32_t kerning = 0;
     std::optional<CellBounds> cellBounds;  // what the surface knows of its cells without measuring
-    CodePageCharacters codePage;           // what the bytes mean, for the folder font
+    CodePageCharacters codePage;           // what the bytes mean: the glyphs' bytes, the folder font
 };
 
 // The font is kept when it was built, also when its outputs were not written.

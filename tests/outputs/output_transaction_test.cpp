@@ -19,7 +19,8 @@ class BlockSurface : public TextSurface {
 public:
     SurfaceMetrics metrics() const override { return SurfaceMetrics{0, 3}; }
     char32_t characterOfByte(std::uint8_t byte) const override { return byte; }
-    Rect measureCharacter(char32_t ch) override { return Rect{0, 0, width(ch), 7}; }
+    // W's cell is wider than the surface, which cannot grow.
+    Rect measureCharacter(char32_t ch) override { return Rect{0, 0, ch == U'W' ? 150 : width(ch), 7}; }
     void drawCharacter(char32_t ch, const Rect& rect) override {
         for (std::int32_t y = rect.top; y < rect.top + 7; ++y) {
             for (std::int32_t x = rect.left; x < rect.left + width(ch); ++x) {
@@ -165,6 +166,17 @@ TEST(BuildAndWriteFont, ARefusedHeightOrAStopAfterTheBuildWritesNothing) {
     EXPECT_TRUE(stopped.result.font.has_value());
     EXPECT_FALSE(stopped.failure.has_value());
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 0);
+}
+
+// A surface that cannot hold a cell gives no font: the build is refused as
+// too large, not reported as a font without glyphs.
+TEST(BuildAndWriteFont, ASurfaceThatCannotGrowRefusesTheBuild) {
+    testing::TempDir folder;
+    const BuildRun run = buildInto(fontAt(folder.file("f.fon2")), "W");
+    EXPECT_FALSE(run.result.font.has_value());
+    EXPECT_EQ(run.result.sizeCheck.refusal, BuildRefusal::tooMuchMemory);
+    EXPECT_FALSE(run.failure.has_value());
+    EXPECT_FALSE(fs::exists(folder.file("f.fon2")));
 }
 
 TEST(OutputTransaction, EveryOutputIsReplacedInOrderAndSummed) {
