@@ -1,7 +1,6 @@
 #include "app/chosen_output.h"
 
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "app/application_state.h"
@@ -11,9 +10,7 @@
 #include "app/main_window.h"
 #include "app/status_text.h"
 #include "cli/folder_font_export.h"
-#include "common/atomic_file.h"
-#include "fon2/fon2_writer.h"
-#include "outputs/wad_file.h"
+#include "outputs/output_transaction.h"
 #include "platform/code_pages.h"
 #include "platform/gdi/gdi_font.h"
 
@@ -51,94 +48,17 @@ std::wstring wideOf(const std::string& text, UINT codePage) {
     return wide;
 }
 
-// The chosen output made complete beside its target; commit() puts it in place.
-class PreparedOutput {
-public:
-    PreparedOutput(const OutputChoice& choice, std::string path) : choice_(choice), path_(std::move(path)) {}
-
-    bool prepare(const GlyphFont& font, const CodePageCharacters& codePage) {
-        if (choice_.kind == SaveKind::folderFont || choice_.kind == SaveKind::pk3) {
-            return prepareFolderFont(font, codePage);
-        }
-        if (const auto error = fon2Problem(font)) {
-            problem_ = writeFailureMessage(*error);
-            return false;
-        }
-        std::vector<std::uint8_t> bytes = fon2Bytes(font);
-        if (choice_.kind == SaveKind::wad) {
-            std::string error;
-            auto wad = wadWithOneLump(kWadFontLump, bytes, &error);
-            if (!wad) {
-                problem_ = L"Файл «" + choice_.path + L"» не записан: " + wideOf(error, CP_UTF8) + L".";
-                return false;
-            }
-            bytes = std::move(*wad);
-        }
-        AtomicFileError error{};
-        if (!file_.prepare(path_, bytes, &error)) {
-            problem_ = fileProblem(error, file_.reason());
-            return false;
-        }
-        return true;
+// The targets of morvane-cli build --output, --wad, --folder-font or --pk3.
+OutputTargets targetsOf(SaveKind kind, const std::string& path) {
+    OutputTargets targets;
+    switch (kind) {
+        case SaveKind::fon2: targets.font = path; break;
+        case SaveKind::wad: targets.wad = path; break;
+        case SaveKind::folderFont: targets.folderFont.folder = path; break;
+        case SaveKind::pk3: targets.folderFont.pk3 = path; break;
     }
-
-    bool commit() {
-        if (choice_.kind == SaveKind::folderFont || choice_.kind == SaveKind::pk3) {
-            std::string error;
-            if (!folderFont_.commit(&error)) {
-                problem_ = folderFontProblem(error);
-                return false;
-            }
-            return true;
-        }
-        AtomicFileError error{};
-        if (!file_.commit(&error)) {
-            problem_ = fileProblem(error, file_.reason());
-            return false;
-        }
-        return true;
-    }
-
-    const std::wstring& problem() const { return problem_; }
-    // What the folder font could not carry over, in the command line's words.
-    std::wstring notes() const {
-        std::wstring text;
-        for (const std::string& warning : warnings_) {
-            text += L" " + wideOf(warning, CP_ACP) + L".";
-        }
-        return text;
-    }
-
-private:
-    bool prepareFolderFont(const GlyphFont& font, const CodePageCharacters& codePage) {
-        FolderFontTargets targets;
-        (choice_.kind == SaveKind::pk3 ? targets.pk3 : targets.folder) = path_;
-        std::string error;
-        if (!folderFont_.prepare(font, codePage, targets, warnings_, &error)) {
-            problem_ = folderFontProblem(error);
-            return false;
-        }
-        return true;
-    }
-
-    std::wstring fileProblem(AtomicFileError error, const std::error_code& reason) const {
-        return L"«" + choice_.path + L"»: " + writeFailureMessage(error, reason);
-    }
-
-    // The folder-font step words its failures as the command line does, the
-    // target's name in them in the file functions' code page.
-    std::wstring folderFontProblem(const std::string& error) const {
-        return std::wstring(choice_.kind == SaveKind::pk3 ? L"pk3 не записан: " : L"Папка шрифта не записана: ") +
-               wideOf(error, CP_ACP);
-    }
-
-    OutputChoice choice_;
-    std::string path_;
-    AtomicFile file_;
-    PreparedFolderFont folderFont_;
-    std::vector<std::string> warnings_;
-    std::wstring problem_;
-};
+    return targets;
+}
 
 std::wstring writtenWhat(const OutputChoice& choice) {
     switch (choice.kind) {
@@ -148,6 +68,15 @@ std::wstring writtenWhat(const OutputChoice& choice) {
         case SaveKind::pk3: return L"Записан pk3 «" + choice.path + L"»";
     }
     return L"Записан «" + choice.path + L"»";
+}
+
+// What the folder font could not carry over, in the command line's words.
+std::wstring notesOf(const std::vector<std::string>& warnings) {
+    std::wstring text;
+    for (const std::string& warning : warnings) {
+        text += L" " + wideOf(warning, CP_ACP) + L".";
+    }
+    return text;
 }
 
 void reportProblem(HWND owner, const std::wstring& message) {
@@ -170,24 +99,26 @@ bool makeFontFor(const OutputChoice& choice, HWND owner, const FontRequest& requ
         return false;
     }
     const DrawnFont drawn = drawnFontOf(owner, request);
-    PreparedOutput output(choice, *path);
+    OutputTransaction outputs(targetsOf(choice.kind, *path), outputEncoders(1));
+    std::vector<std::string> warnings;
     bool prepared = false;
     // makeFont reports a refused build itself; the chosen output stands in
     // for its dbigfont.fon2, which the false keeps as it is.
     makeFont(owner, request, chain, kerning, [&](const GlyphFont& font) {
-        prepared = output.prepare(font, drawn.codePage);
+        prepared = outputs.prepare(font, drawn.codePage, warnings);
         return false;
     });
     const std::optional<GlyphFont>& font = applicationState().currentGlyphFont;
     if (!font) {
         return false;
     }
-    if (!prepared || !output.commit()) {
-        reportProblem(owner, output.problem());
+    if (!prepared || !outputs.replace()) {
+        reportProblem(owner, outputs.failure() ? outputFailureMessage(*outputs.failure(), choice.path)
+                                               : L"«" + choice.path + L"» не записан.");
         return false;
     }
     showStatus(writtenStatus(*font, drawn.face, wideOf(request.faceName, CP_UTF8), writtenWhat(choice)) +
-               output.notes());
+               notesOf(warnings));
     return true;
 }
 

@@ -60,6 +60,13 @@ std::wstring systemReason(const std::error_code& reason) {
     return wide.empty() ? L"" : L" (" + wide + L")";
 }
 
+std::wstring wideOf(const std::string& text, UINT codePage) {
+    const int length = ::MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+    ::MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    return wide;
+}
+
 }  // namespace
 
 std::wstring buildRefusalMessage(const BuildSizeCheck& check) {
@@ -99,6 +106,37 @@ std::wstring writeFailureMessage(Fon2Error error) {
 std::wstring writeFailureMessage(AtomicFileError error, const std::error_code& reason) {
     return std::wstring(L"Файл «dbigfont.fon2» не записан: ") + writeFailureReason(error) + systemReason(reason) +
            L". Прежний файл не изменён.";
+}
+
+std::wstring outputFailureMessage(const OutputFailure& failure, const std::wstring& target) {
+    std::wstring why;
+    // The transaction's paths are in the ANSI code page, as the file functions take them.
+    const std::wstring path = wideOf(failure.path, CP_ACP);
+    if (failure.formatError) {
+        why = writeFailureReason(*failure.formatError);
+    } else if (failure.problem) {
+        switch (*failure.problem) {
+            case OutputProblem::notPlainFile: why = L"«" + path + L"» уже есть, и это не обычный файл"; break;
+            case OutputProblem::readOnlyFile: why = L"файл «" + path + L"» доступен только для чтения"; break;
+            case OutputProblem::cannotList: why = L"папку нельзя прочитать" + systemReason(failure.reason); break;
+            case OutputProblem::noFolderGlyphs:
+                why = L"ни один символ шрифта не стоит в кодовой странице (" + path + L"), папке шрифта нечего хранить";
+                break;
+        }
+    } else if (failure.fileError) {
+        why = writeFailureReason(*failure.fileError) + systemReason(failure.reason);
+    } else {
+        why = wideOf(failure.worded, CP_ACP);
+    }
+    return L"«" + target + L"» не записан: " + why + L". Прежний вывод не изменён.";
+}
+
+std::wstring writeFailureMessage(const OutputFailure& failure) {
+    if (failure.formatError) {
+        return writeFailureMessage(*failure.formatError);
+    }
+    // The program writes only the font file, whose failures are the file's own.
+    return writeFailureMessage(failure.fileError.value_or(AtomicFileError::cannotWrite), failure.reason);
 }
 
 }  // namespace morvane

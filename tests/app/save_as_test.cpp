@@ -209,8 +209,8 @@ TEST_F(SaveAsTest, EnterOnTheFocusedButtonOpensTheDialog) {
 }
 
 // Files written from the window hold the bytes morvane-cli build writes from
-// the same settings and chain, for every kind of output; a WAD holds those
-// of --output as its one lump.
+// the same settings and chain, for every kind of output; the WAD holds those
+// of --output as its lump DBIGFONT.
 TEST_F(SaveAsTest, CreateWritesEachOutputAsTheCommandLineDoes) {
     ASSERT_NE(::SendMessageW(window().typefaceList, CB_SELECTSTRING, static_cast<WPARAM>(-1),
                              reinterpret_cast<LPARAM>(L"DejaVu Sans")),
@@ -246,6 +246,7 @@ TEST_F(SaveAsTest, CreateWritesEachOutputAsTheCommandLineDoes) {
     runBuild({"--output", "cli.fon2"});
     runBuild({"--folder-font", "cli-folder"});
     runBuild({"--pk3", "cli.pk3"});
+    runBuild({"--wad", "cli.wad"});
     const std::vector<std::uint8_t> cliFon2 = readBytes("cli.fon2");
     ASSERT_FALSE(cliFon2.empty());
     const auto cliWad = wadWithOneLump(kWadFontLump, cliFon2, &error);
@@ -259,6 +260,7 @@ TEST_F(SaveAsTest, CreateWritesEachOutputAsTheCommandLineDoes) {
 
     saveAs(SaveKind::wad, L"window");
     clickCreate();
+    EXPECT_EQ(readBytes("window.wad"), readBytes("cli.wad"));
     EXPECT_EQ(readBytes("window.wad"), *cliWad);
     EXPECT_EQ(windowText(window().statusLine).rfind(L"Записан WAD «" + inFolder(L"window.wad") + L"» (лумп DBIGFONT): ", 0), 0u)
         << utf8FromWide(windowText(window().statusLine));
@@ -290,9 +292,10 @@ TEST_F(SaveAsTest, AFailedOutputIsReportedAndLeavesTheEarlierFile) {
     saveAs(SaveKind::pk3, L"taken");
     clickCreate();
     ASSERT_EQ(reports().size(), 1u);
-    EXPECT_NE(reports()[0].find(inFolder(L"taken.pk3")), std::wstring::npos) << utf8FromWide(reports()[0]);
+    EXPECT_NE(reports()[0].find(inFolder(L"taken.pk3")), std::wstring::npos) << ::testing::PrintToString(reports()[0]);
     EXPECT_EQ(wholeText(window().statusLine), reports()[0]);
-    EXPECT_EQ(reports()[0].rfind(L"pk3 не записан: ", 0), 0u);
+    EXPECT_EQ(reports()[0].rfind(L"«" + inFolder(L"taken.pk3") + L"» не записан: ", 0), 0u);
+    EXPECT_NE(reports()[0].find(L"не обычный файл"), std::wstring::npos) << ::testing::PrintToString(reports()[0]);
     EXPECT_TRUE(fs::is_directory("taken.pk3"));
     EXPECT_TRUE(fs::is_empty("taken.pk3"));
 
@@ -302,6 +305,7 @@ TEST_F(SaveAsTest, AFailedOutputIsReportedAndLeavesTheEarlierFile) {
     clickCreate();
     ASSERT_EQ(reports().size(), 2u);
     EXPECT_NE(reports()[1].find(L"только для чтения"), std::wstring::npos) << utf8FromWide(reports()[1]);
+    EXPECT_EQ(reports()[1].rfind(L"«" + inFolder(L"kept.wad") + L"» не записан: ", 0), 0u) << utf8FromWide(reports()[1]);
     fs::permissions("kept.wad", fs::perms::owner_write, fs::perm_options::add);
     const std::vector<std::uint8_t> earlier = readBytes("kept.wad");
     EXPECT_EQ(std::string(earlier.begin(), earlier.end()), "earlier");
