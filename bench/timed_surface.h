@@ -24,6 +24,9 @@ class RecordingSurface final : public TextSurface {
 public:
     explicit RecordingSurface(TextSurface& inner) : inner_(inner) {}
 
+    std::int32_t width() const override { return inner_.width(); }
+    std::int32_t height() const override { return inner_.height(); }
+    bool fitArea(std::int32_t width, std::int32_t height) override { return inner_.fitArea(width, height); }
     SurfaceMetrics metrics() const override;
     char32_t characterOfByte(std::uint8_t byte) const override { return inner_.characterOfByte(byte); }
     Rect measureCharacter(char32_t ch) override;

@@ -49,23 +49,26 @@ bool requestedHeightFits(std::int32_t height) {
     return height >= -(kFon2MaxDimension - 1) && height <= kFon2MaxDimension - 1;
 }
 
-BuildSizeCheck checkBuildSize(TextSurface& surface, const std::string& characters,
-                              const std::optional<CellBounds>& bounds, std::uint64_t byteBudget) {
+namespace {
+
+// characterAt(i) gives the i-th of count characters to measure.
+template <typename CharacterAt>
+BuildSizeCheck checkSizes(TextSurface& surface, std::size_t count, const CharacterAt& characterAt,
+                          const std::optional<CellBounds>& bounds, std::uint64_t byteBudget) {
     BuildSizeCheck check;
-    const std::string usable = usableCharacterSet(characters);
-    if (usable.empty()) {
+    if (count == 0) {
         check.refusal = BuildRefusal::noCharacters;
         return check;
     }
     const SurfaceMetrics metrics = surface.metrics();
-    if (bounds && boundsFit(*bounds, usable.size(), metrics, byteBudget)) {
+    if (bounds && boundsFit(*bounds, count, metrics, byteBudget)) {
         const GlyphSize largest = glyphSize(bounds->widestCharacter, bounds->lineHeight, metrics);
         check.glyphHeight = largest.height;
         check.widestGlyph = largest.width;
         return check;
     }
-    for (char byte : usable) {
-        const Rect cell = surface.measureCharacter(surface.characterOfByte(static_cast<std::uint8_t>(byte)));
+    for (std::size_t i = 0; i < count; ++i) {
+        const Rect cell = surface.measureCharacter(characterAt(i));
         const GlyphSize size = glyphSize(cell.right, cell.bottom, metrics);
         check.glyphHeight = std::max(check.glyphHeight, size.height);
         check.widestGlyph = std::max(check.widestGlyph, size.width);
@@ -79,6 +82,23 @@ BuildSizeCheck checkBuildSize(TextSurface& surface, const std::string& character
         }
     }
     return check;
+}
+
+}  // namespace
+
+BuildSizeCheck checkBuildSize(TextSurface& surface, const std::string& characters,
+                              const std::optional<CellBounds>& bounds, std::uint64_t byteBudget) {
+    const std::string usable = usableCharacterSet(characters);
+    return checkSizes(
+        surface, usable.size(),
+        [&](std::size_t i) { return surface.characterOfByte(static_cast<std::uint8_t>(usable[i])); }, bounds,
+        byteBudget);
+}
+
+BuildSizeCheck checkBuildSizeOfCharacters(TextSurface& surface, const std::vector<char32_t>& characters,
+                                          const std::optional<CellBounds>& bounds, std::uint64_t byteBudget) {
+    return checkSizes(
+        surface, characters.size(), [&](std::size_t i) { return characters[i]; }, bounds, byteBudget);
 }
 
 std::string describeBuildRefusal(BuildRefusal refusal, std::uint64_t byteBudget) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "glyphs/text_surface.h"
 
@@ -49,6 +50,13 @@ struct BuildSizeCheck {
 BuildSizeCheck checkBuildSize(TextSurface& surface, const std::string& characters,
                               const std::optional<CellBounds>& bounds = std::nullopt,
                               std::uint64_t byteBudget = kGlyphByteBudget);
+
+// The same for characters given as Unicode: a list of a million characters
+// is refused here, before anything is drawn, when its glyphs would not fit
+// the budget.
+BuildSizeCheck checkBuildSizeOfCharacters(TextSurface& surface, const std::vector<char32_t>& characters,
+                                          const std::optional<CellBounds>& bounds = std::nullopt,
+                                          std::uint64_t byteBudget = kGlyphByteBudget);
 
 // A short English description, for the command line.
 std::string describeBuildRefusal(BuildRefusal refusal, std::uint64_t byteBudget = kGlyphByteBudget);

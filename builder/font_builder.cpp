@@ -3,6 +3,8 @@
 #include "filters/filter_chain.h"
 #include "glyphs/character_set.h"
 
+#include <vector>
+
 namespace morvane {
 namespace {
 
@@ -18,39 +20,48 @@ Rect glyphCell(TextSurface& surface, char32_t ch, const SurfaceMetrics& metrics)
     return cell;
 }
 
-void drawGlyphs(TextSurface& surface, const std::string& bytes, GlyphFont& font) {
+// A character to draw, and its byte where it has one.
+struct GlyphToDraw {
+    char32_t character = 0;
+    std::optional<std::uint8_t> byte;
+};
+
+// False when the surface cannot grow to hold a cell: no glyph is cut.
+bool drawGlyphs(TextSurface& surface, const std::vector<GlyphToDraw>& toDraw, GlyphFont& font) {
     const SurfaceMetrics metrics = surface.metrics();
-    const Rect drawArea{1, 1, TextSurface::kSize, TextSurface::kSize};
-    // The whole surface, row 0 and column 0 included: a glyph with a negative
-    // bearing inks column 0, which every glyph reads, and clearing only the
-    // drawing area would leave that ink in all the glyphs after it.
-    const Rect wholeSurface{0, 0, TextSurface::kSize, TextSurface::kSize};
-    font.glyphs.reserve(bytes.size());
-    for (const char byte : bytes) {
-        const auto code = static_cast<std::uint8_t>(byte);
-        const char32_t ch = surface.characterOfByte(code);
+    font.glyphs.reserve(toDraw.size());
+    for (const GlyphToDraw& drawn : toDraw) {
+        const char32_t ch = drawn.character;
         const Rect cell = glyphCell(surface, ch, metrics);
-        surface.drawCharacter(ch, drawArea);
+        // The surface holds the whole cell, so no glyph is cut at its edge.
+        if (!surface.fitArea(cell.right, cell.bottom)) {
+            return false;
+        }
+        surface.drawCharacter(ch, Rect{1, 1, surface.width(), surface.height()});
         // Only the part of the cell the drawing can have inked is read.
         Glyph& glyph = font.glyphs.emplace_back(glyphFromDrawable(surface, cell, surface.inkBounds()));
         glyph.character = ch;
-        glyph.byte = code;
+        glyph.byte = drawn.byte;
         shadesToIndices(glyph);
-        surface.fillBlack(wholeSurface);
+        // The whole surface, row 0 and column 0 included: a glyph with a
+        // negative bearing inks column 0, which every glyph reads, and
+        // clearing only the drawing area would leave that ink in all the
+        // glyphs after it.
+        surface.fillBlack(Rect{0, 0, surface.width(), surface.height()});
     }
+    return true;
 }
 
-}  // namespace
-
-std::optional<GlyphFont> buildFont(TextSurface& surface, const FilterChain* chain, std::string characters,
-                                   std::int32_t kerning) {
-    const std::string bytes = usableCharacterSet(std::move(characters));
-    if (bytes.empty()) {
+std::optional<GlyphFont> buildGlyphs(TextSurface& surface, const FilterChain* chain,
+                                     const std::vector<GlyphToDraw>& toDraw, std::int32_t kerning) {
+    if (toDraw.empty()) {
         return std::nullopt;
     }
     GlyphFont font;
     font.kerning = lowKerningBits(kerning);
-    drawGlyphs(surface, bytes, font);
+    if (!drawGlyphs(surface, toDraw, font)) {
+        return std::nullopt;
+    }
     font.height = font.glyphs.front().height;
     if (chain != nullptr) {
         for (Glyph& glyph : font.glyphs) {
@@ -58,6 +69,29 @@ std::optional<GlyphFont> buildFont(TextSurface& surface, const FilterChain* chai
         }
     }
     return font;
+}
+
+}  // namespace
+
+std::optional<GlyphFont> buildFont(TextSurface& surface, const FilterChain* chain, std::string characters,
+                                   std::int32_t kerning) {
+    std::vector<GlyphToDraw> toDraw;
+    for (const char byte : usableCharacterSet(std::move(characters))) {
+        const auto code = static_cast<std::uint8_t>(byte);
+        toDraw.push_back(GlyphToDraw{surface.characterOfByte(code), code});
+    }
+    return buildGlyphs(surface, chain, toDraw, kerning);
+}
+
+std::optional<GlyphFont> buildFontOfCharacters(TextSurface& surface, const FilterChain* chain,
+                                               const std::vector<char32_t>& characters,
+                                               const CodePageCharacters& codePage, std::int32_t kerning) {
+    std::vector<GlyphToDraw> toDraw;
+    toDraw.reserve(characters.size());
+    for (const char32_t character : characters) {
+        toDraw.push_back(GlyphToDraw{character, byteForCharacter(codePage, character)});
+    }
+    return buildGlyphs(surface, chain, toDraw, kerning);
 }
 
 }  // namespace morvane

@@ -1,18 +1,27 @@
 #include "builder/font_output.h"
 
 #include "builder/font_builder.h"
+#include "glyphs/character_set.h"
 
 namespace morvane {
 
 FontJobResult buildAndWriteFont(TextSurface& surface, const FontJob& job,
                                 const std::function<bool(const GlyphFont&)>& beforeWrite) {
     FontJobResult result;
-    result.sizeCheck = checkBuildSize(surface, job.characters, job.cellBounds);
+    const auto& unicode = job.unicodeCharacters;
+    result.sizeCheck = unicode ? checkBuildSizeOfCharacters(surface, *unicode, job.cellBounds)
+                               : checkBuildSize(surface, job.characters, job.cellBounds);
     if (result.sizeCheck.refusal) {
         return result;
     }
-    result.font = buildFont(surface, job.chain, job.characters, job.kerning);
+    result.font = unicode ? buildFontOfCharacters(surface, job.chain, *unicode, job.codePage, job.kerning)
+                          : buildFont(surface, job.chain, job.characters, job.kerning);
     if (!result.font) {
+        // With usable characters, only a surface that could not grow to a cell stops the build.
+        if (unicode || !usableCharacterSet(job.characters).empty()) {
+            result.sizeCheck.refusal = BuildRefusal::tooMuchMemory;
+            return result;
+        }
         result.formatError = Fon2Error::noGlyphs;
         return result;
     }

@@ -4,10 +4,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "builder/build_limits.h"
 #include "common/atomic_file.h"
 #include "fon2/fon2_writer.h"
+#include "glyphs/code_page_characters.h"
 #include "glyphs/glyph_font.h"
 #include "glyphs/text_surface.h"
 
@@ -18,6 +20,10 @@ struct FilterChain;
 // A font to build on a surface and the file to write it to.
 struct FontJob {
     std::string characters;
+    // Characters given as Unicode, drawn instead of the bytes of characters;
+    // each glyph keeps its byte in codePage where it has one.
+    std::optional<std::vector<char32_t>> unicodeCharacters;
+    CodePageCharacters codePage;
     const FilterChain* chain = nullptr;
     std::int32_t kerning = 0;
     std::string fileName;                  // empty: the font is built and not written

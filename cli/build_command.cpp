@@ -5,6 +5,7 @@
 
 #include "builder/build_limits.h"
 #include "builder/font_output.h"
+#include "cli/build_characters.h"
 #include "cli/build_settings.h"
 #include "common/atomic_file.h"
 #include "common/bounded_read.h"
@@ -24,6 +25,7 @@ namespace morvane {
 namespace {
 
 struct BuildInputs {
+    RequestedCharacters requested;
     std::string characters;  // usable: sorted, distinct, no 0
     std::optional<FilterChain> chain;
 };
@@ -33,33 +35,15 @@ bool fail(BuildOutcome& outcome, const std::string& message) {
     return false;
 }
 
-bool loadCharacters(const BuildSettings& settings, std::string& usable, BuildOutcome& outcome) {
-    const std::string fileName = settings.charsFile.value_or(kDefaultCharsFile);
-    BoundedRead read = readFileUpTo(fileName, kMaxCharsFileBytes);
-    // Without --chars, as the program does: chars.txt when it can be read,
-    // else the built-in set; a chars.txt too large is still a mistake to name.
-    const bool useBuiltIn = !settings.charsFile &&
-                            (read.status == ReadStatus::cannotOpen || read.status == ReadStatus::isFolder);
-    if (read.status != ReadStatus::ok && !useBuiltIn) {
-        return fail(outcome, readFailureMessage(read, "the chars file " + fileName, kMaxCharsFileBytes,
-                                                "the most a character set may hold"));
-    }
-    usable = usableCharacterSet(useBuiltIn ? defaultCharacterSet() : std::move(read.bytes));
-    if (usable.empty()) {
-        return fail(outcome, fileName + " holds no character to build (only 0 bytes, or nothing)");
-    }
-    return true;
-}
-
 // The filter file's text names characters, which become bytes through the
 // code page the opened font draws with.
-bool loadFilters(const BuildSettings& settings, const FontSurface& opened, BuildInputs& inputs,
+bool loadFilters(const BuildSettings& settings, const FontSurface& opened, bool anyCharacters, BuildInputs& inputs,
                  BuildOutcome& outcome) {
     if (!settings.filtersFile) {
         return true;
     }
     std::string error;
-    inputs.chain = loadFilterFile(*settings.filtersFile, opened.codePage(), &error);
+    inputs.chain = loadFilterFile(*settings.filtersFile, opened.codePage(), &error, anyCharacters);
     return inputs.chain ? true : fail(outcome, error);
 }
 
@@ -150,12 +134,21 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInput
         fail(outcome, error);
         return std::nullopt;
     }
-    if (!checkFace(settings, *opened, outcome) || !loadFilters(settings, *opened, inputs, outcome)) {
+    CharactersToBuild toBuild;
+    if (!checkFace(settings, *opened, outcome) ||
+        !charactersToBuild(settings, inputs.requested, opened->codePage(), toBuild, outcome) ||
+        !loadFilters(settings, *opened, toBuild.unicode.has_value(), inputs, outcome)) {
         return std::nullopt;
     }
     TextSurface& surface = opened->surface();
+    if (toBuild.unicode && !keepCharactersOfFace(surface, opened->faceDescription(), *toBuild.unicode, outcome)) {
+        return std::nullopt;
+    }
+    inputs.characters = toBuild.bytes;
     FontJob job;
     job.characters = inputs.characters;
+    job.unicodeCharacters = std::move(toBuild.unicode);
+    job.codePage = opened->codePage();
     job.chain = inputs.chain ? &*inputs.chain : nullptr;
     job.kerning = settings.kerning;
     job.fileName = settings.writesFon2 ? settings.output : std::string();
@@ -285,7 +278,7 @@ BuildOutcome buildFromOptions(const ParsedOptions& options) {
     }
     outcome.status = kExitFailure;
     BuildInputs inputs;
-    if (!loadCharacters(*settings, inputs.characters, outcome)) {
+    if (!readRequestedCharacters(*settings, inputs.requested, outcome)) {
         return outcome;
     }
     std::string face;

@@ -151,8 +151,48 @@ bool readFontSettings(const ParsedOptions& options, BuildSettings& settings, std
     return true;
 }
 
-bool readFiles(const ParsedOptions& options, BuildSettings& settings, std::string* error) {
+// "rus,enu" or "rus, enu": the names, none empty.
+bool readLanguages(const std::string& text, std::vector<std::string>& languages, std::string* error) {
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', from);
+        std::string name = text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        name.erase(0, name.find_first_not_of(' '));
+        name.erase(name.find_last_not_of(' ') + 1);
+        if (name.empty()) {
+            return fail(error, "--language: \"" + text + "\" has an empty language name");
+        }
+        languages.push_back(std::move(name));
+        if (comma == std::string::npos) {
+            return true;
+        }
+        from = comma + 1;
+    }
+}
+
+bool readCharacterOptions(const ParsedOptions& options, BuildSettings& settings, std::string* error) {
     settings.charsFile = options.value("chars");
+    settings.charsText = options.value("chars-text");
+    settings.ranges = options.value("ranges");
+    settings.charsFrom = options.value("chars-from");
+    for (const char* name : {"chars-text", "ranges", "chars-from"}) {
+        if (const auto value = options.value(name); value && value->empty()) {
+            return fail(error, std::string("--") + name + " needs a value");
+        }
+    }
+    if (const auto languages = options.value("language")) {
+        if (!settings.charsFrom) {
+            return fail(error, "--language goes with --chars-from");
+        }
+        return readLanguages(*languages, settings.languages, error);
+    }
+    return true;
+}
+
+bool readFiles(const ParsedOptions& options, BuildSettings& settings, std::string* error) {
+    if (!readCharacterOptions(options, settings, error)) {
+        return false;
+    }
     settings.filtersFile = options.value("filters");
     settings.preview = options.value("preview");
     if (const auto output = options.value("output")) {
@@ -195,6 +235,7 @@ const std::vector<OptionRule>& buildOptionRules() {
             {"charset", true}, {"kerning", true}, {"chars", true},    {"filters", true},
             {"output", true},  {"preview", true}, {"codepage", true}, {"font-file", true},
             {"engines", false}, {"exact-face", false}, {"scale", true},
+            {"chars-text", true}, {"ranges", true}, {"chars-from", true}, {"language", true},
         };
         all.insert(all.end(), folderFontOptionRules().begin(), folderFontOptionRules().end());
         return all;

@@ -19,6 +19,10 @@ struct BuildSettings {
     FontRequest font;
     std::int32_t kerning = 0;
     std::optional<std::string> charsFile;    // none: chars.txt if it opens, else the built-in set
+    std::optional<std::string> charsText;    // --chars-text: the distinct characters of this UTF-8 text
+    std::optional<std::string> ranges;       // --ranges: code points and ranges of them
+    std::optional<std::string> charsFrom;    // --chars-from: the characters a UTF-8 text file draws
+    std::vector<std::string> languages;      // --language: the LANGUAGE lump's sections to read
     std::optional<std::string> filtersFile;  // none: no chain
     std::string output = kDefaultOutput;
     bool writesFon2 = true;                  // false with --folder-font or --pk3 and no --output
@@ -28,6 +32,9 @@ struct BuildSettings {
     bool exactFace = false;                  // --exact-face: another face than --face is an error
     bool engineWarnings = false;             // --engines: what the font will do in each engine
     std::vector<std::string> notes;          // warnings about what was given
+
+    // Whether characters are given as Unicode, beyond a chars file.
+    bool givesUnicodeCharacters() const { return charsText || ranges || charsFrom; }
 };
 
 const std::vector<OptionRule>& buildOptionRules();

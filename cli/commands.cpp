@@ -47,7 +47,16 @@ Files:
                       page of --charset (default: chars.txt in the working
                       folder when it opens, else the built-in 161 characters:
                       ASCII and the Windows-1251 Cyrillic letters); at most
-                      1 MiB
+                      1 MiB; a file that begins with the UTF-8 byte-order mark
+                      is read as UTF-8
+  --chars-text TEXT   the distinct characters of a UTF-8 text
+  --ranges LIST       code points and ranges: U+0020-U+007E,U+0400..U+045F
+  --chars-from FILE   every character a UTF-8 text file uses; of a LANGUAGE
+                      lump, what its strings draw; at most 64 MiB
+  --language LIST     with --chars-from: only the lump's sections naming one
+                      of these languages (rus,enu)
+These combine; control characters are left out. A FON2 file is written only
+when the code page holds every character; a folder font takes any.
   --filters FILE      a filter chain, see below (default: no filters); at most
                       64 MiB
   --output FILE       the FON2 file (default dbigfont.fon2)

@@ -6,7 +6,7 @@
 namespace morvane {
 
 std::optional<FilterChain> loadFilterFile(const std::string& fileName, const CodePageCharacters& codePage,
-                                          std::string* error) {
+                                          std::string* error, bool anyCharacters) {
     const BoundedRead read = readFileUpTo(fileName, kMaxFilterFileBytes);
     if (read.status != ReadStatus::ok) {
         if (error != nullptr) {
@@ -15,7 +15,7 @@ std::optional<FilterChain> loadFilterFile(const std::string& fileName, const Cod
         }
         return std::nullopt;
     }
-    return parseFilterText(read.bytes, fileName, codePage, error);
+    return parseFilterText(read.bytes, fileName, codePage, error, anyCharacters);
 }
 
 }  // namespace morvane

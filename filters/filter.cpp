@@ -37,7 +37,11 @@ bool Filter::matchesCondition(std::uint8_t code) const {
 }
 
 bool Filter::matchesCondition(const Glyph& glyph) const {
-    return glyph.byte ? matchesCondition(*glyph.byte) : conditionKind == conditionAlways;
+    if (glyph.byte) {
+        return matchesCondition(*glyph.byte);
+    }
+    return conditionKind == conditionAlways ||
+           (conditionKind == conditionIn && conditionCharacters.find(glyph.character) != std::u32string::npos);
 }
 
 }  // namespace morvane

@@ -34,6 +34,9 @@ public:
     std::string name;
     std::int32_t conditionKind = conditionAlways;
     std::string conditionText;
+    // Characters of an "in" text that have no byte in the font's code page,
+    // for glyphs drawn without one.
+    std::u32string conditionCharacters;
 
     virtual std::string parametersText() const;
     // Changes the glyph's bytes in place; every byte stays 0 or 80..111.
@@ -43,8 +46,9 @@ public:
     virtual bool showSettings();
     virtual bool registerSettings(InstanceHandle instance, WindowHandle owner);
 
-    // The conditions are defined on a glyph's byte; a glyph without one meets
-    // only "always".
+    // The conditions are defined on a glyph's byte. A glyph without one is a
+    // character beyond ASCII, which meets no letter or digit condition: it
+    // meets "always", and "in" when conditionCharacters holds it.
     bool matchesCondition(std::uint8_t code) const;
     bool matchesCondition(const Glyph& glyph) const;
 

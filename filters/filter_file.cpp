@@ -17,6 +17,7 @@ namespace {
 struct Token {
     std::string text;
     bool quoted = false;
+    std::u32string beyondCodePage;  // a quoted text's characters the code page lacks, when they are allowed
 };
 
 int hexDigit(char c) {
@@ -34,8 +35,9 @@ std::string hexByte(unsigned value) {
 // A quoted text from just after its opening quote; pos ends after the closing
 // one. The text is UTF-8, each character becoming its byte in the code page;
 // an escape gives its byte as it is.
-bool readQuoted(const std::string& line, std::size_t& pos, const CodePageCharacters& codePage, std::string& out,
-                std::string& problem) {
+bool readQuoted(const std::string& line, std::size_t& pos, const CodePageCharacters& codePage, bool anyCharacters,
+                Token& token, std::string& problem) {
+    std::string& out = token.text;
     while (pos < line.size()) {
         const std::size_t start = pos;
         const char c = line[pos];
@@ -51,6 +53,10 @@ bool readQuoted(const std::string& line, std::size_t& pos, const CodePageCharact
                 return false;
             }
             const auto byte = byteForCharacter(codePage, *character);
+            if (!byte && anyCharacters) {
+                token.beyondCodePage.push_back(*character);
+                continue;
+            }
             if (!byte) {
                 // Made apart and moved in: mingw's GCC 12 warns falsely (-Wrestrict)
                 // when the string is assigned short literals here.
@@ -84,8 +90,8 @@ bool readQuoted(const std::string& line, std::size_t& pos, const CodePageCharact
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
-bool tokenize(const std::string& line, const CodePageCharacters& codePage, std::vector<Token>& tokens,
-              std::string& problem) {
+bool tokenize(const std::string& line, const CodePageCharacters& codePage, bool anyCharacters,
+              std::vector<Token>& tokens, std::string& problem) {
     std::size_t pos = 0;
     while (pos < line.size()) {
         const char c = line[pos];
@@ -94,9 +100,9 @@ bool tokenize(const std::string& line, const CodePageCharacters& codePage, std::
         } else if (c == '#') {
             break;
         } else if (c == '"') {
-            Token token{std::string(), true};
+            Token token{std::string(), true, {}};
             ++pos;
-            if (!readQuoted(line, pos, codePage, token.text, problem)) {
+            if (!readQuoted(line, pos, codePage, anyCharacters, token, problem)) {
                 return false;
             }
             tokens.push_back(std::move(token));
@@ -105,7 +111,7 @@ bool tokenize(const std::string& line, const CodePageCharacters& codePage, std::
             while (pos < line.size() && !isBlank(line[pos]) && line[pos] != '#' && line[pos] != '"') {
                 ++pos;
             }
-            tokens.push_back(Token{line.substr(start, pos - start), false});
+            tokens.push_back(Token{line.substr(start, pos - start), false, {}});
         }
     }
     return true;
@@ -216,7 +222,7 @@ bool parseThreshold(const std::vector<Token>& params, ThresholdFilter& filter, s
 // "when" and what follows it: a condition name, which may have a space in it,
 // and for "in" one quoted text.
 bool parseCondition(const std::vector<Token>& tokens, NameTable& conditionTable, std::int32_t& kind,
-                    std::string& text, std::string& problem) {
+                    std::string& text, std::u32string& beyondCodePage, std::string& problem) {
     std::string name;
     std::size_t i = 0;
     for (; i < tokens.size() && !tokens[i].quoted; ++i) {
@@ -237,6 +243,7 @@ bool parseCondition(const std::vector<Token>& tokens, NameTable& conditionTable,
             return false;
         }
         text = tokens[i].text;
+        beyondCodePage = tokens[i].beyondCodePage;
     } else if (texts != 0) {
         problem = "only the condition \"in\" takes a text; \"" + name + "\" does not";
         return false;
@@ -270,12 +277,14 @@ bool parseFilterLine(const std::vector<Token>& tokens, FilterChain& chain, NameT
     }
     std::int32_t condition = conditionAlways;
     std::string conditionText;
+    std::u32string beyondCodePage;
     const std::vector<Token> rest(tokens.begin() + static_cast<std::ptrdiff_t>(when) + 1, tokens.end());
-    if (!parseCondition(rest, conditionTable, condition, conditionText, problem)) {
+    if (!parseCondition(rest, conditionTable, condition, conditionText, beyondCodePage, problem)) {
         return false;
     }
     filter->conditionKind = condition;
     filter->conditionText = std::move(conditionText);
+    filter->conditionCharacters = std::move(beyondCodePage);
     return true;
 }
 
@@ -356,7 +365,8 @@ std::string conditionName(const NameTable& conditionTable, std::int32_t kind) {
 }  // namespace
 
 std::optional<FilterChain> parseFilterText(const std::string& text, const std::string& sourceName,
-                                           const CodePageCharacters& codePage, std::string* error) {
+                                           const CodePageCharacters& codePage, std::string* error,
+                                           bool anyCharacters) {
     NameTable kindTable = makeFilterKindTable();
     NameTable conditionTable = makeConditionTable();
     FilterChain chain = createFilterChain(kindTable, conditionTable);
@@ -372,7 +382,7 @@ std::optional<FilterChain> parseFilterText(const std::string& text, const std::s
         std::vector<Token> tokens;
         std::string problem;
         const std::string line = text.substr(start, end - start);
-        if (!tokenize(line, codePage, tokens, problem) ||
+        if (!tokenize(line, codePage, anyCharacters, tokens, problem) ||
             (!tokens.empty() && !parseFilterLine(tokens, chain, kindTable, conditionTable, problem))) {
             if (error != nullptr) {
                 *error = sourceName + ":" + std::to_string(lineNumber) + ": " + problem;

@@ -24,9 +24,12 @@ namespace morvane {
 //                              \xHH gives any byte, \" and \\ themselves
 //
 // Nothing, with "NAME:LINE: what was expected" in error, when a line does not
-// parse or names a character that the code page lacks.
+// parse or names a character that the code page lacks. With anyCharacters, for
+// a font of characters beyond the code page, an "in" text's characters that
+// the code page lacks are kept as characters (Filter::conditionCharacters).
 std::optional<FilterChain> parseFilterText(const std::string& text, const std::string& sourceName,
-                                           const CodePageCharacters& codePage, std::string* error);
+                                           const CodePageCharacters& codePage, std::string* error,
+                                           bool anyCharacters = false);
 
 // The chain as a filter file that parseFilterText reads back to the same
 // filters, in the same order, with the same parameters and conditions (a text

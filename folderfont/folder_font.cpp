@@ -9,7 +9,9 @@
 namespace morvane {
 namespace {
 
-constexpr char32_t kLastGlyphCodePoint = 0xFFFF;  // the engines' case tables stop here
+// Names above FFFF load and draw too; only the engines' case tables stop at FFFF.
+constexpr char32_t kLastGlyphCodePoint = 0x10FFFF;
+constexpr char32_t kLastCaseCodePoint = 0xFFFF;
 constexpr char32_t kTurkishDottedICodePoint = 0x80;
 
 std::string joined(const std::vector<std::string>& items) {
@@ -98,7 +100,9 @@ void warnSkipped(const SkippedBytes& skipped, const std::string& codePageName, s
                            " stands for U+0080, where GZDoom looks for the Turkish dotted i: left out");
     }
     if (!skipped.beyondTables.empty()) {
-        warnings.push_back(joined(skipped.beyondTables) + " stands for a character beyond U+FFFF: left out");
+        warnings.push_back(joined(skipped.beyondTables) +
+                           " stands for a character above U+FFFF: written, but the engines' upper- and lower-case "
+                           "fallback does not reach it");
     }
     if (!skipped.repeated.empty()) {
         warnings.push_back(joined(skipped.repeated) +
@@ -139,10 +143,14 @@ FolderFont makeFolderFont(const GlyphFont& font, const ByteCharacters& character
         } else if (*codePoint == kTurkishDottedICodePoint) {
             skipped.turkishSlot.push_back(label);
         } else if (*codePoint > kLastGlyphCodePoint) {
-            skipped.beyondTables.push_back(label);
+            skipped.undefined.push_back(label);
         } else if (!taken.insert(*codePoint).second) {
             skipped.repeated.push_back(label);
         } else {
+            // A character given as Unicode is noted where it is asked for.
+            if (*codePoint > kLastCaseCodePoint && glyph.byte) {
+                skipped.beyondTables.push_back(label);
+            }
             folder.glyphs.push_back(FolderGlyph{*codePoint, glyphFileName(*codePoint), glyph.width, font.height,
                                                 clampedIndices(wholePixels(glyph), lastEntry, clamped)});
         }

@@ -12,12 +12,21 @@ struct SurfaceMetrics {
     std::int32_t tmAveCharWidth = 0;
 };
 
-// A 100 x 100 drawing surface with a font selected, black background and grey
-// (0xE0E0E0) ink: what the font builder needs of GDI. pixel() answers
-// kInvalidColor outside the 100 x 100 surface.
+// A drawing surface with a font selected, black background and grey
+// (0xE0E0E0) ink: what the font builder needs of GDI. It starts at
+// kSize x kSize and grows to hold a larger cell; pixel() answers
+// kInvalidColor outside it.
 class TextSurface : public PixelSource {
 public:
     static constexpr std::int32_t kSize = 100;
+
+    virtual std::int32_t width() const { return kSize; }
+    virtual std::int32_t height() const { return kSize; }
+    // Makes the surface at least width x height, what it holds kept and the
+    // new part black; false, the surface as it was, when it cannot grow.
+    virtual bool fitArea(std::int32_t width, std::int32_t height) {
+        return width <= this->width() && height <= this->height();
+    }
 
     virtual SurfaceMetrics metrics() const = 0;
     // The character a byte stands for in the code page the surface draws
@@ -35,7 +44,7 @@ public:
     virtual void fillBlack(const Rect& rect) = 0;
     // A box on the surface outside of which every point is black: the whole
     // surface unless the surface keeps track of where it has drawn.
-    virtual Rect inkBounds() const { return Rect{0, 0, kSize, kSize}; }
+    virtual Rect inkBounds() const { return Rect{0, 0, width(), height()}; }
     // Whether the font has its own glyph for the character (else it draws its
     // missing-glyph box); only for reports, the build never asks.
     virtual bool hasCharacter(char32_t /*ch*/) const { return true; }

@@ -35,7 +35,10 @@ FT_UInt glyphForCharacter(FT_Face face, char32_t character) {
         return kMissingGlyph;
     }
     FT_UInt index = ::FT_Get_Char_Index(face, character);
-    if (index == kMissingGlyph && character >= 0xF020 && character <= 0xF0FF) {
+    // Only through a symbol character map, as Wine's get_glyph_index: a Unicode
+    // face has no glyph for U+F041 in the one for 'A'.
+    if (index == kMissingGlyph && character >= 0xF020 && character <= 0xF0FF &&
+        face->charmap != nullptr && face->charmap->encoding == FT_ENCODING_MS_SYMBOL) {
         index = ::FT_Get_Char_Index(face, character - 0xF000);
     }
     return index;
@@ -134,10 +137,11 @@ void FreeTypeTextSurface::drawCharacter(char32_t ch, const Rect& rect) {
     // reach outside the cell.
     const std::int64_t right = static_cast<std::int64_t>(rect.left) + advance(ch);
     const std::int64_t bottom = static_cast<std::int64_t>(rect.top) + face_->metrics.height;
-    face_->canvas.fill(Rect{rect.left, rect.top, static_cast<std::int32_t>(std::min<std::int64_t>(right, kSize)),
-                            static_cast<std::int32_t>(std::min<std::int64_t>(bottom, kSize))},
+    const GreyCanvas& canvas = face_->canvas;
+    face_->canvas.fill(Rect{rect.left, rect.top, static_cast<std::int32_t>(std::min<std::int64_t>(right, canvas.width)),
+                            static_cast<std::int32_t>(std::min<std::int64_t>(bottom, canvas.height))},
                        0);
-    if (rect.left >= kSize || rect.top >= kSize || bottom <= 0) {
+    if (rect.left >= canvas.width || rect.top >= canvas.height || bottom <= 0) {
         return;
     }
     // Drawing emboldens, slants and moves the slot's outline: it is no
@@ -162,25 +166,37 @@ bool FreeTypeTextSurface::hasCharacter(char32_t ch) const {
     return glyphForCharacter(face_->face, ch) != kMissingGlyph;
 }
 
+std::int32_t FreeTypeTextSurface::width() const { return face_->canvas.width; }
+std::int32_t FreeTypeTextSurface::height() const { return face_->canvas.height; }
+
+bool FreeTypeTextSurface::fitArea(std::int32_t width, std::int32_t height) {
+    // The build's size check keeps a cell within its byte budget before anything is drawn.
+    face_->canvas.grow(width, height);
+    return true;
+}
+
 ColorRef FreeTypeTextSurface::pixel(std::int32_t x, std::int32_t y) const {
-    if (x < 0 || y < 0 || x >= kSize || y >= kSize) {
+    const GreyCanvas& canvas = face_->canvas;
+    if (x < 0 || y < 0 || x >= canvas.width || y >= canvas.height) {
         return kInvalidColor;
     }
-    return greyColour(face_->canvas.greys[static_cast<std::size_t>(y * kSize + x)]);
+    return greyColour(canvas.greys[static_cast<std::size_t>(y) * static_cast<std::size_t>(canvas.width) +
+                                   static_cast<std::size_t>(x)]);
 }
 
 Rect FreeTypeTextSurface::inkBounds() const { return face_->canvas.inked; }
 
 void FreeTypeTextSurface::readRow(std::int32_t y, std::int32_t left, std::int32_t right, ColorRef* out) const {
     // The points left of the surface, then those on it, then those right of it.
+    const GreyCanvas& canvas = face_->canvas;
     const std::int32_t from = std::max(left, 0);
-    const std::int32_t to = std::min(right, kSize);
-    if (y < 0 || y >= kSize || from >= to) {
+    const std::int32_t to = std::min(right, canvas.width);
+    if (y < 0 || y >= canvas.height || from >= to) {
         std::fill_n(out, std::max(right - left, 0), kInvalidColor);
         return;
     }
     out = std::fill_n(out, from - left, kInvalidColor);
-    const std::uint8_t* row = face_->canvas.greys.data() + static_cast<std::size_t>(y) * kSize;
+    const std::uint8_t* row = canvas.greys.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(canvas.width);
     for (std::int32_t x = from; x < to; ++x) {
         *out++ = greyColour(row[x]);
     }
@@ -189,14 +205,16 @@ void FreeTypeTextSurface::readRow(std::int32_t y, std::int32_t left, std::int32_
 
 bool FreeTypeTextSurface::readGreyRow(std::int32_t y, std::int32_t left, std::int32_t right, std::uint8_t* out) const {
     // The canvas holds the grey of every point; off the surface is black.
+    const GreyCanvas& canvas = face_->canvas;
     const std::int32_t from = std::max(left, 0);
-    const std::int32_t to = std::min(right, kSize);
-    if (y < 0 || y >= kSize || from >= to) {
+    const std::int32_t to = std::min(right, canvas.width);
+    if (y < 0 || y >= canvas.height || from >= to) {
         std::fill_n(out, std::max(right - left, 0), std::uint8_t{0});
         return true;
     }
     out = std::fill_n(out, from - left, std::uint8_t{0});
-    out = std::copy_n(face_->canvas.greys.data() + static_cast<std::size_t>(y) * kSize + from, to - from, out);
+    out = std::copy_n(canvas.greys.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(canvas.width) + from,
+                      to - from, out);
     std::fill_n(out, right - to, std::uint8_t{0});
     return true;
 }

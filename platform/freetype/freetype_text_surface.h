@@ -24,6 +24,9 @@ public:
     FreeTypeTextSurface(const FreeTypeTextSurface&) = delete;
     FreeTypeTextSurface& operator=(const FreeTypeTextSurface&) = delete;
 
+    std::int32_t width() const override;
+    std::int32_t height() const override;
+    bool fitArea(std::int32_t width, std::int32_t height) override;
     SurfaceMetrics metrics() const override;
     char32_t characterOfByte(std::uint8_t byte) const override;
     Rect measureCharacter(char32_t ch) override;

@@ -108,11 +108,11 @@ struct SpanTarget {
 // Rows come bottom-up from the rasteriser; the clip box keeps them on the canvas.
 void blendSpans(int y, int count, const FT_Span* spans, void* user) {
     auto* target = static_cast<SpanTarget*>(user);
-    const std::int32_t row = GreyCanvas::kSize - 1 - y;
+    const std::int32_t row = target->canvas->height - 1 - y;
     if (row < target->top || row >= target->bottom) {
         return;
     }
-    std::uint8_t* line = target->canvas->greys.data() + row * GreyCanvas::kSize;
+    std::uint8_t* line = target->canvas->greys.data() + static_cast<std::ptrdiff_t>(row) * target->canvas->width;
     for (int i = 0; i < count; ++i) {
         const std::uint32_t level = spans[i].coverage * (kFullLevel + 1) / 256;
         if (level <= 1) {
@@ -145,15 +145,16 @@ void renderMonochrome(FT_Outline& outline, FT_Library library, const FT_BBox& bo
                       std::uint8_t ink, GreyCanvas& canvas) {
     FT_BBox area{box.xMin, box.yMin, box.xMax, std::min(box.yMax, clip.yMax)};
     std::vector<std::uint8_t> ownBits;
-    std::uint8_t* bits = canvas.bits.data();
-    FT_Pos pitch = GreyCanvas::kBitPitch;
+    std::uint8_t* bits = nullptr;
+    FT_Pos pitch = canvas.bitPitch();
     if (area.xMax - area.xMin <= kLargestOwnBitmap && area.yMax - area.yMin <= kLargestOwnBitmap) {
         pitch = (area.xMax - area.xMin + 7) / 8;
         ownBits.assign(static_cast<std::size_t>(pitch * (area.yMax - area.yMin)), 0);
         bits = ownBits.data();
     } else {
-        area = FT_BBox{0, 0, GreyCanvas::kSize, GreyCanvas::kSize};
-        canvas.bits.fill(0);
+        area = FT_BBox{0, 0, canvas.width, canvas.height};
+        canvas.bits.assign(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(canvas.height), 0);
+        bits = canvas.bits.data();
     }
     FT_Bitmap bitmap{};
     bitmap.rows = static_cast<unsigned>(area.yMax - area.yMin);
@@ -167,8 +168,8 @@ void renderMonochrome(FT_Outline& outline, FT_Library library, const FT_BBox& bo
     for (FT_Pos y = clip.yMin; y < clip.yMax; ++y) {
         // The bitmap's first row is its top one; the canvas's rows run down.
         const std::uint8_t* bitRow = bits + (area.yMax - 1 - y) * pitch;
-        const std::int32_t row = GreyCanvas::kSize - 1 - static_cast<std::int32_t>(y);
-        std::uint8_t* line = canvas.greys.data() + row * GreyCanvas::kSize;
+        const std::int32_t row = canvas.height - 1 - static_cast<std::int32_t>(y);
+        std::uint8_t* line = canvas.greys.data() + static_cast<std::ptrdiff_t>(row) * canvas.width;
         for (FT_Pos x = clip.xMin; x < clip.xMax; ++x) {
             const FT_Pos bit = x - area.xMin;
             if ((bitRow[bit >> 3] & (0x80 >> (bit & 7))) != 0) {
@@ -176,8 +177,8 @@ void renderMonochrome(FT_Outline& outline, FT_Library library, const FT_BBox& bo
             }
         }
     }
-    canvas.markInked(Rect{static_cast<std::int32_t>(clip.xMin), static_cast<std::int32_t>(GreyCanvas::kSize - clip.yMax),
-                          static_cast<std::int32_t>(clip.xMax), static_cast<std::int32_t>(GreyCanvas::kSize - clip.yMin)});
+    canvas.markInked(Rect{static_cast<std::int32_t>(clip.xMin), static_cast<std::int32_t>(canvas.height - clip.yMax),
+                          static_cast<std::int32_t>(clip.xMax), static_cast<std::int32_t>(canvas.height - clip.yMin)});
 }
 
 }  // namespace
@@ -185,8 +186,8 @@ void renderMonochrome(FT_Outline& outline, FT_Library library, const FT_BBox& bo
 void GreyCanvas::fill(const Rect& rect, std::uint8_t grey) {
     std::int32_t left = std::max(rect.left, 0);
     std::int32_t top = std::max(rect.top, 0);
-    std::int32_t right = std::min(rect.right, kSize);
-    std::int32_t bottom = std::min(rect.bottom, kSize);
+    std::int32_t right = std::min(rect.right, width);
+    std::int32_t bottom = std::min(rect.bottom, height);
     if (grey != 0) {
         markInked(Rect{left, top, right, bottom});
     } else {
@@ -206,9 +207,26 @@ void GreyCanvas::fill(const Rect& rect, std::uint8_t grey) {
     }
     for (std::int32_t y = top; y < bottom; ++y) {
         if (left < right) {
-            std::fill(greys.begin() + y * kSize + left, greys.begin() + y * kSize + right, grey);
+            const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(y) * width;
+            std::fill(greys.begin() + row + left, greys.begin() + row + right, grey);
         }
     }
+}
+
+void GreyCanvas::grow(std::int32_t newWidth, std::int32_t newHeight) {
+    newWidth = std::max(newWidth, width);
+    newHeight = std::max(newHeight, height);
+    if (newWidth == width && newHeight == height) {
+        return;
+    }
+    std::vector<std::uint8_t> grown(static_cast<std::size_t>(newWidth) * static_cast<std::size_t>(newHeight), 0);
+    for (std::int32_t y = 0; y < height; ++y) {
+        std::copy_n(greys.begin() + static_cast<std::ptrdiff_t>(y) * width, width,
+                    grown.begin() + static_cast<std::ptrdiff_t>(y) * newWidth);
+    }
+    greys = std::move(grown);
+    width = newWidth;
+    height = newHeight;
 }
 
 bool drawsMeasuredLoad(const GlyphStyle& style) {
@@ -244,12 +262,12 @@ void renderGlyph(FT_Face face, FT_UInt glyphIndex, const GlyphStyle& style, std:
     }
     // The rasteriser's y axis points up; the canvas's row 0 is its top.
     const FT_Pos shiftX = originX;
-    const FT_Pos shiftY = GreyCanvas::kSize - static_cast<FT_Pos>(baselineY);
+    const FT_Pos shiftY = canvas.height - static_cast<FT_Pos>(baselineY);
     FT_Outline& outline = face->glyph->outline;
     ::FT_Outline_Translate(&outline, shiftX * 64, shiftY * 64);
     const FT_BBox clip{std::max<FT_Pos>(box->xMin + shiftX, 0), std::max<FT_Pos>(box->yMin + shiftY, 0),
-                       std::min<FT_Pos>(box->xMax + shiftX, GreyCanvas::kSize),
-                       std::min<FT_Pos>({box->yMax + shiftY, GreyCanvas::kSize - FT_Pos{cellTop}, GreyCanvas::kSize})};
+                       std::min<FT_Pos>(box->xMax + shiftX, canvas.width),
+                       std::min<FT_Pos>({box->yMax + shiftY, canvas.height - FT_Pos{cellTop}, FT_Pos{canvas.height}})};
     if (clip.xMin >= clip.xMax || clip.yMin >= clip.yMax) {
         return;
     }
@@ -262,9 +280,9 @@ void renderGlyph(FT_Face face, FT_UInt glyphIndex, const GlyphStyle& style, std:
     SpanTarget target{&canvas,
                       ink,
                       static_cast<std::int32_t>(clip.xMin),
-                      static_cast<std::int32_t>(GreyCanvas::kSize - clip.yMax),
+                      static_cast<std::int32_t>(canvas.height - clip.yMax),
                       static_cast<std::int32_t>(clip.xMax),
-                      static_cast<std::int32_t>(GreyCanvas::kSize - clip.yMin),
+                      static_cast<std::int32_t>(canvas.height - clip.yMin),
                       &kGreysOnBlack[ink]};
     canvas.markInked(Rect{target.left, target.top, target.right, target.bottom});
     FT_Raster_Params params{};

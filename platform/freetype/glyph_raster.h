@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -12,17 +13,21 @@
 namespace morvane {
 
 // The surface's pixels as greys: the ink is always a grey, so one byte a pixel
-// holds the whole colour.
+// holds the whole colour. It starts at kSize x kSize and grows to hold a cell.
 struct GreyCanvas {
     static constexpr std::int32_t kSize = 100;
-    static constexpr std::int32_t kBitPitch = (kSize + 7) / 8;
-    std::array<std::uint8_t, kSize * kSize> greys{};
-    std::array<std::uint8_t, kBitPitch * kSize> bits{};  // scratch for bilevel glyphs
+    std::int32_t width = kSize;
+    std::int32_t height = kSize;
+    std::vector<std::uint8_t> greys = std::vector<std::uint8_t>(static_cast<std::size_t>(kSize) * kSize, 0);
+    std::vector<std::uint8_t> bits;  // scratch for bilevel glyphs, sized when used
     // A box that holds every pixel that is not black: the builder blackens
     // the whole canvas after each glyph, and only this much of it needs it.
     Rect inked{0, 0, 0, 0};
 
     void fill(const Rect& rect, std::uint8_t grey);
+    // At least width x height, the pixels kept where they were and the new ones black.
+    void grow(std::int32_t newWidth, std::int32_t newHeight);
+    std::int32_t bitPitch() const { return (width + 7) / 8; }
     // Widens the inked box to hold the box (right and bottom exclusive).
     void markInked(const Rect& box) {
         if (box.left >= box.right || box.top >= box.bottom) {

@@ -1,5 +1,6 @@
 #include "platform/gdi/gdi_text_surface.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace morvane {
@@ -8,12 +9,6 @@ namespace {
 constexpr UINT kMeasureFlags = DT_CALCRECT | DT_NOPREFIX | DT_NOCLIP | DT_SINGLELINE;
 constexpr UINT kDrawFlags = DT_NOPREFIX | DT_NOCLIP | DT_SINGLELINE;
 constexpr COLORREF kInk = 0xE0E0E0;
-constexpr std::size_t kPixelCount = static_cast<std::size_t>(TextSurface::kSize) * TextSurface::kSize;
-
-bool insideSurface(std::int32_t x, std::int32_t y) {
-    return x >= 0 && y >= 0 && x < TextSurface::kSize && y < TextSurface::kSize;
-}
-
 RECT toRect(const Rect& rect) { return RECT{rect.left, rect.top, rect.right, rect.bottom}; }
 
 // The character as UTF-16: one unit, or a surrogate pair above U+FFFF.
@@ -49,11 +44,11 @@ UINT textCodePage(HDC dc) {
 }
 
 // The surface as 32-bit pixels, top row first.
-BITMAPINFO surfaceBitmapInfo() {
+BITMAPINFO surfaceBitmapInfo(std::int32_t width, std::int32_t height) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = TextSurface::kSize;
-    info.bmiHeader.biHeight = -TextSurface::kSize;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -107,7 +102,7 @@ GdiTextSurface::GdiTextSurface(HDC referenceDc, HFONT font, PixelReadback readba
     previousBrush_ = ::SelectObject(dc_, brush_);
     // CreateCompatibleBitmap promises no contents, and row 0 and column 0 of
     // every glyph are read but never drawn or filled.
-    const RECT whole{0, 0, kSize, kSize};
+    const RECT whole{0, 0, width_, height_};
     ::FillRect(dc_, &whole, brush_);
     wholeSurface_ = sectionBits_ == nullptr && readback == PixelReadback::wholeSurface && holdsColoursExactly(bitmap_);
 }
@@ -119,13 +114,13 @@ GdiTextSurface::GdiTextSurface(HDC referenceDc, HFONT font, PixelReadback readba
 // every glyph. The compatible bitmap is made first to see that it is such a
 // surface: a memory context reports the screen's depth whatever it holds.
 HBITMAP GdiTextSurface::createSurface(HDC referenceDc, PixelReadback readback) {
-    HBITMAP compatible = ::CreateCompatibleBitmap(referenceDc, kSize, kSize);
+    HBITMAP compatible = ::CreateCompatibleBitmap(referenceDc, width_, height_);
     const int depth = ::GetDeviceCaps(referenceDc, BITSPIXEL) * ::GetDeviceCaps(referenceDc, PLANES);
     if (compatible == nullptr || readback != PixelReadback::wholeSurface || (depth != 24 && depth != 32) ||
         !holdsColoursExactly(compatible)) {
         return compatible;
     }
-    BITMAPINFO info = surfaceBitmapInfo();
+    BITMAPINFO info = surfaceBitmapInfo(width_, height_);
     void* bits = nullptr;
     HBITMAP section = ::CreateDIBSection(referenceDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (section == nullptr || bits == nullptr) {
@@ -216,12 +211,12 @@ bool GdiTextSurface::refreshWholeSurface() const {
     if (pixelsStale_) {
         readWholeSurface();
     }
-    return pixels_.size() == kPixelCount;
+    return pixels_.size() == pixelCount();
 }
 
 // A point inside the surface, from the section or the copy.
 ColorRef GdiTextSurface::heldColour(std::int32_t x, std::int32_t y) const {
-    const std::size_t at = static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x);
+    const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
     return sectionBits_ != nullptr ? blueLowToColorRef(sectionBits_[at]) : pixels_[at];
 }
 
@@ -254,15 +249,71 @@ bool GdiTextSurface::hasCharacter(char32_t ch) const {
     return converted != GDI_ERROR && index != 0xFFFF;
 }
 
+bool GdiTextSurface::insideSurface(std::int32_t x, std::int32_t y) const {
+    return x >= 0 && y >= 0 && x < width_ && y < height_;
+}
+
+std::size_t GdiTextSurface::pixelCount() const {
+    return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+}
+
+// A new bitmap of the same kind as the one it replaces (a DIB section, or one
+// compatible with the selected bitmap), the old pixels copied into it.
+bool GdiTextSurface::fitArea(std::int32_t width, std::int32_t height) {
+    const std::int32_t newWidth = std::max(width, width_);
+    const std::int32_t newHeight = std::max(height, height_);
+    if (newWidth == width_ && newHeight == height_) {
+        return true;
+    }
+    if (!valid()) {
+        return false;
+    }
+    void* bits = nullptr;
+    HBITMAP grown = nullptr;
+    if (sectionBits_ != nullptr) {
+        BITMAPINFO info = surfaceBitmapInfo(newWidth, newHeight);
+        grown = ::CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (grown != nullptr && bits == nullptr) {
+            ::DeleteObject(grown);
+            grown = nullptr;
+        }
+    } else {
+        grown = ::CreateCompatibleBitmap(dc_, newWidth, newHeight);
+    }
+    if (grown == nullptr) {
+        return false;
+    }
+    HDC copyDc = ::CreateCompatibleDC(dc_);
+    if (copyDc == nullptr) {
+        ::DeleteObject(grown);
+        return false;
+    }
+    const HGDIOBJ copyPrevious = ::SelectObject(copyDc, grown);
+    const RECT whole{0, 0, newWidth, newHeight};
+    ::FillRect(copyDc, &whole, brush_);
+    ::BitBlt(copyDc, 0, 0, width_, height_, dc_, 0, 0, SRCCOPY);
+    ::SelectObject(copyDc, copyPrevious);
+    ::DeleteDC(copyDc);
+    ::SelectObject(dc_, grown);
+    ::DeleteObject(bitmap_);
+    bitmap_ = grown;
+    sectionBits_ = static_cast<const std::uint32_t*>(bits);
+    width_ = newWidth;
+    height_ = newHeight;
+    wholeSurface_ = wholeSurface_ && holdsColoursExactly(bitmap_);
+    pixelsStale_ = true;
+    return true;
+}
+
 void GdiTextSurface::readWholeSurface() const {
     pixelsStale_ = false;
-    pixels_.resize(kPixelCount);
-    BITMAPINFO info = surfaceBitmapInfo();
+    pixels_.resize(pixelCount());
+    BITMAPINFO info = surfaceBitmapInfo(width_, height_);
     // GetDIBits wants the bitmap out of every device context.
     ::SelectObject(dc_, previousBitmap_);
-    const int rows = ::GetDIBits(dc_, bitmap_, 0, kSize, pixels_.data(), &info, DIB_RGB_COLORS);
+    const int rows = ::GetDIBits(dc_, bitmap_, 0, static_cast<UINT>(height_), pixels_.data(), &info, DIB_RGB_COLORS);
     ::SelectObject(dc_, bitmap_);
-    if (rows != kSize) {
+    if (rows != height_) {
         pixels_.clear();  // pixel() falls back to GetPixel
         return;
     }

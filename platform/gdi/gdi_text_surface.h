@@ -16,8 +16,8 @@ namespace morvane {
 // surfaces); elsewhere the surface keeps to GetPixel.
 enum class PixelReadback { perPoint, wholeSurface };
 
-// The builder's drawing context: a 100 x 100 surface compatible with the
-// reference context, the font, black background, grey ink and a black brush.
+// The builder's drawing context: a surface compatible with the reference
+// context, 100 x 100 until a larger cell grows it, the font, black background, grey ink and a black brush.
 // The font stays the caller's; the surface never deletes it.
 class GdiTextSurface final : public TextSurface {
 public:
@@ -35,6 +35,9 @@ public:
     // Whether the surface is a 32-bit DIB section that pixel() reads in place.
     bool readsInPlace() const { return sectionBits_ != nullptr; }
 
+    std::int32_t width() const override { return width_; }
+    std::int32_t height() const override { return height_; }
+    bool fitArea(std::int32_t width, std::int32_t height) override;
     SurfaceMetrics metrics() const override;
     char32_t characterOfByte(std::uint8_t byte) const override;
     Rect measureCharacter(char32_t ch) override;
@@ -49,7 +52,11 @@ private:
     bool refreshWholeSurface() const;
     void readWholeSurface() const;
     ColorRef heldColour(std::int32_t x, std::int32_t y) const;
+    bool insideSurface(std::int32_t x, std::int32_t y) const;
+    std::size_t pixelCount() const;
 
+    std::int32_t width_ = kSize;
+    std::int32_t height_ = kSize;
     HDC dc_ = nullptr;
     HBITMAP bitmap_ = nullptr;
     const std::uint32_t* sectionBits_ = nullptr;  // the DIB section's pixels, top row first

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "builder/font_output.h"
@@ -167,6 +168,97 @@ TEST(BuildFont, RunsTheChainAfterTheShadesOnGatedGlyphs) {
     ASSERT_TRUE(font.has_value());
     EXPECT_EQ(font->glyphs[0].pixels.back(), 83);
     EXPECT_EQ(font->glyphs[1].pixels.back(), 80);
+}
+
+// A surface whose cells are larger than the surface it starts with: 'W' is
+// 150 x 230, any other character 3 x 7, each drawn as a solid block. It grows
+// when asked, unless growing is refused.
+class LargeCellSurface : public TextSurface {
+public:
+    bool refusesToGrow = false;
+    std::int32_t grows = 0;
+
+    std::int32_t width() const override { return width_; }
+    std::int32_t height() const override { return height_; }
+    bool fitArea(std::int32_t width, std::int32_t height) override {
+        if (width <= width_ && height <= height_) {
+            return true;
+        }
+        if (refusesToGrow) {
+            return false;
+        }
+        ++grows;
+        width_ = std::max(width, width_);
+        height_ = std::max(height, height_);
+        pixels_.assign(static_cast<std::size_t>(width_ * height_), 0);
+        return true;
+    }
+    SurfaceMetrics metrics() const override { return {}; }
+    char32_t characterOfByte(std::uint8_t byte) const override { return byte; }
+    Rect measureCharacter(char32_t ch) override { return Rect{0, 0, cellOf(ch).first, cellOf(ch).second}; }
+    void drawCharacter(char32_t ch, const Rect& rect) override {
+        EXPECT_EQ(rect.right, width_);
+        EXPECT_EQ(rect.bottom, height_);
+        const auto [w, h] = cellOf(ch);
+        fill(Rect{rect.left, rect.top, rect.left + w, rect.top + h}, 0xE0E0E0);
+    }
+    void fillBlack(const Rect& rect) override { fill(rect, 0); }
+    ColorRef pixel(std::int32_t x, std::int32_t y) const override {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+            return kInvalidColor;
+        }
+        return pixels_[static_cast<std::size_t>(y * width_ + x)];
+    }
+
+private:
+    static std::pair<std::int32_t, std::int32_t> cellOf(char32_t ch) {
+        return ch == U'W' ? std::pair{150, 230} : std::pair{3, 7};
+    }
+    void fill(const Rect& rect, ColorRef colour) {
+        for (std::int32_t y = std::max(rect.top, 0); y < std::min(rect.bottom, height_); ++y) {
+            for (std::int32_t x = std::max(rect.left, 0); x < std::min(rect.right, width_); ++x) {
+                pixels_[static_cast<std::size_t>(y * width_ + x)] = colour;
+            }
+        }
+    }
+    std::int32_t width_ = kSize;
+    std::int32_t height_ = kSize;
+    std::vector<ColorRef> pixels_ = std::vector<ColorRef>(static_cast<std::size_t>(kSize * kSize), 0);
+};
+
+TEST(BuildFont, GrowsTheSurfaceToHoldACellLargerThanItSoNoGlyphIsCut) {
+    LargeCellSurface surface;
+    const auto font = buildFont(surface, nullptr, "iWi", 0);
+    ASSERT_TRUE(font.has_value());
+    EXPECT_EQ(surface.grows, 1);
+    EXPECT_EQ(surface.width(), 151);
+    EXPECT_EQ(surface.height(), 231);
+    ASSERT_EQ(font->glyphs.size(), 2u);
+    const Glyph& large = font->glyphs[0];
+    ASSERT_EQ(large.byte, std::uint8_t{'W'});
+    ASSERT_EQ(large.width, 151);
+    ASSERT_EQ(large.height, 231);
+    // Every pixel of the block is ink, the last row and column included; row 0 and column 0 are not.
+    const std::vector<std::uint8_t> pixels = wholePixels(large);
+    for (std::int32_t y = 0; y < large.height; ++y) {
+        for (std::int32_t x = 0; x < large.width; ++x) {
+            const bool inked = pixels[static_cast<std::size_t>(y * large.width + x)] != 0;
+            ASSERT_EQ(inked, x > 0 && y > 0) << x << ", " << y;
+        }
+    }
+}
+
+TEST(BuildFont, ASurfaceThatCannotGrowGivesNoFontRatherThanCutGlyphs) {
+    LargeCellSurface surface;
+    surface.refusesToGrow = true;
+    EXPECT_FALSE(buildFont(surface, nullptr, "iWi", 0).has_value());
+    EXPECT_TRUE(buildFont(surface, nullptr, "i", 0).has_value());
+    FontJob job;
+    job.characters = "W";
+    const FontJobResult result = buildAndWriteFont(surface, job);
+    EXPECT_FALSE(result.font.has_value());
+    EXPECT_EQ(result.sizeCheck.refusal, BuildRefusal::tooMuchMemory);
+    EXPECT_FALSE(result.formatError.has_value());
 }
 
 TEST(BuildFont, DefaultSetGivesTheDefaultChars) {

@@ -74,6 +74,27 @@ TEST(CharCondition, AGlyphIsJudgedByItsByteAndWithoutOneOnlyAlwaysHolds) {
     }
 }
 
+// A glyph without a byte is a character beyond the code page, and beyond
+// ASCII: no letter or digit condition holds for it, and "in" holds when its
+// text named the character.
+TEST(CharCondition, AGlyphWithoutAByteMeetsAlwaysAndTheInTextsCharacters) {
+    ThresholdFilter filter;
+    filter.conditionCharacters = U"\u0104\U0001F600";
+    const Glyph named{U'\u0104', std::nullopt, 1, 1, {80}};
+    const Glyph above{U'\U0001F600', std::nullopt, 1, 1, {80}};
+    const Glyph other{U'\u0105', std::nullopt, 1, 1, {80}};
+    for (std::int32_t kind = conditionAlways; kind <= conditionIn; ++kind) {
+        filter.conditionKind = kind;
+        EXPECT_EQ(filter.matchesCondition(named), kind == conditionAlways || kind == conditionIn) << kind;
+        EXPECT_EQ(filter.matchesCondition(above), kind == conditionAlways || kind == conditionIn) << kind;
+        EXPECT_EQ(filter.matchesCondition(other), kind == conditionAlways) << kind;
+    }
+    // A glyph with a byte is judged by the byte alone, as in a code-page build.
+    const Glyph withByte{U'\u0104', 0xA5, 1, 1, {80}};
+    filter.conditionKind = conditionIn;
+    EXPECT_FALSE(filter.matchesCondition(withByte));
+}
+
 TEST(CharCondition, NewFiltersApplyToEveryGlyph) {
     const BorderFilter border;
     const ThresholdFilter threshold;

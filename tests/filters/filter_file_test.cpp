@@ -211,6 +211,20 @@ TEST(FilterFile, TheTextOfInBecomesTheBytesOfTheDrawnCodePage) {
 }
 
 // Weights are read as the Border dialog reads its fields: atof, then a float.
+// For a font of characters beyond the code page, an "in" text may name any
+// character: those the code page has are bytes, the others characters.
+TEST(FilterFile, ForAnyCharactersTheInTextKeepsThoseTheCodePageLacks) {
+    std::string error;
+    const std::string text = "Threshold low 3 when in \"aЖ\\x41😀é\"\n";
+    const auto chain = parseFilterText(text, "f.txt", ansi(), &error, true);
+    ASSERT_TRUE(chain.has_value()) << error;
+    const Filter* filter = chain->at(0);
+    EXPECT_EQ(filter->conditionText, "aA\xE9");
+    EXPECT_EQ(filter->conditionCharacters, U"\u0416\U0001F600");
+    EXPECT_FALSE(parseFilterText(text, "f.txt", ansi(), &error).has_value());
+    EXPECT_NE(error.find("\"Ж\" (U+0416) is not in code page 1252"), std::string::npos) << error;
+}
+
 TEST(FilterFile, WeightsAreReadAsTheBorderDialogReadsThem) {
     const struct {
         const char* weight;

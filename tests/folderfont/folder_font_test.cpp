@@ -163,14 +163,16 @@ TEST(FolderFontGlyphs, NamesComeFromTheCodePageAndUnnameableBytesAreLeftOut) {
         widths[code - 0x41] = static_cast<std::uint16_t>(code % 7 + 1);
     }
     const FolderFont folder = makeFolderFont(fontOf(0x41, 0xC0, widths, greys(35, 239)), characters, "code page 1251");
-    ASSERT_EQ(folder.glyphs.size(), 2u);
+    ASSERT_EQ(folder.glyphs.size(), 3u);
     EXPECT_EQ(folder.glyphs[0].fileName, "0041.png");
     EXPECT_EQ(folder.glyphs[1].fileName, "0410.png");
     EXPECT_EQ(folder.glyphs[1].width, 0xC0 % 7 + 1);
+    // The engines load names above FFFF too.
+    EXPECT_EQ(folder.glyphs[2].fileName, "1F600.png");
     EXPECT_TRUE(hasWarningWith(folder, "code page 1251 leaves 0x98 0x9D undefined"));
     EXPECT_TRUE(hasWarningWith(folder, "0x81 stands for U+0080"));
     EXPECT_TRUE(hasWarningWith(folder, "0x82 stands for a character an earlier byte already has"));
-    EXPECT_TRUE(hasWarningWith(folder, "0x83 stands for a character beyond U+FFFF"));
+    EXPECT_TRUE(hasWarningWith(folder, "0x83 stands for a character above U+FFFF: written, but the engines'"));
 }
 
 TEST(FolderFontGlyphs, IndicesBeyondThePaletteBecomeItsLastEntry) {

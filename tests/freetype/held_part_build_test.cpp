@@ -31,20 +31,20 @@ private:
 GlyphFont straightforwardBuild(TextSurface& surface, const FilterChain* chain, const std::string& characters) {
     GlyphFont font;
     const SurfaceMetrics metrics = surface.metrics();
-    const Rect wholeSurface{0, 0, TextSurface::kSize, TextSurface::kSize};
     for (const char c : usableCharacterSet(characters)) {
         const auto byte = static_cast<std::uint8_t>(c);
         const char32_t ch = surface.characterOfByte(byte);
         Rect cell = surface.measureCharacter(ch);
         cell.right += (metrics.tmItalic != 0 ? metrics.tmAveCharWidth : 0) + 1;
         cell.bottom += 1;
-        surface.drawCharacter(ch, Rect{1, 1, TextSurface::kSize, TextSurface::kSize});
+        EXPECT_TRUE(surface.fitArea(cell.right, cell.bottom));
+        surface.drawCharacter(ch, Rect{1, 1, surface.width(), surface.height()});
         Glyph glyph = glyphFromPixels(ColoursOnly(surface), cell);
         glyph.character = ch;
         glyph.byte = byte;
         font.height = glyph.height;
         shadesToIndices(glyph);
-        surface.fillBlack(wholeSurface);
+        surface.fillBlack(Rect{0, 0, surface.width(), surface.height()});
         if (chain != nullptr) {
             runFilterChain(*chain, glyph);
         }

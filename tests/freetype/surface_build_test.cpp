@@ -117,27 +117,24 @@ TEST(SurfaceBuild, ItalicWidensEveryGlyphByTheAverageWidth) {
     }
 }
 
-TEST(SurfaceBuild, RowsBeyondTheSurfaceOfATallFontAreEmpty) {
+// The surface starts at 100 x 100 and grows to the cell: the rows past it hold ink.
+TEST(SurfaceBuild, RowsPastTheFirstSurfaceOfATallFontAreDrawn) {
     const auto surface = mustOpen(faceRequest("DejaVu Serif", 120));
     ASSERT_NE(surface, nullptr);
     const auto font = buildFont(*surface, nullptr, "Wgj|", 0);
     ASSERT_TRUE(font.has_value());
+    std::int32_t inkedPastRow99 = 0;
     for (const Glyph& glyph : font->glyphs) {
         ASSERT_EQ(glyph.height, 121);
-        std::int32_t inkedAbove = 0;
         const std::vector<std::uint8_t> pixels = wholePixels(glyph);
-        for (std::int32_t row = 0; row < glyph.height; ++row) {
+        for (std::int32_t row = 100; row < glyph.height; ++row) {
             for (std::int32_t column = 0; column < glyph.width; ++column) {
-                const std::uint8_t value = pixels[static_cast<std::size_t>(row * glyph.width + column)];
-                if (row >= 100 || column >= 100) {
-                    EXPECT_EQ(value, 0) << int{*glyph.byte} << " at " << column << "," << row;
-                } else {
-                    inkedAbove += value != 0 ? 1 : 0;
-                }
+                inkedPastRow99 += pixels[static_cast<std::size_t>(row * glyph.width + column)] != 0 ? 1 : 0;
             }
         }
-        EXPECT_GT(inkedAbove, 0) << int{*glyph.byte};
     }
+    // "g", "j" and "|" reach down into the descent.
+    EXPECT_GT(inkedPastRow99, 0);
 }
 
 // The surface honours every height; the build step refuses one whose glyphs

@@ -155,7 +155,8 @@ TEST(GdiFontBuild, ItalicWidensEveryGlyphByTheAverageWidth) {
     EXPECT_GT(inkInWidening, 0);
 }
 
-TEST(GdiFontBuild, RowsAndColumnsBeyondTheSurfaceAreEmpty) {
+// The surface starts at 100 x 100 and grows to the cell: glyphs past it are whole.
+TEST(GdiFontBuild, RowsAndColumnsPastTheFirstSurfaceAreDrawn) {
     FontRequest request = startupFontRequest();
     request.height = 120;
     request.width = 90;  // wide enough for "W" to pass column 100
@@ -163,27 +164,23 @@ TEST(GdiFontBuild, RowsAndColumnsBeyondTheSurfaceAreEmpty) {
     ASSERT_TRUE(build.font.has_value());
     // Wine's mapper gives 119 for a cell of 120; either way it passes row 100.
     ASSERT_GE(build.tm.tmHeight, 110);
+    std::int32_t inkedPastColumn99 = 0;
+    std::int32_t inkedPastRow99 = 0;
     for (const Glyph& glyph : build.font->glyphs) {
         ASSERT_EQ(glyph.height, build.tm.tmHeight + 1);
-        EXPECT_TRUE(hasInk(glyph));
         const std::vector<std::uint8_t> pixels = wholePixels(glyph);
         for (std::int32_t r = 0; r < glyph.height; ++r) {
             for (std::int32_t c = 0; c < glyph.width; ++c) {
-                if (r >= 100 || c >= 100) {
-                    ASSERT_EQ(pixels[static_cast<std::size_t>(r * glyph.width + c)], 0)
-                        << int(*glyph.byte) << " at " << c << ", " << r;
-                }
+                const bool inked = pixels[static_cast<std::size_t>(r * glyph.width + c)] != 0;
+                inkedPastColumn99 += inked && c >= 100 ? 1 : 0;
+                inkedPastRow99 += inked && r >= 100 ? 1 : 0;
             }
         }
     }
     EXPECT_GT(build.font->glyphs.front().width, 100);  // "W"
-    // "|" reaches below row 99 of the cell, so the cut is real.
-    const Glyph& bar = build.font->glyphs.back();
-    const std::vector<std::uint8_t> barPixels = wholePixels(bar);
-    EXPECT_NE(barPixels[static_cast<std::size_t>(99 * bar.width + bar.width / 2)] |
-                  barPixels[static_cast<std::size_t>(99 * bar.width + bar.width / 2 - 1)] |
-                  barPixels[static_cast<std::size_t>(99 * bar.width + bar.width / 2 + 1)],
-              0);
+    EXPECT_GT(inkedPastColumn99, 0);
+    // "|" reaches down into the descent, past row 99.
+    EXPECT_GT(inkedPastRow99, 0);
 }
 
 TEST(GdiFontBuild, WritesAFon2FileThatReadsBack) {
