@@ -101,4 +101,12 @@ std::wstring writeFailureMessage(AtomicFileError error, const std::error_code& r
            L". Прежний файл не изменён.";
 }
 
+std::wstring writeFailureMessage(const OutputFailure& failure) {
+    if (failure.formatError) {
+        return writeFailureMessage(*failure.formatError);
+    }
+    // The program writes only the font file, whose failures are the file's own.
+    return writeFailureMessage(failure.fileError.value_or(AtomicFileError::cannotWrite), failure.reason);
+}
+
 }  // namespace morvane

@@ -1,12 +1,16 @@
 #include "app/font_output.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "app/application_state.h"
 #include "app/failure_messages.h"
 #include "app/failure_report.h"
 #include "app/main_window.h"
 #include "app/status_text.h"
 #include "builder/build_limits.h"
-#include "builder/font_output.h"
+#include "outputs/output_transaction.h"
 #include "platform/gdi/gdi_font.h"
 #include "platform/gdi/gdi_text_surface.h"
 
@@ -35,43 +39,47 @@ void reportOnStatusLine(HWND owner, const std::wstring& message) {
     reportFailure(owner, message);
 }
 
-FontJobResult buildOnSurface(HDC referenceDc, HFONT font, const FontJob& job,
-                             const std::function<bool(const GlyphFont&)>& beforeWrite) {
-    GdiTextSurface surface(referenceDc, font);
-    return buildAndWriteFont(surface, job, beforeWrite);
-}
-
 }  // namespace
 
 bool makeFont(HWND owner, const FontRequest& request, const FilterChain* chain, std::int32_t kerning,
               const std::function<bool(const GlyphFont&)>& beforeWrite) {
     ApplicationState& app = applicationState();
-    // GDI answers heights from about 80000 on with a tiny fallback font
-    // rather than refusing them: check before asking.
-    if (!requestedHeightFits(request.height)) {
-        app.currentGlyphFont.reset();
-        reportOnStatusLine(owner, requestedHeightMessage(request.height));
-        return false;
-    }
     FontJob job;
+    job.requestedHeight = request.height;
     job.characters = app.characterSet;
     job.chain = chain;
     job.kerning = kerning;
-    job.fileName = kFontFileName;
-    HFONT font = createFontFromRequest(request);
-    HDC dc = ::GetDC(owner);
-    FontJobResult result = buildOnSurface(dc, font, job, beforeWrite);
-    const std::wstring usedFace = faceDrawnWith(dc, font);
-    ::ReleaseDC(owner, dc);
-    ::DeleteObject(font);
+    OutputTargets targets;
+    targets.font = kFontFileName;
+    OutputTransaction outputs(targets, {});
+    HFONT font = nullptr;
+    HDC dc = nullptr;
+    std::optional<GdiTextSurface> surface;
+    const auto open = [&](FontJob&) -> TextSurface* {
+        font = createFontFromRequest(request);
+        dc = ::GetDC(owner);
+        return &surface.emplace(dc, font);
+    };
+    std::vector<std::string> warnings;
+    FontJobResult result = buildAndWriteFont(job, open, outputs, beforeWrite, warnings);
+    std::wstring usedFace;
+    if (dc != nullptr) {
+        surface.reset();
+        usedFace = faceDrawnWith(dc, font);
+        ::ReleaseDC(owner, dc);
+        ::DeleteObject(font);
+    }
     app.currentGlyphFont = std::move(result.font);
-    if (result.sizeCheck.refusal) {
+    const OutputFailure* failure = outputs.failure() ? &*outputs.failure() : nullptr;
+    if (result.heightRefused) {
+        reportOnStatusLine(owner, requestedHeightMessage(request.height));
+    } else if (result.sizeCheck.refusal) {
         reportOnStatusLine(owner, buildRefusalMessage(result.sizeCheck));
-    } else if (result.formatError) {
-        reportOnStatusLine(owner, writeFailureMessage(*result.formatError));
-    } else if (result.fileError) {
-        reportOnStatusLine(owner, writeFailureMessage(*result.fileError, result.writeReason));
-    } else if (result.written && app.currentGlyphFont) {
+    } else if (!app.currentGlyphFont) {
+        reportOnStatusLine(owner, writeFailureMessage(Fon2Error::noGlyphs));
+    } else if (failure != nullptr) {
+        reportOnStatusLine(owner, writeFailureMessage(*failure));
+    } else if (result.written) {
         showStatus(writtenStatus(*app.currentGlyphFont, usedFace, wideFromUtf8(request.faceName)));
     }
     return result.written;

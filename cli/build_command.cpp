@@ -1,10 +1,10 @@
 #include <algorithm>
+#include <memory>
 #include <filesystem>
 #include <sstream>
 #include <system_error>
 
 #include "builder/build_limits.h"
-#include "builder/font_output.h"
 #include "cli/build_characters.h"
 #include "cli/build_settings.h"
 #include "common/atomic_file.h"
@@ -18,6 +18,8 @@
 #include "platform/png/png_encoder.h"
 #include "cli/preview_image.h"
 #include "common/text.h"
+#include "outputs/output_overlap.h"
+#include "outputs/output_transaction.h"
 #include "fon2/fon2_writer.h"
 #include "glyphs/character_set.h"
 
@@ -66,17 +68,6 @@ void warnMissingCharacters(const FontSurface& opened, TextSurface& surface, cons
     outcome.add(BuildMessage::Kind::warning, text);
 }
 
-bool prepareFolderFont(const BuildSettings& settings, const FontSurface& opened, const GlyphFont& font,
-                       PreparedFolderFont& prepared, BuildOutcome& outcome) {
-    std::vector<std::string> warnings;
-    std::string error;
-    const bool ready = prepared.prepare(font, opened.codePage(), settings.folderFont, warnings, &error);
-    for (const std::string& warning : warnings) {
-        outcome.add(BuildMessage::Kind::warning, warning);
-    }
-    return ready || fail(outcome, error);
-}
-
 // The face named and the one drawn with differ where fontconfig or GDI put
 // another in its place: a name not installed, or a face that lacks the code
 // page asked for.
@@ -94,135 +85,109 @@ bool checkFace(const BuildSettings& settings, const FontSurface& opened, BuildOu
     return true;
 }
 
-// After a failure part way through putting outputs in place: "; A was
-// replaced, B and C were not", or nothing when there was one output.
-std::string replacedSoFar(const std::vector<std::string>& outputs, std::size_t replaced) {
-    if (outputs.size() < 2) {
-        return {};
+std::vector<NamedPath> inputPaths(const BuildSettings& settings) {
+    std::vector<NamedPath> paths;
+    // chars.txt is read without --chars only where it stands.
+    std::error_code ec;
+    if (settings.charsFile) {
+        paths.push_back({"--chars", *settings.charsFile});
+    } else if (std::filesystem::exists(kDefaultCharsFile, ec)) {
+        paths.push_back({"the chars file", kDefaultCharsFile});
     }
-    const auto list = [&](std::size_t from, std::size_t to) {
-        std::string text;
-        for (std::size_t i = from; i < to; ++i) {
-            text += (i == from ? "" : i + 1 == to ? " and " : ", ") + outputs[i];
-        }
-        return text;
-    };
-    if (replaced == 0) {
-        return "; none of " + list(0, outputs.size()) + " was replaced";
+    if (settings.filtersFile) {
+        paths.push_back({"--filters", *settings.filtersFile});
     }
-    const std::size_t left = outputs.size() - replaced;
-    return "; " + list(0, replaced) + (replaced == 1 ? " was" : " were") + " replaced, " +
-           list(replaced, outputs.size()) + (left == 1 ? " was" : " were") + " not";
+    if (!settings.font.fontFile.empty()) {
+        paths.push_back({"--font-file", settings.font.fontFile});
+    }
+    return paths;
 }
 
-// The preview and the folder font are made beside their targets before the
-// font file is written and put in place only once it is, so that a failure
-// leaves none of them behind. The missing characters are named once the
-// build is not refused.
+OutputTargets outputTargets(const BuildSettings& settings, OutputTargets targets) {
+    if (settings.writesFon2) {
+        targets.font = settings.output;
+    }
+    targets.folderFont = settings.folderFont;
+    targets.preview = settings.preview;
+    return targets;
+}
+
+// Every output is complete beside its target before the first replaces its
+// file, so that a failure leaves none of them behind; the missing characters
+// are named once the build is not refused.
 std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInputs& inputs, std::string& face,
-                                       PreparedFolderFont& folderFont, CodePageCharacters& drawnWith,
+                                       OutputTransaction& outputs, CodePageCharacters& drawnWith,
                                        BuildOutcome& outcome) {
-    // FON2 heights are 16-bit; asking a rasteriser for a larger font only costs memory.
-    if (!requestedHeightFits(settings.font.height)) {
+    std::string error;
+    std::unique_ptr<FontSurface> opened;
+    const auto open = [&](FontJob& job) -> TextSurface* {
+        opened = openFontSurface(settings.font, &error);
+        if (!opened) {
+            fail(outcome, error);
+            return nullptr;
+        }
+        CharactersToBuild toBuild;
+        if (!checkFace(settings, *opened, outcome) ||
+            !charactersToBuild(settings, inputs.requested, opened->codePage(), toBuild, outcome) ||
+            !loadFilters(settings, *opened, toBuild.unicode.has_value(), inputs, outcome)) {
+            return nullptr;
+        }
+        if (toBuild.unicode &&
+            !keepCharactersOfFace(opened->surface(), opened->faceDescription(), *toBuild.unicode, outcome)) {
+            return nullptr;
+        }
+        inputs.characters = toBuild.bytes;
+        job.characters = inputs.characters;
+        job.unicodeCharacters = std::move(toBuild.unicode);
+        job.chain = inputs.chain ? &*inputs.chain : nullptr;
+        job.cellBounds = opened->cellBounds();
+        job.codePage = opened->codePage();
+        return &opened->surface();
+    };
+    const auto warnMissing = [&](const GlyphFont&) {
+        warnMissingCharacters(*opened, opened->surface(), inputs.characters, outcome);
+        return true;
+    };
+    FontJob job;
+    job.requestedHeight = settings.font.height;
+    job.kerning = settings.kerning;
+    // Looked at while the old files still stand, said once they are replaced.
+    const std::string outputNote = settings.writesFon2 ? brokenLinksNote(settings.output) : std::string();
+    const std::string previewNote = settings.preview ? brokenLinksNote(*settings.preview) : std::string();
+    std::vector<std::string> warnings;
+    FontJobResult result = buildAndWriteFont(job, open, outputs, warnMissing, warnings);
+    for (const std::string& warning : warnings) {
+        outcome.add(BuildMessage::Kind::warning, warning);
+    }
+    if (result.heightRefused) {
         fail(outcome, "--height " + std::to_string(settings.font.height) + ": " +
                           describeBuildRefusal(BuildRefusal::heightTooLarge));
         return std::nullopt;
     }
-    std::string error;
-    const auto opened = openFontSurface(settings.font, &error);
-    if (!opened) {
-        fail(outcome, error);
+    if (result.notOpened) {
         return std::nullopt;
     }
-    CharactersToBuild toBuild;
-    if (!checkFace(settings, *opened, outcome) ||
-        !charactersToBuild(settings, inputs.requested, opened->codePage(), toBuild, outcome) ||
-        !loadFilters(settings, *opened, toBuild.unicode.has_value(), inputs, outcome)) {
+    if (result.sizeCheck.refusal) {
+        fail(outcome, describeBuildRefusal(*result.sizeCheck.refusal));
         return std::nullopt;
     }
-    TextSurface& surface = opened->surface();
-    if (toBuild.unicode && !keepCharactersOfFace(surface, opened->faceDescription(), *toBuild.unicode, outcome)) {
+    if (!result.font) {
+        fail(outcome, fon2WriteFailureMessage(settings.output, Fon2Error::noGlyphs));
         return std::nullopt;
     }
-    inputs.characters = toBuild.bytes;
-    FontJob job;
-    job.characters = inputs.characters;
-    job.unicodeCharacters = std::move(toBuild.unicode);
-    job.codePage = opened->codePage();
-    job.chain = inputs.chain ? &*inputs.chain : nullptr;
-    job.kerning = settings.kerning;
-    job.fileName = settings.writesFon2 ? settings.output : std::string();
-    job.cellBounds = opened->cellBounds();
-    AtomicFile preview;
-    bool outputsPrepared = false;
-    const auto prepareOutputs = [&](const GlyphFont& font) {
-        warnMissingCharacters(*opened, surface, inputs.characters, outcome);
-        if (settings.folderFont.any() && !prepareFolderFont(settings, *opened, font, folderFont, outcome)) {
-            return false;
-        }
-        if (settings.preview) {
-            const auto png = previewPng(font, &error, settings.previewScale);
-            if (!png) {
-                return fail(outcome, error);
-            }
-            AtomicFileError fileError{};
-            if (!preview.prepare(*settings.preview, *png, &fileError)) {
-                return fail(outcome, replaceFailureMessage(*settings.preview, fileError, preview.reason()));
-            }
-        }
-        outputsPrepared = true;
-        return true;
-    };
-    // Looked at while the old files still stand, said once they are replaced.
-    const std::string outputNote = brokenLinksNote(settings.output);
-    const std::string previewNote = settings.preview ? brokenLinksNote(*settings.preview) : std::string();
     const auto note = [&](const std::string& text) {
         if (!text.empty()) {
             outcome.add(BuildMessage::Kind::note, text);
         }
     };
-    // Every output is complete beside its target before the font replaces
-    // its file; the others follow it.
-    FontJobResult result = buildAndWriteFont(surface, job, prepareOutputs);
-    if (result.sizeCheck.refusal) {
-        fail(outcome, describeBuildRefusal(*result.sizeCheck.refusal));
-        return std::nullopt;
-    }
-    // The outputs in the order they are put in place, and how many are.
-    std::vector<std::string> outputs;
-    if (settings.writesFon2) {
-        outputs.push_back(settings.output);
-    }
-    for (const auto& name : {settings.folderFont.folder, settings.folderFont.pk3, settings.preview}) {
-        if (name) {
-            outputs.push_back(*name);
+    if (const auto& failure = outputs.failure()) {
+        if (outputs.replacedCount() > 0) {
+            note(outputNote);
         }
-    }
-    std::size_t replaced = 0;
-    const auto failLate = [&](const std::string& message) {
-        fail(outcome, message + replacedSoFar(outputs, replaced));
-        return std::nullopt;
-    };
-    if (result.formatError) {
-        return failLate(fon2WriteFailureMessage(settings.output, *result.formatError));
-    }
-    if (result.fileError) {
-        return failLate(replaceFailureMessage(settings.output, *result.fileError, result.writeReason));
-    }
-    if (!outputsPrepared || (settings.writesFon2 && !result.written)) {
+        fail(outcome, outputFailureMessage(*failure, outputs.targets(), outputs.replacedCount()));
         return std::nullopt;
     }
-    replaced = settings.writesFon2 ? 1 : 0;
     note(outputNote);
-    const bool folderFontPlaced = !settings.folderFont.any() || folderFont.commit(&error);
-    replaced += folderFont.committed();
-    if (!folderFontPlaced) {
-        return failLate(error);
-    }
-    AtomicFileError fileError{};
-    if (settings.preview && !preview.commit(&fileError)) {
-        return failLate(replaceFailureMessage(*settings.preview, fileError, preview.reason()));
-    }
     note(previewNote);
     face = opened->faceDescription();
     drawnWith = opened->codePage();
@@ -230,9 +195,9 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInput
 }
 
 // An output's bytes are all that standard output carries when it is one of
-// the outputs: the font, the preview or the pk3.
-bool writesStandardOutput(const BuildSettings& settings) {
-    return (settings.writesFon2 && isStandardOutput(settings.output)) ||
+// the outputs: the font, the preview, the pk3 or the WAD.
+bool writesStandardOutput(const BuildSettings& settings, const OutputTargets& targets) {
+    return (settings.writesFon2 && isStandardOutput(settings.output)) || (targets.wad && isStandardOutput(*targets.wad)) ||
            (settings.preview && isStandardOutput(*settings.preview)) ||
            (settings.folderFont.pk3 && isStandardOutput(*settings.folderFont.pk3));
 }
@@ -261,12 +226,17 @@ BuildOutcome buildFromOptions(const ParsedOptions& options) {
         outcome.status = kExitUsage;
         return outcome;
     }
-    const auto settings = buildSettingsFromOptions(options, &error);
-    if (!settings || (settings->preview && !pngSupported())) {
-        fail(outcome, settings ? "--preview: PNG output is not part of this build" : error);
+    auto settings = buildSettingsFromOptions(options, &error);
+    OutputTargets wad;
+    if (!settings || (settings->preview && !pngSupported()) || !readWadTarget(options, wad, &error)) {
+        fail(outcome, settings && settings->preview && !pngSupported() ? "--preview: PNG output is not part of this build"
+                                                                         : error);
         outcome.status = settings || !options.has("codepage") ? kExitUsage : codePageRefusalStatus();
         return outcome;
     }
+    // A WAD, like a folder font, is written in place of the FON2 file unless --output is given.
+    settings->writesFon2 = settings->writesFon2 && (options.has("output") || !wad.wad);
+    const OutputTargets targets = outputTargets(*settings, wad);
 #ifdef _WIN32
     if (options.has("codepage")) {
         outcome.add(BuildMessage::Kind::note, "--codepage has no effect on Windows, where GDI reads ANSI_CHARSET "
@@ -276,15 +246,20 @@ BuildOutcome buildFromOptions(const ParsedOptions& options) {
     for (const std::string& note : settings->notes) {
         outcome.add(BuildMessage::Kind::note, note);
     }
+    if (const auto overlap = findOverlap(outputPaths(targets), inputPaths(*settings))) {
+        fail(outcome, overlapMessage(*overlap));
+        outcome.status = kExitUsage;
+        return outcome;
+    }
     outcome.status = kExitFailure;
     BuildInputs inputs;
     if (!readRequestedCharacters(*settings, inputs.requested, outcome)) {
         return outcome;
     }
     std::string face;
-    PreparedFolderFont folderFont;
+    OutputTransaction outputs(targets, outputEncoders(settings->previewScale));
     CodePageCharacters drawnWith;
-    const auto font = buildAndWrite(*settings, inputs, face, folderFont, drawnWith, outcome);
+    const auto font = buildAndWrite(*settings, inputs, face, outputs, drawnWith, outcome);
     if (!font) {
         return outcome;
     }
@@ -294,7 +269,7 @@ BuildOutcome buildFromOptions(const ParsedOptions& options) {
         outcome.add(BuildMessage::Kind::note,
                     "--height 0 leaves the height to the font services; they gave " + std::to_string(height));
     }
-    outcome.reportToErrorStream = writesStandardOutput(*settings);
+    outcome.reportToErrorStream = writesStandardOutput(*settings, targets);
     std::ostringstream report;
     if (settings->writesFon2) {
         report << settings->output << ": " << font->glyphs.size() << " characters, height " << height << ", "
@@ -302,7 +277,7 @@ BuildOutcome buildFromOptions(const ParsedOptions& options) {
     } else {
         report << font->glyphs.size() << " characters, height " << height << ", " << face << "\n";
     }
-    for (const std::string& line : folderFont.summary()) {
+    for (const std::string& line : outputs.summary()) {
         report << line << "\n";
     }
     if (settings->engineWarnings) {

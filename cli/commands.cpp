@@ -69,6 +69,10 @@ when the code page holds every character; a folder font takes any.
                       fonts/bigupper/ for bigfont, which Doom's menus use)
   --font-name NAME    NAME for --pk3: letters, digits, '_', '-' (default
                       bigfont)
+  --wad FILE          the FON2 file as the one lump of a PWAD, which ZDoom 2.x,
+                      Woof and GZDoom load with -file
+  --lump NAME         the lump's name for --wad: 1 to 8 letters, digits or
+                      [ ] - _ \ (default DBIGFONT)
   --engines           then print what the FON2 font will do in GZDoom, ZDoom 2.x
                       and Woof, as inspect --engines does, knowing the code
                       page the characters were drawn through; what holds for
@@ -77,8 +81,8 @@ when the code page holds every character; a folder font takes any.
                       palette, so coloured text reaches only part of each
                       colour ramp, and GZDoom's Russian, Greek, Czech, French
                       and German menus use their stock font instead of a FON2
-With --folder-font or --pk3 the FON2 file is written only when --output is
-given. A failed build leaves no file behind and DIR as it was; characters the
+With --folder-font, --pk3 or --wad the FON2 file is written only when --output
+is given. A failed build leaves no file behind and DIR as it was; characters the
 face lacks are named in a warning (they come out as the face's missing-glyph
 box). DIR keeps the files it holds that the export does not write, named in a
 warning: the engines read every image with a hex name as a glyph.
@@ -160,11 +164,13 @@ instead.
 }
 
 std::string exportHelp() {
-    return usage("export FILE.fon2 --codepage N [--folder-font DIR] [--pk3 FILE.pk3 [--font-name NAME]]") +
-           R"HELP(The folder font of an existing FON2 file. --codepage N says which
-code page its bytes are in (1251 for the program's Cyrillic fonts); bytes the
-code page leaves undefined are left out. --folder-font, --pk3 and --font-name
-as for build. --pk3 needs the Linux morvane-cli.
+    return usage("export FILE.fon2 --codepage N [--folder-font DIR] [--pk3 FILE.pk3 [--font-name NAME]]\n"
+                 "       morvane-cli export FILE.fon2 --wad FILE [--lump NAME]") +
+           R"HELP(The folder font of an existing FON2 file, or the file as a WAD's lump.
+--codepage N says which code page its bytes are in (1251 for the program's
+Cyrillic fonts); bytes the code page leaves undefined are left out. The WAD
+holds the file's bytes as they are. --folder-font, --pk3, --font-name, --wad
+and --lump as for build. --pk3 needs the Linux morvane-cli.
 
 )HELP";
 }
@@ -283,7 +289,8 @@ std::string helpText() {
                                      draw text as a game engine draws it
   morvane-cli export FILE.fon2 --codepage N [--folder-font DIR]
                      [--pk3 FILE.pk3 [--font-name NAME]]
-                                     write a FON2 file as a folder font
+                     [--wad FILE [--lump NAME]]
+                                     write a FON2 file as a folder font or a WAD
   morvane-cli fonts [--charset NAME] list the installed faces, their styles and
                                      the code pages each claims
   morvane-cli codepages              list the --charset names and the

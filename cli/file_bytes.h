@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 #include <system_error>
 
 #include "common/atomic_file.h"
 #include "common/bounded_read.h"
 #include "fon2/fon2_writer.h"
+#include "outputs/output_overlap.h"
+#include "outputs/output_transaction.h"
 
 namespace morvane {
 
@@ -24,6 +27,15 @@ std::string replaceFailureMessage(const std::string& fileName, AtomicFileError e
 
 // Why FON2 cannot hold the font meant for fileName, in the same words.
 std::string fon2WriteFailureMessage(const std::string& fileName, Fon2Error error);
+
+// Why an output was not written; after a failure part way through putting
+// several in place, which were replaced and which not.
+std::string outputFailureMessage(const OutputFailure& failure, const std::vector<std::string>& outputs,
+                                 std::size_t replaced);
+
+// Two paths of a command that would be one file: "--preview and --output
+// name the same file: zl.fon2 is z.fon2".
+std::string overlapMessage(const PathOverlap& overlap);
 
 // The system's reason as the end of a message: ": No space left on device",
 // or nothing.

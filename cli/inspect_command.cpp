@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/engine_report.h"
 #include "cli/file_bytes.h"
+#include "outputs/output_overlap.h"
 #include "cli/fon2_input.h"
 #include "cli/folder_font_input.h"
 #include "common/bounded_read.h"
@@ -299,6 +300,10 @@ int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
         }
     }
     const std::string& fileName = options->operands.front();
+    if (const auto overlap = pngName ? findOverlap({{"--png", *pngName}}, {{"the FON2 file read", fileName}})
+                                     : std::nullopt) {
+        return fail(err, overlapMessage(*overlap), kExitUsage);
+    }
     const Fon2Input input = readFon2Input(fileName, codePage ? &*codePage : nullptr);
     if (!input.font) {
         if (input.read && options->has("engines")) {

@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/code_pages.h"
 #include "cli/command_options.h"
 #include "cli/commands.h"
 #include "cli/file_bytes.h"
+#include "outputs/output_overlap.h"
 #include "cli/fon2_input.h"
 #include "cli/folder_font_input.h"
 #include "folderfont/folder_font.h"
@@ -283,7 +285,14 @@ int runSample(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (!request) {
         return fail(err, error + " (see morvane-cli sample --help)", kExitUsage);
     }
-    if (namesFolderFont(request->fontFile)) {
+    const bool folderFont = namesFolderFont(request->fontFile);
+    std::error_code ec;
+    const NamedPath read{folderFont ? "the folder font read" : "the FON2 file read", request->fontFile,
+                          std::filesystem::is_directory(request->fontFile, ec)};
+    if (const auto overlap = findOverlap({{"--png", request->png}}, {read})) {
+        return fail(err, overlapMessage(*overlap), kExitUsage);
+    }
+    if (folderFont) {
         return sampleFolderFont(*request, *options, out, err);
     }
     if (options->has("font-name")) {

@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "builder/font_output.h"
 #include "filters/filter_chain.h"
 #include "filters/threshold_filter.h"
 #include "glyphs/character_set.h"
@@ -253,12 +252,6 @@ TEST(BuildFont, ASurfaceThatCannotGrowGivesNoFontRatherThanCutGlyphs) {
     surface.refusesToGrow = true;
     EXPECT_FALSE(buildFont(surface, nullptr, "iWi", 0).has_value());
     EXPECT_TRUE(buildFont(surface, nullptr, "i", 0).has_value());
-    FontJob job;
-    job.characters = "W";
-    const FontJobResult result = buildAndWriteFont(surface, job);
-    EXPECT_FALSE(result.font.has_value());
-    EXPECT_EQ(result.sizeCheck.refusal, BuildRefusal::tooMuchMemory);
-    EXPECT_FALSE(result.formatError.has_value());
 }
 
 TEST(BuildFont, DefaultSetGivesTheDefaultChars) {
@@ -270,58 +263,6 @@ TEST(BuildFont, DefaultSetGivesTheDefaultChars) {
         bytes.push_back(static_cast<char>(glyph.byte.value_or(0)));
     }
     EXPECT_EQ(bytes, defaultCharacterSet());
-}
-
-std::vector<std::uint8_t> readAll(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-FontJobResult buildAndWrite(const std::string& characters, const std::string& fileName, std::int32_t kerning = 0) {
-    BlockSurface surface;
-    FontJob job;
-    job.characters = characters;
-    job.kerning = kerning;
-    job.fileName = fileName;
-    return buildAndWriteFont(surface, job);
-}
-
-TEST(BuildAndWriteFont, WritesTheFontsBytesAndReplacesAnEarlierFile) {
-    testing::TempDir folder;
-    const std::string name = folder.file("dbigfont.fon2");
-    ASSERT_TRUE(buildAndWrite("AB", name).written);
-    const FontJobResult second = buildAndWrite("AB", name, -2);
-    ASSERT_TRUE(second.written);
-    EXPECT_EQ(readAll(name), fon2Bytes(*second.font));
-    // Nothing but the target is left in the folder.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
-}
-
-TEST(BuildAndWriteFont, FailuresLeaveTheEarlierFileAndSayWhy) {
-    testing::TempDir folder;
-    const std::string name = folder.file("dbigfont.fon2");
-    const FontJobResult first = buildAndWrite("AB", name);
-    ASSERT_TRUE(first.written);
-    // A regular file where the folder should be: nothing can be created in it.
-    std::ofstream(folder.file("notafolder")) << "x";
-    const FontJobResult noFolder = buildAndWrite("AB", folder.file("notafolder") + "/dbigfont.fon2");
-    EXPECT_FALSE(noFolder.written);
-    EXPECT_EQ(noFolder.fileError, AtomicFileError::cannotCreate);
-    EXPECT_FALSE(noFolder.formatError.has_value());
-    EXPECT_TRUE(noFolder.font.has_value());  // the font is kept when its file is not written
-
-    std::filesystem::permissions(name, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
-                                           std::filesystem::perms::others_write,
-                                 std::filesystem::perm_options::remove);
-    const FontJobResult readOnly = buildAndWrite("ABC", name);
-    EXPECT_EQ(readOnly.fileError, AtomicFileError::targetReadOnly);
-    EXPECT_EQ(readAll(name), fon2Bytes(*first.font));
-    std::filesystem::permissions(name, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
-
-    const FontJobResult none = buildAndWrite(std::string(2, '\0'), name);
-    EXPECT_FALSE(none.written);
-    EXPECT_TRUE(none.sizeCheck.refusal.has_value() || none.formatError == Fon2Error::noGlyphs);
-    EXPECT_EQ(readAll(name), fon2Bytes(*first.font));
 }
 
 }  // namespace

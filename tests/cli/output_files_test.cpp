@@ -1,6 +1,7 @@
 // How build and inspect put their files in place: what stands at the
 // output's name, and what a failure leaves.
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,6 +67,164 @@ TEST(OutputFiles, APreviewThatCannotBeMadeLeavesTheFontAsItWas) {
         EXPECT_EQ(readBytes("dbigfont.fon2"), kOldBytes);
         EXPECT_EQ(folder.files().size(), noLinks ? 2u : 3u);
         EXPECT_TRUE(fs::is_directory("shots/inside"));
+    }
+}
+
+// Every file under the working folder, links as their text, with its bytes.
+std::map<std::string, std::string> snapshot() {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(".")) {
+        const std::string name = entry.path().generic_string();
+        if (entry.is_symlink()) {
+            files[name] = "-> " + fs::read_symlink(entry.path()).generic_string();
+        } else if (entry.is_regular_file()) {
+            const auto bytes = readBytes(name);
+            files[name] = std::string(bytes.begin(), bytes.end());
+        } else {
+            files[name] = "folder";
+        }
+    }
+    return files;
+}
+
+// Two outputs, or an output and an input, that would be one file are refused
+// before anything is written, naming both: through links to files not yet
+// there, and into the folder a folder font replaces whole.
+TEST(OutputFiles, OutputsThatWouldBeOneFileAreRefusedWithNothingWritten) {
+    WorkingFolder folder;
+    writeText("chars.txt", "AB");
+    ASSERT_EQ(runCli({"build", "--face", "Liberation Sans", "--height", "12", "--output", "f.fon2"}).status, kExitOk);
+    fs::create_directories("made/sub");
+    writeText("made/font.inf", "old");
+    std::error_code noLinks;
+    fs::create_symlink("z.fon2", "zl.fon2", noLinks);
+    fs::create_symlink("f.fon2", "fl.png", noLinks);
+    fs::create_directory_symlink("sm", "sml", noLinks);
+    if (!noLinks) {
+        fs::create_hard_link("f.fon2", "hard.pk3", noLinks);
+    }
+    const std::vector<std::string> build = {"build", "--face", "Liberation Sans", "--height", "12"};
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        bool usesLinks;
+        std::string message;
+    } cases[] = {
+        {"a link to the font not yet written", {"--output", "z.fon2", "--preview", "zl.fon2"}, true,
+         "--preview and --output name the same file: zl.fon2 is z.fon2"},
+        {"font.inf of the folder font", {"--folder-font", "sm", "--output", "sm/font.inf"}, false,
+         "--folder-font and --output overlap: sm/font.inf is in the folder font's folder sm"},
+        {"a glyph of the folder font", {"--folder-font", "sm", "--output", "sm/0041.png"}, false,
+         "--folder-font and --output overlap: sm/0041.png is in the folder font's folder sm"},
+        {"a file deep in an existing folder font", {"--folder-font", "made/", "--preview", "made/sub/p.png"}, false,
+         "--preview and --folder-font overlap: made/sub/p.png is in the folder font's folder made/"},
+        {"the folder font by a linked folder", {"--folder-font", "sml", "--pk3", "sm/a.pk3"}, true,
+         "--pk3 and --folder-font overlap: sm/a.pk3 is in the folder font's folder sml"},
+        {"the WAD as the font", {"--output", "w.fon2", "--wad", "./w.fon2"}, false,
+         "--wad and --output name the same file: ./w.fon2 is w.fon2"},
+        {"the chars file", {"--chars", "chars.txt", "--output", "chars.txt"}, false,
+         "--output and --chars name the same file: chars.txt is chars.txt"},
+        {"chars.txt read without --chars", {"--preview", "./chars.txt"}, false,
+         "--preview and the chars file name the same file: ./chars.txt is chars.txt"},
+        {"the filter file", {"--filters", "./flt.txt", "--preview", "flt.txt"}, false,
+         "--preview and --filters name the same file: flt.txt is ./flt.txt"},
+        {"export: font.inf as the pk3", {"export", "f.fon2", "--codepage", "1252", "--folder-font", "sm", "--pk3",
+                                         "sm/font.inf"}, false,
+         "--pk3 and --folder-font overlap: sm/font.inf is in the folder font's folder sm"},
+        {"export: the FON2 read as the pk3", {"export", "f.fon2", "--codepage", "1252", "--pk3", "fl.png"}, true,
+         "--pk3 and the FON2 file read name the same file: fl.png is f.fon2"},
+        {"export: a second name of the FON2 read as the pk3",
+         {"export", "f.fon2", "--codepage", "1252", "--pk3", "hard.pk3"}, true,
+         "--pk3 and the FON2 file read name the same file: hard.pk3 is f.fon2"},
+        {"inspect: its input as the picture", {"inspect", "f.fon2", "--png", "f.fon2"}, false,
+         "--png and the FON2 file read name the same file: f.fon2 is f.fon2"},
+        {"sample: a glyph of the folder font it reads", {"sample", "made", "--engine", "gzdoom", "--text", "A", "--png",
+                                                         "made/font.inf"}, false,
+         "--png and the folder font read overlap: made/font.inf is one of the files of the folder font made"},
+        {"sample: its input by a link", {"sample", "f.fon2", "--engine", "woof", "--text", "A", "--png", "fl.png"},
+         true, "--png and the FON2 file read name the same file: fl.png is f.fon2"},
+    };
+    writeText("flt.txt", "Threshold low 2 high 28\n");
+    const auto before = snapshot();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (noLinks && c.usesLinks) {
+            continue;  // no symbolic links here
+        }
+        const bool isBuild = c.args.front().rfind("--", 0) == 0;
+        std::vector<std::string> args = isBuild ? build : std::vector<std::string>{};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliRun run = runCli(args);
+        EXPECT_EQ(run.status, kExitUsage);
+        EXPECT_TRUE(mentions(run.err, ": " + c.message)) << run.err;
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+// A PWAD of one lump: the header, the lump's bytes, the directory.
+std::vector<std::uint8_t> wadOf(const std::vector<std::uint8_t>& lump, const std::string& name) {
+    std::vector<std::uint8_t> wad = {'P', 'W', 'A', 'D'};
+    const auto put32 = [&wad](std::size_t value) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            wad.push_back(static_cast<std::uint8_t>(value >> shift));
+        }
+    };
+    put32(1);
+    put32(12 + lump.size());
+    wad.insert(wad.end(), lump.begin(), lump.end());
+    put32(12);
+    put32(lump.size());
+    wad.insert(wad.end(), name.begin(), name.end());
+    wad.resize(wad.size() + 8 - name.size(), 0);
+    return wad;
+}
+
+// Build and export write the FON2 bytes as a WAD's one lump, in place of the
+// FON2 file unless --output is given; a lump name the games cannot have is
+// a usage error that writes nothing.
+TEST(OutputFiles, AWadHoldsTheFon2BytesAsItsOneLump) {
+    WorkingFolder folder;
+    writeText("chars.txt", "AB");
+    const std::vector<std::string> build = {"build", "--face", "Liberation Sans", "--height", "12"};
+    const auto run = [&](std::vector<std::string> args, bool isBuild = true) {
+        if (isBuild) {
+            args.insert(args.begin(), build.begin(), build.end());
+        }
+        return runCli(args);
+    };
+    ASSERT_EQ(run({"--output", "f.fon2"}).status, kExitOk);
+    const std::vector<std::uint8_t> fon2 = readBytes("f.fon2");
+
+    const CliRun alone = run({"--wad", "a.wad"});
+    ASSERT_EQ(alone.status, kExitOk) << alone.err;
+    EXPECT_EQ(readBytes("a.wad"), wadOf(fon2, "DBIGFONT"));
+    EXPECT_FALSE(fs::exists("dbigfont.fon2"));
+    EXPECT_TRUE(mentions(alone.out, "a.wad: lump DBIGFONT, " + std::to_string(fon2.size()) + " bytes")) << alone.out;
+
+    ASSERT_EQ(run({"--wad", "b.wad", "--lump", "smallfnt", "--output", "b.fon2"}).status, kExitOk);
+    EXPECT_EQ(readBytes("b.wad"), wadOf(fon2, "SMALLFNT"));
+    EXPECT_EQ(readBytes("b.fon2"), fon2);
+
+    ASSERT_EQ(run({"export", "f.fon2", "--wad", "e.wad", "--lump", "BIGFONT"}, false).status, kExitOk);
+    EXPECT_EQ(readBytes("e.wad"), wadOf(fon2, "BIGFONT"));
+
+    const auto before = folder.files();
+    const struct {
+        std::vector<std::string> args;
+        bool isBuild;
+        const char* message;
+    } refused[] = {
+        {{"--wad", "c.wad", "--lump", "TOOLONGNAME"}, true, "--lump: the lump name \"TOOLONGNAME\" is longer than 8"},
+        {{"--lump", "BIGFONT"}, true, "--lump names the font's lump inside a WAD: it needs --wad"},
+        {{"--wad", ""}, true, "--wad needs a value"},
+        {{"export", "f.fon2", "--wad", "c.wad", "--lump", "a.b"}, false, "--lump: the lump name \"a.b\" holds"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.message);
+        const CliRun failed = run(c.args, c.isBuild);
+        EXPECT_EQ(failed.status, kExitUsage);
+        EXPECT_TRUE(mentions(failed.err, c.message)) << failed.err;
+        EXPECT_EQ(folder.files(), before);
     }
 }
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "builder/build_limits.h"
-#include "builder/font_output.h"
+#include "builder/build_limits.h"
 
 #include "fon2/fon2_reader.h"
 #include "fon2/fon2_writer.h"
@@ -142,11 +142,7 @@ TEST(SurfaceBuild, RowsPastTheFirstSurfaceOfATallFontAreDrawn) {
 TEST(SurfaceBuild, HugeHeightIsRefusedAndALargeOneBuilds) {
     const auto huge = mustOpen(faceRequest("DejaVu Serif", 2147483647));
     ASSERT_NE(huge, nullptr);
-    FontJob job;
-    job.characters = "Wi";
-    const FontJobResult refused = buildAndWriteFont(*huge, job);
-    EXPECT_EQ(refused.sizeCheck.refusal, BuildRefusal::heightTooLarge);
-    EXPECT_FALSE(refused.font.has_value());
+    EXPECT_EQ(checkBuildSize(*huge, "Wi", std::nullopt).refusal, BuildRefusal::heightTooLarge);
 
     const auto large = mustOpen(faceRequest("DejaVu Serif", 2000));
     ASSERT_NE(large, nullptr);

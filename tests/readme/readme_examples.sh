@@ -3,8 +3,8 @@
 # order, in a fresh folder holding copies of doc/examples, with the built
 # program first on PATH. Each must exit 0, or the status its line's comment
 # gives ("# exits N"), and write the files its options name (--output,
-# --preview, --png, --pk3, --folder-font; a build's default dbigfont.fon2; the
-# lines of a batch file). A code block right after a line ending in
+# --preview, --png, --pk3, --wad, --folder-font; a build's default
+# dbigfont.fon2; the lines of a batch file). A code block right after a line ending in
 # "`doc/examples/NAME`:" must hold exactly that file.
 # Usage: readme_examples.sh MORVANE_CLI README.md EXAMPLES_DIR
 set -uo pipefail
@@ -103,15 +103,15 @@ namedOutputs() {  # DEFAULT OPTIONS...
   while [ $# -gt 0 ]; do
     option=$1; shift
     case "$option" in
-      --output=* | --preview=* | --png=* | --pk3=* | --folder-font=*)
+      --output=* | --preview=* | --png=* | --pk3=* | --wad=* | --folder-font=*)
         value=${option#*=}; option=${option%%=*} ;;
-      --output | --preview | --png | --pk3 | --folder-font)
+      --output | --preview | --png | --pk3 | --wad | --folder-font)
         value=${1-}; shift ;;
       *) continue ;;
     esac
     case "$option" in
       --output) wantsFon2=0; echo "file $value" ;;
-      --pk3) wantsFon2=0; echo "file $value" ;;
+      --pk3 | --wad) wantsFon2=0; echo "file $value" ;;
       --folder-font) wantsFon2=0; echo "folder $value" ;;
       *) echo "file $value" ;;
     esac

@@ -1,0 +1,141 @@
+#include "outputs/output_overlap.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "folderfont/folder_font.h"
+
+namespace fs = std::filesystem;
+
+namespace morvane {
+namespace {
+
+// Where writing name ends up: its folder resolved, then each link at the
+// final component followed, whether or not what it points at exists.
+fs::path resolvedTarget(const std::string& name) {
+    std::error_code ec;
+    fs::path path = fs::absolute(name, ec);
+    if (ec) {
+        return fs::path(name).lexically_normal();
+    }
+    for (int hops = 0; hops < 40; ++hops) {  // the system's own bound on a chain of links
+        const fs::path last = path.filename();
+        if (path == path.parent_path()) {
+            return path;
+        }
+        if (last.empty()) {  // "sm/"
+            path = path.parent_path();
+            continue;
+        }
+        if (last == "." || last == "..") {
+            return fs::weakly_canonical(path, ec);
+        }
+        const fs::path folder = fs::weakly_canonical(path.parent_path(), ec);
+        path = folder / last;
+        if (!fs::is_symlink(fs::symlink_status(path, ec))) {
+            return path;
+        }
+        const fs::path link = fs::read_symlink(path, ec);
+        if (ec) {
+            return path;
+        }
+        path = link.is_absolute() ? link : folder / link;
+    }
+    return path;
+}
+
+std::string comparable(const fs::path& path) {
+    std::string text = path.lexically_normal().generic_string();
+#ifdef _WIN32
+    // Names differing only in case are one file on Windows' file systems.
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+#endif
+    while (text.size() > 1 && text.back() == '/') {
+        text.pop_back();
+    }
+    return text;
+}
+
+bool sameFile(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    if (fs::exists(a, ec) && fs::exists(b, ec)) {
+        return fs::equivalent(a, b, ec);  // device and inode: hard links too
+    }
+    return comparable(a) == comparable(b);
+}
+
+bool isInside(const fs::path& path, const fs::path& folder) {
+    for (fs::path up = path.parent_path(); !up.empty(); up = up.parent_path()) {
+        if (sameFile(up, folder)) {
+            return true;
+        }
+        if (up == up.parent_path()) {
+            break;
+        }
+    }
+    return false;
+}
+
+bool writtenByFolderFont(const fs::path& path, const fs::path& folder) {
+    const std::string name = path.filename().string();
+    return sameFile(path.parent_path(), folder) && (name == kFontInfName || glyphCodePointOfName(name));
+}
+
+struct Resolved {
+    const NamedPath* named;
+    fs::path path;
+};
+
+std::vector<Resolved> resolved(const std::vector<NamedPath>& paths) {
+    std::vector<Resolved> all;
+    for (const NamedPath& path : paths) {
+        all.push_back(Resolved{&path, resolvedTarget(path.name)});
+    }
+    return all;
+}
+
+std::optional<PathOverlap> outputsMeet(const Resolved& later, const Resolved& earlier) {
+    if (sameFile(later.path, earlier.path)) {
+        return PathOverlap{*later.named, *earlier.named, false};
+    }
+    if ((earlier.named->folder && isInside(later.path, earlier.path)) ||
+        (later.named->folder && isInside(earlier.path, later.path))) {
+        return PathOverlap{*later.named, *earlier.named, true};
+    }
+    return std::nullopt;
+}
+
+std::optional<PathOverlap> inputMeets(const Resolved& output, const Resolved& input) {
+    if (sameFile(output.path, input.path)) {
+        return PathOverlap{*output.named, *input.named, false, true};
+    }
+    if ((output.named->folder && writtenByFolderFont(input.path, output.path)) ||
+        (input.named->folder && writtenByFolderFont(output.path, input.path))) {
+        return PathOverlap{*output.named, *input.named, true, true};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<PathOverlap> findOverlap(const std::vector<NamedPath>& outputs, const std::vector<NamedPath>& inputs) {
+    const std::vector<Resolved> written = resolved(outputs);
+    const std::vector<Resolved> read = resolved(inputs);
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (auto overlap = outputsMeet(written[i], written[j])) {
+                return overlap;
+            }
+        }
+        for (const Resolved& input : read) {
+            if (auto overlap = inputMeets(written[i], input)) {
+                return overlap;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace morvane
