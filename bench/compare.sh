@@ -8,9 +8,12 @@
 # with cmp: the limit must write exactly morvane-cli's bytes, or the script
 # fails; so are the other heights and code sets below, untimed.
 #
-# Usage: bench/compare.sh [--all] [rounds]   (default 40 rounds)
+# Usage: bench/compare.sh [--all] [--check] [--cli PROGRAM] [rounds]   (default 40 rounds)
 #   --all   also runs the in-process benchmarks (bench/morvane-bench), as
 #           medians of 9 repetitions
+#   --check only the cmp checks, nothing timed
+#   --cli   compares the limit with that morvane-cli (another tree's build)
+#           instead of this tree's
 #
 # Method. A round runs every command once to warm up and 3 times timed
 # (hyperfine's median of the three), the commands one after the other in an
@@ -30,8 +33,15 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root=$(pwd)
-all=0
-if [ "${1:-}" = "--all" ]; then all=1; shift; fi
+all=0 check_only=0 other_cli=
+while [ $# -gt 0 ]; do
+  case $1 in
+    --all) all=1; shift ;;
+    --check) check_only=1; shift ;;
+    --cli) other_cli=$(realpath "${2:?--cli needs a program}"); shift 2 ;;
+    *) break ;;
+  esac
+done
 rounds=${1:-40}
 runs_per_round=3
 
@@ -42,7 +52,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVANE_BENCH=ON -D
 targets=(morvane-cli morvane-fon2-limit)
 [ $all = 1 ] && targets+=(morvane-bench)
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target "${targets[@]}" >/dev/null
-cli=$root/$build/cli/morvane-cli
+cli=${other_cli:-$root/$build/cli/morvane-cli}
 limit=$root/$build/bench/morvane-fon2-limit
 
 face=/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf
@@ -134,6 +144,10 @@ eval "$cli build --face 'DejaVu Serif' --height 24 --weight 700 --charset RUSSIA
 eval "$limit 'face:DejaVu Serif' 24 l.fon2 $map161"
 same c.fon2 l.fon2
 checked=$((checked + 1))
+if [ $check_only = 1 ]; then
+  echo "the limit wrote the bytes of $cli for every work timed and $checked more (cmp)"
+  exit 0
+fi
 
 count=${#names[@]}
 for round in $(seq 0 $((rounds - 1))); do

@@ -1,5 +1,5 @@
 // Benchmarks of the portable core on hand-made input: the row encoder, the two
-// filters and the FON2 writer.
+// filters, the FON2 writer and the file replacement.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -145,6 +145,61 @@ void BM_WriteFon2_RingFont(benchmark::State& state) {
     std::filesystem::remove(fileName, ec);
 }
 BENCHMARK(BM_WriteFon2_RingFont);
+
+// A folder of its own holding `others` files besides the target: replacing
+// a file looks for leftovers among the folder's names.
+struct ReplaceFolder {
+    std::filesystem::path folder;
+    std::string target;
+    explicit ReplaceFolder(std::int64_t others) {
+        folder = std::filesystem::temp_directory_path() / ("morvane-bench-replace-" + std::to_string(others));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        for (std::int64_t i = 0; i < others; ++i) {
+            std::FILE* file = std::fopen((folder / ("lump" + std::to_string(i) + ".lmp")).string().c_str(), "wb");
+            if (file != nullptr) {
+                std::fclose(file);
+            }
+        }
+        target = (folder / "font.fon2").string();
+    }
+    ~ReplaceFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
+
+// The start-up font's size of bytes through replaceFile (a lock on the
+// target, leftovers removed, a free temporary name, rename) ...
+void BM_ReplaceFile_32K(benchmark::State& state) {
+    const ReplaceFolder place(state.range(0));
+    const std::vector<std::uint8_t> bytes(32798, 7);
+    for (auto _ : state) {
+        if (!replaceFile(place.target, bytes)) {
+            state.SkipWithError("replacing the file failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ReplaceFile_32K)->Arg(0)->Arg(100)->Arg(1000);
+
+// ... against the least that replaces it whole: a fixed temporary name
+// written and renamed over the target.
+void BM_WriteAndRename_32K(benchmark::State& state) {
+    const ReplaceFolder place(state.range(0));
+    const std::vector<std::uint8_t> bytes(32798, 7);
+    const std::string temporary = place.target + ".tmp";
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(temporary.c_str(), "wb");
+        const bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        if (file == nullptr || std::fclose(file) != 0 || !written ||
+            std::rename(temporary.c_str(), place.target.c_str()) != 0) {
+            state.SkipWithError("writing the file failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_WriteAndRename_32K)->Arg(0)->Arg(100)->Arg(1000);
 
 }  // namespace
 }  // namespace morvane::bench

@@ -7,7 +7,8 @@
  *
  * It does only what the compared work needs: an upright face at a weight it
  * has (no synthetic bold or italic), not fixed-pitch, Cyrillic among its
- * code pages, no kerning, no filters, GDI's 100 x 100 drawing surface.
+ * code pages, no kerning, no filters. Each glyph is drawn whole, as
+ * morvane-cli's surface grows to hold every cell.
  *
  * Usage: morvane-fon2-limit SOURCE HEIGHTS OUTPUT MAP...
  *   SOURCE   a font file, or face:FAMILY to ask fontconfig for the bold
@@ -36,7 +37,7 @@
 #include <string.h>
 #include <unistd.h>
 
-enum { kCanvas = 100, kInk = 0xE0, kMaxPacket = 128, kRussianCodePageBit = 1u << 2 };
+enum { kInk = 0xE0, kMaxPacket = 128, kRussianCodePageBit = 1u << 2 };
 
 static const FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH;
 
@@ -163,7 +164,11 @@ static void makeCoverageTable(uint8_t table[256]) {
 /* ---- drawing ---------------------------------------------------------- */
 
 typedef struct {
-    uint8_t pixels[kCanvas * kCanvas]; /* palette indices, row 0 on top */
+    /* Palette indices, row 0 on top, `stride` a row: one glyph's cell, the
+     * font's glyph height of rows. All zeros between glyphs. */
+    uint8_t* pixels;
+    size_t capacity;
+    int32_t stride, rows;
     uint8_t coverageIndex[256];
     /* The clip box in canvas columns and rows (bottom, right exclusive). */
     int32_t left, top, right, bottom;
@@ -171,13 +176,36 @@ typedef struct {
     size_t bitsSize;
 } Canvas;
 
+/* Makes the canvas hold a cell of width x rows. It is all zeros between
+ * glyphs, so a larger one starts anew and the rows may change their stride. */
+static int fitCell(Canvas* canvas, int32_t width, int32_t rows) {
+    if (width <= canvas->stride && rows <= canvas->rows) {
+        return 1;
+    }
+    const int32_t stride = width > canvas->stride ? width : canvas->stride;
+    const int32_t height = rows > canvas->rows ? rows : canvas->rows;
+    const size_t size = (size_t)stride * (size_t)height;
+    if (size > canvas->capacity) {
+        free(canvas->pixels);
+        canvas->pixels = calloc(size, 1);
+        canvas->capacity = canvas->pixels != NULL ? size : 0;
+        if (canvas->pixels == NULL) {
+            canvas->stride = canvas->rows = 0;
+            return 0;
+        }
+    }
+    canvas->stride = stride;
+    canvas->rows = height;
+    return 1;
+}
+
 static void drawSpans(int y, int count, const FT_Span* spans, void* user) {
     Canvas* canvas = (Canvas*)user;
-    const int32_t row = kCanvas - 1 - y;
+    const int32_t row = canvas->rows - 1 - y;
     if (row < canvas->top || row >= canvas->bottom) {
         return;
     }
-    uint8_t* line = canvas->pixels + row * kCanvas;
+    uint8_t* line = canvas->pixels + (size_t)row * (size_t)canvas->stride;
     for (int i = 0; i < count; ++i) {
         int32_t begin = spans[i].x < canvas->left ? canvas->left : spans[i].x;
         int32_t end = spans[i].x + spans[i].len > canvas->right ? canvas->right : spans[i].x + spans[i].len;
@@ -219,7 +247,7 @@ static int drawBilevel(FT_Outline* outline, FT_Library library, const FT_BBox* b
     const uint8_t ink = canvas->coverageIndex[255];
     for (FT_Pos y = clip->yMin; y < clip->yMax; ++y) {
         const uint8_t* bitRow = canvas->bits + (area.yMax - 1 - y) * pitch;
-        uint8_t* line = canvas->pixels + (kCanvas - 1 - y) * kCanvas;
+        uint8_t* line = canvas->pixels + (size_t)(canvas->rows - 1 - y) * (size_t)canvas->stride;
         for (FT_Pos x = clip->xMin; x < clip->xMax; ++x) {
             const FT_Pos bit = x - area.xMin;
             if (bitRow[bit >> 3] & (0x80 >> (bit & 7))) {
@@ -231,27 +259,30 @@ static int drawBilevel(FT_Outline* outline, FT_Library library, const FT_BBox* b
 }
 
 /* Draws the loaded glyph with its origin at (1, 1 + ascent), as the builder
- * draws every character; sets the canvas's clip box (empty: nothing drawn). */
-static int drawGlyph(FT_GlyphSlot slot, int32_t ascent, int bilevel, Canvas* canvas) {
+ * draws every character, into its cell of width x height; sets the canvas's
+ * clip box (empty: nothing drawn). */
+static int drawGlyph(FT_GlyphSlot slot, int32_t ascent, int32_t width, int32_t height, int bilevel, Canvas* canvas) {
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE) {
         return 1;
     }
     const FT_Glyph_Metrics* m = &slot->metrics;
     const FT_Pos shiftX = 1;
-    const FT_Pos shiftY = kCanvas - (1 + ascent);
+    const FT_Pos shiftY = canvas->rows - (1 + ascent);
     const FT_BBox box = {(m->horiBearingX >> 6) + shiftX, ((m->horiBearingY - m->height) >> 6) + shiftY,
                          ((m->horiBearingX + m->width + 63) >> 6) + shiftX, ((m->horiBearingY + 63) >> 6) + shiftY};
-    /* Nothing above the cell's top row, nothing off the canvas. */
-    FT_BBox clip = {box.xMin < 0 ? 0 : box.xMin, box.yMin < 0 ? 0 : box.yMin, box.xMax, box.yMax};
-    if (clip.xMax > kCanvas) clip.xMax = kCanvas;
-    if (clip.yMax > kCanvas - 1) clip.yMax = kCanvas - 1;
+    /* Nothing above the cell's top row, nothing outside the cell: what
+     * morvane-cli's larger surface holds beyond it is never read. */
+    const FT_Pos cellBottom = canvas->rows - height;
+    FT_BBox clip = {box.xMin < 0 ? 0 : box.xMin, box.yMin < cellBottom ? cellBottom : box.yMin, box.xMax, box.yMax};
+    if (clip.xMax > width) clip.xMax = width;
+    if (clip.yMax > canvas->rows - 1) clip.yMax = canvas->rows - 1;
     if (clip.xMin >= clip.xMax || clip.yMin >= clip.yMax) {
         return 1;
     }
     canvas->left = (int32_t)clip.xMin;
     canvas->right = (int32_t)clip.xMax;
-    canvas->top = (int32_t)(kCanvas - clip.yMax);
-    canvas->bottom = (int32_t)(kCanvas - clip.yMin);
+    canvas->top = (int32_t)(canvas->rows - clip.yMax);
+    canvas->bottom = (int32_t)(canvas->rows - clip.yMin);
     FT_Outline_Translate(&slot->outline, shiftX * 64, shiftY * 64);
     if (bilevel) {
         return drawBilevel(&slot->outline, slot->library, &box, &clip, canvas);
@@ -267,7 +298,8 @@ static int drawGlyph(FT_GlyphSlot slot, int32_t ascent, int bilevel, Canvas* can
 
 static void clearDrawn(Canvas* canvas) {
     for (int32_t row = canvas->top; row < canvas->bottom; ++row) {
-        memset(canvas->pixels + row * kCanvas + canvas->left, 0, (size_t)(canvas->right - canvas->left));
+        memset(canvas->pixels + (size_t)row * (size_t)canvas->stride + canvas->left, 0,
+               (size_t)(canvas->right - canvas->left));
     }
 }
 
@@ -423,19 +455,18 @@ static int startFile(int32_t glyphHeight, int32_t first, int32_t last, Output* o
 
 /* The drawn glyph's rows as packets; rows off the drawing are all zeros. */
 static int encodeGlyph(const Canvas* canvas, size_t width, int32_t glyphHeight, Output* out) {
-    uint8_t zeroRow[1024];
+    uint8_t zeroRow[2 * (65535 / kMaxPacket + 1)];
     Output zeros = {zeroRow, 0, sizeof zeroRow};
     encodeRow(NULL, 0, width, &zeros);
-    const size_t drawn = width < kCanvas ? width : kCanvas;
     const int32_t top = canvas->top;
-    const int32_t bottom = canvas->bottom < glyphHeight ? canvas->bottom : glyphHeight;
+    const int32_t bottom = canvas->bottom;
     const size_t drawnRows = bottom > top ? (size_t)(bottom - top) : 0;
     if (!reserve(out, (size_t)glyphHeight * zeros.size + drawnRows * (width + width / kMaxPacket + 2))) {
         return 0;
     }
     for (int32_t row = 0; row < glyphHeight; ++row) {
         if (row >= top && row < bottom) {
-            encodeRow(canvas->pixels + row * kCanvas, drawn, width, out);
+            encodeRow(canvas->pixels + (size_t)row * (size_t)canvas->stride, width, width, out);
         } else {
             memcpy(out->bytes + out->size, zeros.bytes, zeros.size);
             out->size += zeros.size;
@@ -476,7 +507,8 @@ static int buildFont(FT_Face face, int32_t height, const CharacterSet* set, Canv
             widths[i] = loaded ? loadedWidth(face) : 1;
         }
         canvas->left = canvas->top = canvas->right = canvas->bottom = 0;
-        if ((loaded && !drawGlyph(face->glyph, cell.ascent, bilevel, canvas)) ||
+        if (!fitCell(canvas, widths[i], glyphHeight) ||
+            (loaded && !drawGlyph(face->glyph, cell.ascent, widths[i], glyphHeight, bilevel, canvas)) ||
             !encodeGlyph(canvas, (size_t)widths[i], glyphHeight, out)) {
             return 0;
         }
@@ -585,6 +617,7 @@ int main(int argc, char** argv) {
     }
     free(out.bytes);
     free(canvas.bits);
+    free(canvas.pixels);
     free(matched);
     FT_Done_Face(face);
     FT_Done_FreeType(library);

@@ -9,13 +9,16 @@
 # that are not 0) and checks with cmp that both wrote the same bytes. Writes
 # bench/growth.dat and plots it to bench/growth.png (gnuplot).
 #
-# Usage: bench/growth.sh [rounds]   (default 10)
+# Usage: bench/growth.sh [--cli PROGRAM] [rounds]   (default 10)
+#   --cli   times that morvane-cli (another tree's build) instead of this tree's
 # A round times every command 3 times (hyperfine's median), the commands in
 # an order that moves on by one every round; a point is the median of its
 # rounds.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root=$(pwd)
+other_cli=
+if [ "${1:-}" = "--cli" ]; then other_cli=$(realpath "${2:?--cli needs a program}"); shift 2; fi
 rounds=${1:-10}
 
 tools/install-deps hyperfine gnuplot-nox python3
@@ -23,7 +26,7 @@ tools/install-deps hyperfine gnuplot-nox python3
 build=build/bench-native
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVANE_BENCH=ON -DMORVANE_SANITIZE=OFF >/dev/null
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target morvane-cli morvane-fon2-limit >/dev/null
-cli=$root/$build/cli/morvane-cli
+cli=${other_cli:-$root/$build/cli/morvane-cli}
 limit=$root/$build/bench/morvane-fon2-limit
 face=/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf
 
