@@ -1,5 +1,6 @@
 #include "app/chosen_output.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "app/failure_report.h"
 #include "app/font_output.h"
 #include "app/main_window.h"
+#include "app/program_characters.h"
 #include "app/status_text.h"
 #include "cli/folder_font_export.h"
 #include "outputs/output_transaction.h"
@@ -79,6 +81,24 @@ std::wstring notesOf(const std::vector<std::string>& warnings) {
     return text;
 }
 
+// The characters of the program's Unicode set the face lacked, which the
+// build left out: " В шрифте нет 2 символов, они пропущены: U+4E00 «一», …".
+std::wstring lackedNoteOf(const GlyphFont& font, bool byCharacter) {
+    const auto& wanted = applicationState().unicodeCharacters;
+    if (!byCharacter || !wanted) {
+        return L"";
+    }
+    std::vector<char32_t> lacked;
+    for (char32_t c : *wanted) {
+        if (std::none_of(font.glyphs.begin(), font.glyphs.end(), [c](const Glyph& g) { return g.character == c; })) {
+            lacked.push_back(c);
+        }
+    }
+    return lacked.empty() ? L""
+                          : L" В шрифте нет " + characterCountText(lacked.size()) + L", они пропущены: " +
+                                characterListText(lacked, 8) + L".";
+}
+
 void reportProblem(HWND owner, const std::wstring& message) {
     showStatus(message);
     reportFailure(owner, message);
@@ -104,10 +124,13 @@ bool makeFontFor(const OutputChoice& choice, HWND owner, const FontRequest& requ
     bool prepared = false;
     // makeFont reports a refused build itself; the chosen output stands in
     // for its dbigfont.fon2, which the false keeps as it is.
-    makeFont(owner, request, chain, kerning, [&](const GlyphFont& font) {
-        prepared = outputs.prepare(font, drawn.codePage, warnings);
-        return false;
-    });
+    makeFont(
+        owner, request, chain, kerning,
+        [&](const GlyphFont& font) {
+            prepared = outputs.prepare(font, drawn.codePage, warnings);
+            return false;
+        },
+        holdsAnyCharacter(choice.kind));
     const std::optional<GlyphFont>& font = applicationState().currentGlyphFont;
     if (!font) {
         return false;
@@ -117,8 +140,9 @@ bool makeFontFor(const OutputChoice& choice, HWND owner, const FontRequest& requ
                                                : L"«" + choice.path + L"» не записан.");
         return false;
     }
+    const std::wstring lacked = lackedNoteOf(*font, holdsAnyCharacter(choice.kind));
     showStatus(writtenStatus(*font, drawn.face, wideOf(request.faceName, CP_UTF8), writtenWhat(choice)) +
-               notesOf(warnings));
+               notesOf(warnings) + lacked);
     return true;
 }
 

@@ -20,4 +20,8 @@ struct FilterChain;
 bool makeFontFor(const OutputChoice& choice, HWND owner, const FontRequest& request, const FilterChain* chain,
                  std::int32_t kerning);
 
+// Whether the output holds any character (a folder font or a pk3), so the
+// program's Unicode set is drawn whole; FON2 and WAD hold one code page.
+inline bool holdsAnyCharacter(SaveKind kind) { return kind == SaveKind::folderFont || kind == SaveKind::pk3; }
+
 }  // namespace morvane

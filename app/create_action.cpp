@@ -55,7 +55,13 @@ void buildFromSettings() {
     applicationState().currentGlyphFont.reset();
     const FontSettingsTexts texts = readFontSettingsTexts(window);
     const CreateSettings settings = settingsFromTexts(texts, window.weightTable, window.charsetTable);
-    if (prepareFon2Characters(window.window, settings.font, RefusalReport::statusLineAndBox)) {
+    // A folder font or pk3 holds any character: the Unicode set is drawn as
+    // it is; FON2 and WAD take the code page's bytes or refuse.
+    const bool anyCharacter = holdsAnyCharacter(applicationState().output.kind);
+    if (anyCharacter) {
+        applicationState().fontCodePage = codePageOfRequest(settings.font);
+    }
+    if (anyCharacter || prepareFon2Characters(window.window, settings.font, RefusalReport::statusLineAndBox)) {
         makeFontFor(applicationState().output, window.window, settings.font, applicationFilterChain(),
                     settings.kerning);
     }

@@ -8,6 +8,7 @@
 #include "app/failure_messages.h"
 #include "app/failure_report.h"
 #include "app/main_window.h"
+#include "app/program_characters.h"
 #include "app/status_text.h"
 #include "builder/build_limits.h"
 #include "outputs/output_transaction.h"
@@ -39,10 +40,22 @@ void reportOnStatusLine(HWND owner, const std::wstring& message) {
     reportFailure(owner, message);
 }
 
+// A character the face lacks would be drawn as its missing-glyph box: it is
+// left out, as the command line leaves it out of a folder font.
+std::vector<char32_t> charactersOfFace(const TextSurface& surface, const std::vector<char32_t>& characters) {
+    std::vector<char32_t> kept;
+    for (char32_t c : characters) {
+        if (surface.hasCharacter(c)) {
+            kept.push_back(c);
+        }
+    }
+    return kept;
+}
+
 }  // namespace
 
 bool makeFont(HWND owner, const FontRequest& request, const FilterChain* chain, std::int32_t kerning,
-              const std::function<bool(const GlyphFont&)>& beforeWrite) {
+              const std::function<bool(const GlyphFont&)>& beforeWrite, bool byCharacter) {
     ApplicationState& app = applicationState();
     FontJob job;
     job.requestedHeight = request.height;
@@ -55,10 +68,15 @@ bool makeFont(HWND owner, const FontRequest& request, const FilterChain* chain, 
     HFONT font = nullptr;
     HDC dc = nullptr;
     std::optional<GdiTextSurface> surface;
-    const auto open = [&](FontJob&) -> TextSurface* {
+    const auto open = [&](FontJob& opened) -> TextSurface* {
         font = createFontFromRequest(request);
         dc = ::GetDC(owner);
-        return &surface.emplace(dc, font);
+        GdiTextSurface& drawn = surface.emplace(dc, font);
+        if (byCharacter && app.unicodeCharacters) {
+            opened.unicodeCharacters = charactersOfFace(drawn, *app.unicodeCharacters);
+            opened.codePage = app.fontCodePage.value_or(CodePageCharacters{});
+        }
+        return &drawn;
     };
     std::vector<std::string> warnings;
     FontJobResult result = buildAndWriteFont(job, open, outputs, beforeWrite, warnings);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "glyphs/font_request.h"
 
@@ -21,7 +23,11 @@ inline constexpr const char* kFontFileName = "dbigfont.fon2";
 // to the user, and the previous file stays as it was. True when written.
 // beforeWrite, when given, sees the built font before the file is replaced;
 // its false keeps the file as it is (the caller says why).
+// byCharacter draws the program's Unicode set (when it has one) character by
+// character, each glyph keeping its byte where the code page gives one: the
+// build of a folder font or pk3, which holds any character. Characters the
+// face lacks are left out (the caller names them).
 bool makeFont(HWND owner, const FontRequest& request, const FilterChain* chain, std::int32_t kerning,
-              const std::function<bool(const GlyphFont&)>& beforeWrite = {});
+              const std::function<bool(const GlyphFont&)>& beforeWrite = {}, bool byCharacter = false);
 
 }  // namespace morvane

@@ -321,5 +321,38 @@ TEST_F(SaveAsTest, AFailedOutputIsReportedAndLeavesTheEarlierFile) {
     EXPECT_FALSE(ansiPath(L"\u5B57.fon2").has_value());
 }
 
+// A folder font or pk3 holds any character: a Unicode set reaching past the
+// code page is drawn whole there, by character, each glyph keeping its byte
+// where the code page gives one; a character the face lacks is left out and
+// named. The same set for FON2 is refused, and nothing is written.
+TEST_F(SaveAsTest, AFolderFontTakesCharactersBeyondTheCodePageAndFon2RefusesThem) {
+    ASSERT_NE(::SendMessageW(window().typefaceList, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>(L"DejaVu Sans")),
+              CB_ERR);
+    const char32_t lacked = U'\U0001F600';  // no DejaVu Sans face draws it
+    applicationState().unicodeCharacters = std::vector<char32_t>{U'A', U'\u0416', U'\u03A9', lacked};
+    applicationState().output = OutputChoice{SaveKind::folderFont, inFolder(L"unicode")};
+    clickCreate();
+    ASSERT_TRUE(applicationState().currentGlyphFont.has_value()) << wholeText(window().statusLine);
+    const auto files = filesUnder(fs::current_path() / "unicode");
+    for (const char* name : {"0041.png", "0416.png", "03A9.png", "font.inf"}) {
+        EXPECT_EQ(files.count(name), 1u) << name;
+    }
+    EXPECT_EQ(files.size(), 4u);
+    const GlyphFont& font = *applicationState().currentGlyphFont;
+    ASSERT_EQ(font.glyphs.size(), 3u);
+    EXPECT_EQ(font.glyphs.front().byte, std::optional<std::uint8_t>{0x41});
+    EXPECT_NE(wholeText(window().statusLine).find(L"U+1F600"), std::wstring::npos) << wholeText(window().statusLine);
+
+    fs::remove("refused.fon2");
+    applicationState().output = OutputChoice{SaveKind::fon2, inFolder(L"refused.fon2")};
+    clickCreate();
+    EXPECT_FALSE(applicationState().currentGlyphFont.has_value());
+    EXPECT_FALSE(fs::exists("refused.fon2"));
+    EXPECT_NE(wholeText(window().statusLine).find(L"U+0416"), std::wstring::npos) << wholeText(window().statusLine);
+    reports().clear();
+    applicationState().unicodeCharacters.reset();
+}
+
 }  // namespace
 }  // namespace morvane::test
