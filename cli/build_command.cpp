@@ -26,6 +26,21 @@
 namespace morvane {
 namespace {
 
+// The characters the Unicode options asked for, for the coverage lines of a
+// folder font: those the face lacked were left out, and GZDoom draws
+// something else for them.
+std::vector<char32_t> askedUnicodeCharacters(const RequestedCharacters& requested) {
+    std::vector<char32_t> asked;
+    if (requested.unicode) {
+        for (const std::vector<char32_t>& list : *requested.unicode) {
+            asked.insert(asked.end(), list.begin(), list.end());
+        }
+    }
+    std::sort(asked.begin(), asked.end());
+    asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
+    return asked;
+}
+
 struct BuildInputs {
     RequestedCharacters requested;
     std::string characters;  // usable: sorted, distinct, no 0
@@ -283,7 +298,8 @@ BuildOutcome buildFromOptions(const ParsedOptions& options) {
     if (settings->engineWarnings) {
         printEngineWarnings(*font, drawnWith, report, false);
         if (settings->folderFont.any()) {
-            printFolderFontWarnings(makeFolderFont(*font, drawnWith.characters, drawnWith.name), report);
+            printFolderFontWarnings(makeFolderFont(*font, drawnWith.characters, drawnWith.name), report,
+                                    askedUnicodeCharacters(inputs.requested));
         }
     }
     outcome.report = report.str();

@@ -87,6 +87,17 @@ TEST(FolderFontEngines, InspectAndBuildNameTheFaultsAndWhatTheTextsLack) {
     EXPECT_NE(inspect.out.find(" px: U+0443 \xD1\x83; give them glyphs", blanks), std::string::npos) << inspect.out;
     EXPECT_EQ(inspect.out.find("U+005A"), std::string::npos);  // "Zebra" of [enu] is not asked for
     EXPECT_EQ(inspect.out.find("U+0062"), std::string::npos);
+
+    // The build from the same texts says the same of the characters the face
+    // lacked: DejaVu Sans has no 一, so GZDoom draws a blank for it.
+    writeText("texts.txt", "[enu default]\nHELLO = \"Hi \xE4\xB8\x80\";\n");
+    const CliRun fromTexts = runCli({"build", "--face", "DejaVu Sans", "--chars-from", "texts.txt", "--folder-font",
+                                     "hi", "--engines"});
+    ASSERT_EQ(fromTexts.status, kExitOk) << fromTexts.err;
+    EXPECT_NE(fromTexts.out.find("folder font: gzdoom: characters of the texts without a glyph or look-alike"),
+              std::string::npos)
+        << fromTexts.out;
+    EXPECT_NE(fromTexts.out.find("U+4E00"), std::string::npos) << fromTexts.out;
 }
 
 TEST(FolderFontEngines, MistakesGiveTheirReasonAndStatus) {
