@@ -108,7 +108,7 @@ std::optional<ParsedOptions> parseOptions(const std::vector<std::string>& args, 
     return parsed;
 }
 
-CommandLine readCommandLine(const CommandSpec& command, const std::vector<std::string>& args, std::ostream& out,
+CommandLine readCommandLine(const CommandShape& command, const std::vector<std::string>& args, std::ostream& out,
                             std::ostream& err) {
     CommandLine line;
     const std::string name = command.name;

@@ -28,7 +28,7 @@ struct ParsedOptions {
 };
 
 // A command of morvane-cli as the one option reader and the help know it.
-struct CommandSpec {
+struct CommandShape {
     const char* name;                // "build"
     std::vector<OptionRule> options; // --help and -h are every command's
     int operands = 0;                // how many operands it takes; -1: any number
@@ -44,7 +44,7 @@ struct CommandLine {
     std::optional<int> exitStatus;
     bool proceed() const { return !exitStatus; }
 };
-CommandLine readCommandLine(const CommandSpec& command, const std::vector<std::string>& args, std::ostream& out,
+CommandLine readCommandLine(const CommandShape& command, const std::vector<std::string>& args, std::ostream& out,
                             std::ostream& err);
 
 // Splits arguments into options and operands; "--" ends the options. Nothing,

@@ -193,18 +193,18 @@ through, then every --codepage number this build takes.
 
 std::string sampleHelpText();
 
-const CommandSpec& buildCommand() {
-    static const CommandSpec spec{"build", buildOptionRules(), 0, "", buildHelp};
-    return spec;
+const CommandShape& buildCommand() {
+    static const CommandShape shape{"build", buildOptionRules(), 0, "", buildHelp};
+    return shape;
 }
 
-const CommandSpec& batchCommand() {
-    static const CommandSpec spec{"batch", {}, 1, "one batch file", batchHelp};
-    return spec;
+const CommandShape& batchCommand() {
+    static const CommandShape shape{"batch", {}, 1, "one batch file", batchHelp};
+    return shape;
 }
 
-const CommandSpec& inspectCommand() {
-    static const CommandSpec spec{"inspect",
+const CommandShape& inspectCommand() {
+    static const CommandShape shape{"inspect",
                                   {{"png", true},
                                    {"scale", true},
                                    {"engines", false},
@@ -215,11 +215,11 @@ const CommandSpec& inspectCommand() {
                                   1,
                                   "one FON2 file, font folder or pk3",
                                   inspectHelp};
-    return spec;
+    return shape;
 }
 
-const CommandSpec& sampleCommand() {
-    static const CommandSpec spec{"sample",
+const CommandShape& sampleCommand() {
+    static const CommandShape shape{"sample",
                                   {{"engine", true},
                                    {"text", true},
                                    {"color", true},
@@ -230,32 +230,32 @@ const CommandSpec& sampleCommand() {
                                   1,
                                   "one FON2 file, font folder or pk3",
                                   sampleHelpText};
-    return spec;
+    return shape;
 }
 
-const CommandSpec& exportCommand() {
-    static const CommandSpec spec = [] {
-        CommandSpec made{"export", folderFontOptionRules(), 1, "one FON2 file", exportHelp};
+const CommandShape& exportCommand() {
+    static const CommandShape shape = [] {
+        CommandShape made{"export", folderFontOptionRules(), 1, "one FON2 file", exportHelp};
         made.options.push_back({"codepage", true});
         return made;
     }();
-    return spec;
+    return shape;
 }
 
-const CommandSpec& fontsCommand() {
-    static const CommandSpec spec{"fonts", {{"charset", true}}, 0, "", fontsHelp};
-    return spec;
+const CommandShape& fontsCommand() {
+    static const CommandShape shape{"fonts", {{"charset", true}}, 0, "", fontsHelp};
+    return shape;
 }
 
-const CommandSpec& codePagesCommand() {
-    static const CommandSpec spec{"codepages", {}, 0, "", codePagesHelp};
-    return spec;
+const CommandShape& codePagesCommand() {
+    static const CommandShape shape{"codepages", {}, 0, "", codePagesHelp};
+    return shape;
 }
 
 namespace {
 
 struct Command {
-    const CommandSpec& (*spec)();
+    const CommandShape& (*shape)();
     int (*run)(const std::vector<std::string>&, std::ostream&, std::ostream&);
 };
 
@@ -306,7 +306,7 @@ matched without regard to case.
 )HELP";
     for (const Command& command : kCommands) {
         text.push_back('\n');
-        text += command.spec().help();
+        text += command.shape().help();
     }
     text.push_back('\n');
     return text + R"HELP(Exit status, in every command: 0 done; 1 a file could not be read, built
@@ -338,7 +338,7 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         return kExitOk;
     }
     for (const Command& command : kCommands) {
-        if (name == command.spec().name) {
+        if (name == command.shape().name) {
             return command.run(rest, out, err);
         }
     }
@@ -351,8 +351,8 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
 // --help and --version.
 std::string speaker(const std::vector<std::string>& args) {
     for (const Command& command : kCommands) {
-        if (!args.empty() && args.front() == command.spec().name) {
-            return std::string("morvane-cli ") + command.spec().name;
+        if (!args.empty() && args.front() == command.shape().name) {
+            return std::string("morvane-cli ") + command.shape().name;
         }
     }
     return "morvane-cli";

@@ -25,13 +25,13 @@ int runFonts(const std::vector<std::string>& args, std::ostream& out, std::ostre
 int runCodePages(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // Each command's options and help, in the one shape the option reader takes.
-const CommandSpec& buildCommand();
-const CommandSpec& batchCommand();
-const CommandSpec& inspectCommand();
-const CommandSpec& sampleCommand();
-const CommandSpec& exportCommand();
-const CommandSpec& fontsCommand();
-const CommandSpec& codePagesCommand();
+const CommandShape& buildCommand();
+const CommandShape& batchCommand();
+const CommandShape& inspectCommand();
+const CommandShape& sampleCommand();
+const CommandShape& exportCommand();
+const CommandShape& fontsCommand();
+const CommandShape& codePagesCommand();
 
 // One thing a build said: why it failed, a warning or a note.
 struct BuildMessage {
