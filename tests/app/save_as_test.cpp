@@ -74,13 +74,6 @@ std::map<std::string, std::vector<std::uint8_t>> filesUnder(const fs::path& fold
     return files;
 }
 
-// The whole text: the kit's reader stops at a line's length.
-std::wstring wholeText(HWND window) {
-    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 class SaveAsTest : public MainWindowTest {
 protected:
     void TearDown() override {
@@ -293,7 +286,7 @@ TEST_F(SaveAsTest, AFailedOutputIsReportedAndLeavesTheEarlierFile) {
     clickCreate();
     ASSERT_EQ(reports().size(), 1u);
     EXPECT_NE(reports()[0].find(inFolder(L"taken.pk3")), std::wstring::npos) << ::testing::PrintToString(reports()[0]);
-    EXPECT_EQ(wholeText(window().statusLine), reports()[0]);
+    EXPECT_EQ(windowText(window().statusLine), reports()[0]);
     EXPECT_EQ(reports()[0].rfind(L"«" + inFolder(L"taken.pk3") + L"» не записан: ", 0), 0u);
     EXPECT_NE(reports()[0].find(L"не обычный файл"), std::wstring::npos) << ::testing::PrintToString(reports()[0]);
     EXPECT_TRUE(fs::is_directory("taken.pk3"));
@@ -333,7 +326,7 @@ TEST_F(SaveAsTest, AFolderFontTakesCharactersBeyondTheCodePageAndFon2RefusesThem
     applicationState().unicodeCharacters = std::vector<char32_t>{U'A', U'\u0416', U'\u03A9', lacked};
     applicationState().output = OutputChoice{SaveKind::folderFont, inFolder(L"unicode")};
     clickCreate();
-    ASSERT_TRUE(applicationState().currentGlyphFont.has_value()) << wholeText(window().statusLine);
+    ASSERT_TRUE(applicationState().currentGlyphFont.has_value()) << windowText(window().statusLine);
     const auto files = filesUnder(fs::current_path() / "unicode");
     for (const char* name : {"0041.png", "0416.png", "03A9.png", "font.inf"}) {
         EXPECT_EQ(files.count(name), 1u) << name;
@@ -342,14 +335,14 @@ TEST_F(SaveAsTest, AFolderFontTakesCharactersBeyondTheCodePageAndFon2RefusesThem
     const GlyphFont& font = *applicationState().currentGlyphFont;
     ASSERT_EQ(font.glyphs.size(), 3u);
     EXPECT_EQ(font.glyphs.front().byte, std::optional<std::uint8_t>{0x41});
-    EXPECT_NE(wholeText(window().statusLine).find(L"U+1F600"), std::wstring::npos) << wholeText(window().statusLine);
+    EXPECT_NE(windowText(window().statusLine).find(L"U+1F600"), std::wstring::npos) << windowText(window().statusLine);
 
     fs::remove("refused.fon2");
     applicationState().output = OutputChoice{SaveKind::fon2, inFolder(L"refused.fon2")};
     clickCreate();
     EXPECT_FALSE(applicationState().currentGlyphFont.has_value());
     EXPECT_FALSE(fs::exists("refused.fon2"));
-    EXPECT_NE(wholeText(window().statusLine).find(L"U+0416"), std::wstring::npos) << wholeText(window().statusLine);
+    EXPECT_NE(windowText(window().statusLine).find(L"U+0416"), std::wstring::npos) << windowText(window().statusLine);
     reports().clear();
     applicationState().unicodeCharacters.reset();
 }

@@ -94,27 +94,6 @@ TEST(CopyCommandLineTest, TheCliReadsBackTheSettingsCreateMakes) {
     }
 }
 
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        previous_ = std::filesystem::current_path();
-        path_ = std::filesystem::temp_directory_path() /
-                ("morvane-copy-command-" + std::to_string(::GetCurrentProcessId()));
-        std::filesystem::create_directories(path_);
-        std::filesystem::current_path(path_);
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::current_path(previous_, ignored);
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-    std::filesystem::path previous_;
-};
-
 std::wstring clipboardText() {
     std::wstring text;
     if (!::OpenClipboard(nullptr)) {
@@ -149,7 +128,7 @@ void recordFailure(HWND, const std::wstring& message) { failureReports.push_back
 // The clipboard's line, run by morvane-cli batch as a line of a batch file,
 // writes the same bytes that "Создать!" wrote.
 TEST(CopyCommandEndToEndTest, TheCopiedLineRebuildsTheWindowsFontInABatch) {
-    ScratchFolder folder;
+    WorkingFolder folder;
     replaceFailureReporter(recordFailure);
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
     registerMainWindowClass(instance);

@@ -28,27 +28,6 @@ namespace {
 std::vector<std::wstring> failureReports;
 void recordFailure(HWND, const std::wstring& message) { failureReports.push_back(message); }
 
-// A folder of the test's own, so "dbigfont.fon2" lands nowhere else.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        previous_ = std::filesystem::current_path();
-        path_ = std::filesystem::temp_directory_path() /
-                ("morvane-filterwindows-" + std::to_string(::GetCurrentProcessId()));
-        std::filesystem::create_directories(path_);
-        std::filesystem::current_path(path_);
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::current_path(previous_, ignored);
-        std::filesystem::remove_all(path_, ignored);
-    }
-
-private:
-    std::filesystem::path path_;
-    std::filesystem::path previous_;
-};
-
 Glyph glyphOf(const GlyphFont& file, const Glyph& glyph) {
     Glyph g;
     g.height = file.height;
@@ -80,7 +59,7 @@ GlyphFont createAndRead() {
 // and "Создать!" again. The second file holds exactly the first one's glyphs
 // run through that chain, and the Border filter touched only its letters.
 TEST(FilterChainEndToEndTest, CreateUsesTheChainBuiltInTheWindows) {
-    ScratchFolder folder;
+    WorkingFolder folder;
     replaceFailureReporter(recordFailure);
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
     registerMainWindowClass(instance);

@@ -20,7 +20,9 @@ void flushEvents() {
 
 WorkingFolder::WorkingFolder() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("morvane-test-") + info->test_suite_name() + "-" + info->name();
+    // The process id keeps overlapping runs of one test program apart.
+    std::string name = std::string("morvane-test-") + info->test_suite_name() + "-" + info->name() + "-" +
+                       std::to_string(::GetCurrentProcessId());
     for (char& c : name) {
         if (c == '/') {
             c = '_';
@@ -90,9 +92,9 @@ std::uint32_t ClientPixels::at(int x, int y) const {
 }
 
 std::wstring windowText(HWND window) {
-    wchar_t buffer[256] = {};
-    ::GetWindowTextW(window, buffer, 256);
-    return buffer;
+    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
 }
 
 HWND findThreadWindow(const wchar_t* windowClass, const wchar_t* caption) {
