@@ -96,8 +96,9 @@ std::optional<std::vector<NamedFile>> folderFontFiles(const FolderFont& font, st
     files.reserve(font.glyphs.size() + 1);
     static constexpr std::uint8_t kTransparentFirstEntry[] = {0};
     for (const FolderGlyph& glyph : font.glyphs) {
-        auto png = encodePng(PngPicture{glyph.width, glyph.height, glyph.indices, font.palette, kTransparentFirstEntry},
-                             error);
+        const std::vector<std::uint8_t> indices = wholePixels(glyph.picture);
+        auto png = encodePng(
+            PngPicture{glyph.picture.width, glyph.picture.height, indices, font.palette, kTransparentFirstEntry}, error);
         if (!png) {
             return std::nullopt;
         }

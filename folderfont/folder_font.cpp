@@ -5,6 +5,7 @@
 #include <set>
 
 #include "common/text.h"
+#include "glyphs/glyph_packets.h"
 
 namespace morvane {
 namespace {
@@ -22,30 +23,29 @@ std::string joined(const std::vector<std::string>& items) {
     return text;
 }
 
-// GZDoom draws a FON2 pixel beyond the palette with entry P (fontchars.cpp,
-// CreatePalettedPixels); a PNG index beyond PLTE would be an error.
-std::vector<std::uint8_t> clampedIndices(const std::vector<std::uint8_t>& pixels, std::size_t lastEntry,
-                                         std::size_t& clamped) {
-    std::vector<std::uint8_t> indices(pixels);
-    for (std::uint8_t& index : indices) {
+// The glyph's picture: its pixels, where GZDoom draws a FON2 pixel beyond
+// the palette with entry P (fontchars.cpp, CreatePalettedPixels) and a PNG
+// index beyond PLTE would be an error. Every entry it uses is marked in used.
+Glyph clampedPicture(const Glyph& glyph, std::int32_t height, std::size_t lastEntry, std::size_t& clamped,
+                     bool (&used)[256]) {
+    Glyph picture;
+    picture.width = glyph.width;
+    picture.height = height;
+    picture.pixels = wholePixels(glyph);
+    for (std::uint8_t& index : picture.pixels) {
         if (index > lastEntry) {
             index = static_cast<std::uint8_t>(lastEntry);
             ++clamped;
         }
+        used[index] = true;
     }
-    return indices;
+    packGlyph(picture);
+    return picture;
 }
 
 // The range the folder font's own pixels give: the engines measure every
 // opaque pixel of every glyph of a folder font.
-std::optional<LuminanceRange> usedLuminanceRange(const std::vector<FolderGlyph>& glyphs,
-                                                 const std::vector<std::uint8_t>& palette) {
-    bool used[256] = {};
-    for (const FolderGlyph& glyph : glyphs) {
-        for (std::uint8_t index : glyph.indices) {
-            used[index] = true;
-        }
-    }
+std::optional<LuminanceRange> usedLuminanceRange(const bool (&used)[256], const std::vector<std::uint8_t>& palette) {
     std::optional<LuminanceRange> range;
     for (std::size_t entry = 1; entry < 256 && 3 * entry + 2 < palette.size(); ++entry) {
         if (!used[entry]) {
@@ -132,6 +132,7 @@ FolderFont makeFolderFont(const GlyphFont& font, const ByteCharacters& character
     folder.palette = font.palette;
     const std::size_t lastEntry = std::max<std::size_t>(font.palette.size() / 3, 1) - 1;
     std::size_t clamped = 0;
+    bool used[256] = {};  // the palette entries the folder font's pixels use
     SkippedBytes skipped;
     std::set<char32_t> taken;
     for (const Glyph& glyph : font.glyphs) {
@@ -151,8 +152,8 @@ FolderFont makeFolderFont(const GlyphFont& font, const ByteCharacters& character
             if (*codePoint > kLastCaseCodePoint && glyph.byte) {
                 skipped.beyondTables.push_back(label);
             }
-            folder.glyphs.push_back(FolderGlyph{*codePoint, glyphFileName(*codePoint), glyph.width, font.height,
-                                                clampedIndices(wholePixels(glyph), lastEntry, clamped)});
+            folder.glyphs.push_back(FolderGlyph{*codePoint, glyphFileName(*codePoint),
+                                                clampedPicture(glyph, font.height, lastEntry, clamped, used)});
         }
     }
     std::sort(folder.glyphs.begin(), folder.glyphs.end(),
@@ -180,9 +181,9 @@ FolderFont makeFolderFont(const GlyphFont& font, const ByteCharacters& character
     if (font.palette.size() > 3) {
         folder.inf.luminosity = gzdoomLuminanceRange(font);
     }
-    const auto used = usedLuminanceRange(folder.glyphs, folder.palette);
-    if (folder.inf.luminosity && used) {
-        if (auto mismatch = colourMismatch(*folder.inf.luminosity, *used)) {
+    const auto usedRange = usedLuminanceRange(used, folder.palette);
+    if (folder.inf.luminosity && usedRange) {
+        if (auto mismatch = colourMismatch(*folder.inf.luminosity, *usedRange)) {
             folder.warnings.push_back(std::move(*mismatch));
         }
     }

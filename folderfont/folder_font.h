@@ -23,10 +23,10 @@ std::string fontInfText(const FontInfValues& values);
 
 struct FolderGlyph {
     char32_t codePoint = 0;
-    std::string fileName;        // "0410.png"
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> indices;  // width * height palette indices, row-major
+    std::string fileName;  // "0410.png"
+    // Its palette indices as a glyph of the same size, packed as a built
+    // font's glyphs are: wholePixels gives them, width * height, row-major.
+    Glyph picture;
 };
 
 // A font as a folder font that shows the same glyphs, advances and colours

@@ -261,7 +261,8 @@ std::optional<ReadFolderFont> readBackFolderFont(const FolderFont& written, std:
     FolderSource source;
     source.fontInf = fontInfText(written.inf);
     for (const FolderGlyph& glyph : written.glyphs) {
-        FolderPicture picture{glyph.width, glyph.height, {}, glyph.indices, written.palette, {0}};
+        FolderPicture picture{glyph.picture.width, glyph.picture.height, {}, wholePixels(glyph.picture), written.palette,
+                              {0}};
         picture.rgba.resize(picture.indices.size() * 4);
         for (std::size_t i = 0; i < picture.indices.size(); ++i) {
             const std::size_t entry = 3u * picture.indices[i];

@@ -168,6 +168,9 @@ std::optional<GlyphFont> readFon2(const std::uint8_t* data, std::size_t size, st
                                    byteCountText(maxGlyphBytes));
     }
 
+    // Each glyph's packets are checked by decoding them here, and kept as
+    // they are: the font holds its glyphs packed, as a built font does.
+    std::vector<std::uint8_t> pixels;
     for (unsigned code = header.firstCode; code <= header.lastCode; ++code) {
         const std::uint16_t width = widthOfCode(header, widths, code);
         if (width == 0) {
@@ -184,11 +187,13 @@ std::optional<GlyphFont> readFon2(const std::uint8_t* data, std::size_t size, st
         if (pixelCount > in.remaining() * 64) {
             return failWith(error, "glyph data ends early (code " + std::to_string(code) + ")");
         }
-        glyph.pixels.resize(pixelCount);
+        pixels.resize(pixelCount);
         std::string problem;
-        if (!decodeGlyphData(in, paletteSize, glyph.pixels, problem)) {
+        const std::size_t start = in.offset();
+        if (!decodeGlyphData(in, paletteSize, pixels, problem)) {
             return failWith(error, problem + " (code " + std::to_string(code) + ")");
         }
+        glyph.packets.assign(data + start, data + in.offset());
         font.glyphs.push_back(std::move(glyph));
     }
     if (in.remaining() != 0) {

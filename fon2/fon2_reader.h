@@ -16,7 +16,8 @@ namespace morvane {
 std::uint64_t largestFon2FileBytes(std::uint64_t glyphPixels);
 
 // Decodes a whole file into a font with its header (GlyphFont::fon2) and
-// palette, one glyph for each code of non-zero width; nothing on a malformed
+// palette, one glyph for each code of non-zero width, each kept packed as the
+// file's own packets (wholePixels gives its pixels); nothing on a malformed
 // file, with the reason in error. A file whose glyphs would take more than
 // maxGlyphBytes pixels is refused before any is allocated: every reader says
 // how much a font it reads may hold. A glyph's character is its byte's in

@@ -21,12 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     for (const morvane::Glyph& glyph : font->glyphs) {
+        const std::vector<std::uint8_t> pixels = morvane::wholePixels(glyph);
         if (glyph.width <= 0 || !glyph.byte || *glyph.byte < font->fon2->firstCode ||
             *glyph.byte > font->fon2->lastCode || glyph.height != font->height ||
-            glyph.pixels.size() != static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(font->height)) {
+            pixels.size() != static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(font->height)) {
             std::abort();
         }
-        for (std::uint8_t index : glyph.pixels) {
+        for (std::uint8_t index : pixels) {
             if (index >= entries) {
                 std::abort();  // an engine would read past the file's palette
             }

@@ -184,7 +184,9 @@ TEST_F(CreateActionTest, FiltersButtonCreatesTheChainThatCreateRuns) {
     const auto file = testing::readFon2File("dbigfont.fon2", kGlyphByteBudget);
     ASSERT_TRUE(file.has_value());
     for (const Glyph& glyph : file->glyphs) {
-        for (std::uint8_t v : glyph.pixels) {
+        const std::vector<std::uint8_t> pixels = wholePixels(glyph);
+        ASSERT_FALSE(pixels.empty());
+        for (std::uint8_t v : pixels) {
             ASSERT_EQ(v, 0) << "glyph " << int(*glyph.byte);
         }
     }

@@ -116,7 +116,9 @@ TEST(BoundedInput, InputsAtTheirBoundsAreRead) {
     ASSERT_EQ(run.status, kExitOk) << run.err;
     const GlyphFont font = testing::readBack("a.fon2");
     ASSERT_EQ(font.glyphs.size(), 1u);
-    EXPECT_EQ(font.glyphs[0].pixels, std::vector<std::uint8_t>(font.glyphs[0].pixels.size(), 0));
+    const std::vector<std::uint8_t> pixels = wholePixels(font.glyphs[0]);
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(pixels, std::vector<std::uint8_t>(pixels.size(), 0));
 }
 
 struct ExportCase {

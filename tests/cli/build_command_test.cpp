@@ -35,7 +35,8 @@ std::vector<std::string> with(std::vector<std::string> args, const std::vector<s
 std::uint64_t inkedPixels(const GlyphFont& font) {
     std::uint64_t inked = 0;
     for (const Glyph& glyph : font.glyphs) {
-        inked += static_cast<std::uint64_t>(std::count_if(glyph.pixels.begin(), glyph.pixels.end(),
+        const std::vector<std::uint8_t> pixels = wholePixels(glyph);
+        inked += static_cast<std::uint64_t>(std::count_if(pixels.begin(), pixels.end(),
                                                           [](std::uint8_t v) { return v != 0; }));
     }
     return inked;
@@ -46,7 +47,7 @@ bool sameGlyphs(const GlyphFont& a, const GlyphFont& b) {
         return false;
     }
     for (std::size_t i = 0; i < a.glyphs.size(); ++i) {
-        if (a.glyphs[i].byte != b.glyphs[i].byte || a.glyphs[i].pixels != b.glyphs[i].pixels) {
+        if (a.glyphs[i].byte != b.glyphs[i].byte || wholePixels(a.glyphs[i]) != wholePixels(b.glyphs[i])) {
             return false;
         }
     }
@@ -124,8 +125,8 @@ TEST(BuildCommand, EachOptionChangesTheWrittenFileAsItShould) {
         {"charset",
          {"--charset", "RUSSIAN_CHARSET"},
          [](const GlyphFont& b, const GlyphFont& f) {
-             EXPECT_NE(glyphOf(f, 0xC6)->pixels, glyphOf(b, 0xC6)->pixels);  // Ж, not Æ
-             EXPECT_EQ(glyphOf(f, 'A')->pixels, glyphOf(b, 'A')->pixels);
+             EXPECT_NE(wholePixels(*glyphOf(f, 0xC6)), wholePixels(*glyphOf(b, 0xC6)));  // Ж, not Æ
+             EXPECT_EQ(wholePixels(*glyphOf(f, 'A')), wholePixels(*glyphOf(b, 'A')));
          }},
         {"kerning",
          {"--kerning", "-2"},
@@ -141,7 +142,7 @@ TEST(BuildCommand, EachOptionChangesTheWrittenFileAsItShould) {
              EXPECT_EQ(f.fon2->firstCode, 'A');
              EXPECT_EQ(f.fon2->lastCode, 'B');
              ASSERT_EQ(f.glyphs.size(), 2u);
-             EXPECT_EQ(f.glyphs[0].pixels, glyphOf(b, 'A')->pixels);
+             EXPECT_EQ(wholePixels(f.glyphs[0]), wholePixels(*glyphOf(b, 'A')));
          }},
         {"output",
          {"--output", "other.fon2"},
@@ -155,7 +156,7 @@ TEST(BuildCommand, EachOptionChangesTheWrittenFileAsItShould) {
         {"codepage",
          {"--codepage", "1251"},
          [](const GlyphFont& b, const GlyphFont& f) {
-             EXPECT_NE(glyphOf(f, 0xC6)->pixels, glyphOf(b, 0xC6)->pixels);
+             EXPECT_NE(wholePixels(*glyphOf(f, 0xC6)), wholePixels(*glyphOf(b, 0xC6)));
          }},
 #endif
     };
@@ -222,18 +223,18 @@ TEST(BuildCommand, AFilterFileChangesExactlyTheSelectedGlyphs) {
     ASSERT_EQ(filtered.glyphs.size(), plain.glyphs.size());
     for (std::size_t i = 0; i < plain.glyphs.size(); ++i) {
         const Glyph& before = plain.glyphs[i];
-        Glyph expected{before.character, before.byte, plain.height, before.width, before.pixels};
+        Glyph expected{before.character, before.byte, plain.height, before.width, wholePixels(before)};
         const std::uint8_t code = *before.byte;
         if (code == 'A' || code == 'B') {
             std::fill(expected.pixels.begin(), expected.pixels.end(), 0);
         } else if (code == 'C') {
             outline.apply(expected);
-            EXPECT_NE(expected.pixels, before.pixels);
+            EXPECT_NE(expected.pixels, wholePixels(before));
         } else if (code >= '1' && code <= '9' && (code & 1) != 0) {
             above.apply(expected);
-            EXPECT_NE(expected.pixels, before.pixels) << code;
+            EXPECT_NE(expected.pixels, wholePixels(before)) << code;
         }
-        EXPECT_EQ(filtered.glyphs[i].pixels, expected.pixels) << "code " << int{code};
+        EXPECT_EQ(wholePixels(filtered.glyphs[i]), expected.pixels) << "code " << int{code};
     }
 }
 
@@ -251,10 +252,11 @@ TEST(BuildCommand, AFilterFileNamesCharactersOfTheBuildsCodePage) {
     ASSERT_EQ(filtered.glyphs.size(), plain.glyphs.size());
     for (std::size_t i = 0; i < plain.glyphs.size(); ++i) {
         const bool erased = plain.glyphs[i].byte == 0xC6 || plain.glyphs[i].byte == 0xB8;
-        EXPECT_EQ(filtered.glyphs[i].pixels == plain.glyphs[i].pixels, !erased) << i;
+        const std::vector<std::uint8_t> pixels = wholePixels(filtered.glyphs[i]);
+        ASSERT_FALSE(pixels.empty()) << i;
+        EXPECT_EQ(pixels == wholePixels(plain.glyphs[i]), !erased) << i;
         if (erased) {
-            EXPECT_TRUE(std::all_of(filtered.glyphs[i].pixels.begin(), filtered.glyphs[i].pixels.end(),
-                                    [](std::uint8_t v) { return v == 0; }));
+            EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](std::uint8_t v) { return v == 0; }));
         }
     }
 

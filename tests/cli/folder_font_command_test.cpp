@@ -126,7 +126,7 @@ TEST(FolderFontCommand, NamesAndPicturesFollowTheCodePageTheBuildDrewWith) {
             EXPECT_EQ(png.bitDepth, 8);
             EXPECT_EQ(png.width, glyph->width);
             EXPECT_EQ(png.height, font.height);
-            EXPECT_EQ(png.indices, glyph->pixels);
+            EXPECT_EQ(png.indices, wholePixels(*glyph));
             EXPECT_EQ(png.palette, font.palette);
             EXPECT_EQ(png.transparency, std::vector<std::uint8_t>{0});
             EXPECT_FALSE(png.hasOffsets);

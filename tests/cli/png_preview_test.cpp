@@ -61,12 +61,13 @@ TEST(PngPreview, TheSheetIsDrawnAsTheProgramsPreview) {
     std::size_t shades = 0;
     for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
         const Glyph& glyph = font.glyphs[i];
+        const std::vector<std::uint8_t> pixels = wholePixels(glyph);
         const std::uint32_t x0 = 30 * (i % 17);
         const std::uint32_t y0 = (h + 5) * (i / 17);
         for (std::uint32_t row = 1; row < h; ++row) {
             const auto width = static_cast<std::uint32_t>(glyph.width);
             for (std::uint32_t column = 1; column < width; ++column) {
-                const std::uint8_t v = glyph.pixels[row * width + column];
+                const std::uint8_t v = pixels[row * width + column];
                 ASSERT_EQ(image.at(x0 + column, y0 + row), grey(previewGrey(v)))
                     << "code " << int{glyph.byte.value_or(0)} << " at " << column << "," << row;
                 shades += (v > 83 && v < 111) ? 1 : 0;

@@ -33,7 +33,7 @@ Glyph glyphOf(const GlyphFont& file, const Glyph& glyph) {
     g.height = file.height;
     g.width = glyph.width;
     g.byte = glyph.byte;
-    g.pixels = glyph.pixels;
+    g.pixels = wholePixels(glyph);
     return g;
 }
 

@@ -166,7 +166,7 @@ TEST(FolderFontGlyphs, NamesComeFromTheCodePageAndUnnameableBytesAreLeftOut) {
     ASSERT_EQ(folder.glyphs.size(), 3u);
     EXPECT_EQ(folder.glyphs[0].fileName, "0041.png");
     EXPECT_EQ(folder.glyphs[1].fileName, "0410.png");
-    EXPECT_EQ(folder.glyphs[1].width, 0xC0 % 7 + 1);
+    EXPECT_EQ(folder.glyphs[1].picture.width, 0xC0 % 7 + 1);
     // The engines load names above FFFF too.
     EXPECT_EQ(folder.glyphs[2].fileName, "1F600.png");
     EXPECT_TRUE(hasWarningWith(folder, "code page 1251 leaves 0x98 0x9D undefined"));
@@ -180,7 +180,7 @@ TEST(FolderFontGlyphs, IndicesBeyondThePaletteBecomeItsLastEntry) {
     font.glyphs[0].pixels = {0, 1, 2, 7};
     const FolderFont folder = makeFolderFont(font, latin1(), "cp");
     ASSERT_EQ(folder.glyphs.size(), 1u);
-    EXPECT_EQ(folder.glyphs[0].indices, (std::vector<std::uint8_t>{0, 1, 2, 2}));
+    EXPECT_EQ(wholePixels(folder.glyphs[0].picture), (std::vector<std::uint8_t>{0, 1, 2, 2}));
     EXPECT_TRUE(hasWarningWith(folder, "1 pixels use an index beyond the palette's last entry 2"));
 }
 

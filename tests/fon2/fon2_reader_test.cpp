@@ -38,8 +38,8 @@ TEST(ReadFon2, DecodesAWrittenFile) {
     ASSERT_EQ(file->glyphs.size(), 2u);
     // Without a code page a byte stands for its Latin-1 character.
     EXPECT_EQ(file->glyphs[0].character, U'A');
-    EXPECT_EQ(file->glyphs[0].pixels, (Bytes{0, 83, 83, 0}));
-    EXPECT_EQ(file->glyphs[1].pixels, (Bytes{80, 111}));
+    EXPECT_EQ(wholePixels(file->glyphs[0]), (Bytes{0, 83, 83, 0}));
+    EXPECT_EQ(wholePixels(file->glyphs[1]), (Bytes{80, 111}));
 }
 
 TEST(ReadFon2, RejectsMalformedFilesWithAReason) {
@@ -243,7 +243,7 @@ TEST(ReadFon2, TheFuzzSeedsAreTheFilesTheirNamesSay) {
         EXPECT_EQ(again->palette, file->palette);
         ASSERT_EQ(again->glyphs.size(), file->glyphs.size());
         for (std::size_t i = 0; i < file->glyphs.size(); ++i) {
-            EXPECT_EQ(again->glyphs[i].pixels, file->glyphs[i].pixels) << i;
+            EXPECT_EQ(wholePixels(again->glyphs[i]), wholePixels(file->glyphs[i])) << i;
         }
     }
 }

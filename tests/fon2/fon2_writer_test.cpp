@@ -103,7 +103,7 @@ TEST(Fon2Bytes, ReaderGivesEveryGlyphBack) {
     for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
         EXPECT_EQ(file->glyphs[i].byte, font.glyphs[i].byte);
         EXPECT_EQ(file->glyphs[i].width, font.glyphs[i].width);
-        EXPECT_EQ(file->glyphs[i].pixels, font.glyphs[i].pixels);
+        EXPECT_EQ(wholePixels(file->glyphs[i]), font.glyphs[i].pixels);
     }
 }
 
