@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <memory>
-#include <filesystem>
 #include <sstream>
 #include <system_error>
 
@@ -103,11 +102,10 @@ bool checkFace(const BuildSettings& settings, const FontSurface& opened, BuildOu
 std::vector<NamedPath> inputPaths(const BuildSettings& settings) {
     std::vector<NamedPath> paths;
     // chars.txt is read without --chars only where it stands.
-    std::error_code ec;
     if (settings.charsFile) {
         paths.push_back({"--chars", *settings.charsFile});
-    } else if (std::filesystem::exists(kDefaultCharsFile, ec)) {
-        paths.push_back({"the chars file", kDefaultCharsFile});
+    } else {
+        paths.push_back({"the chars file", kDefaultCharsFile, false, true});
     }
     if (settings.filtersFile) {
         paths.push_back({"--filters", *settings.filtersFile});
@@ -217,20 +215,6 @@ bool writesStandardOutput(const BuildSettings& settings, const OutputTargets& ta
            (settings.folderFont.pk3 && isStandardOutput(*settings.folderFont.pk3));
 }
 
-// The bytes the font's file got. A FIFO, a device or standard output has no
-// size to look up afterwards: what was written into it is counted instead.
-std::uintmax_t writtenBytes(const std::string& fileName, const GlyphFont& font) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(fileName, ec) && !isStandardOutput(fileName)) {
-        const std::uintmax_t size = std::filesystem::file_size(fileName, ec);
-        if (!ec) {
-            return size;
-        }
-    }
-    return fon2Bytes(font).size();
-}
-
-
 }  // namespace
 
 BuildOutcome buildFromOptions(const ParsedOptions& options) {
@@ -288,7 +272,7 @@ BuildOutcome buildFromOptions(const ParsedOptions& options) {
     std::ostringstream report;
     if (settings->writesFon2) {
         report << settings->output << ": " << font->glyphs.size() << " characters, height " << height << ", "
-               << writtenBytes(settings->output, *font) << " bytes, " << face << "\n";
+               << outputs.fontBytes() << " bytes, " << face << "\n";
     } else {
         report << font->glyphs.size() << " characters, height " << height << ", " << face << "\n";
     }
