@@ -53,13 +53,13 @@ bool fail(BuildOutcome& outcome, const std::string& message) {
 
 // The filter file's text names characters, which become bytes through the
 // code page the opened font draws with.
-bool loadFilters(const BuildSettings& settings, const FontSurface& opened, bool anyCharacters, BuildInputs& inputs,
-                 BuildOutcome& outcome) {
+bool loadFilters(const BuildSettings& settings, const CodePageCharacters& codePage, bool anyCharacters,
+                 BuildInputs& inputs, BuildOutcome& outcome) {
     if (!settings.filtersFile) {
         return true;
     }
     std::string error;
-    inputs.chain = loadFilterFile(*settings.filtersFile, opened.codePage(), &error, anyCharacters);
+    inputs.chain = loadFilterFile(*settings.filtersFile, codePage, &error, anyCharacters);
     return inputs.chain ? true : fail(outcome, error);
 }
 
@@ -139,10 +139,12 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInput
             fail(outcome, error);
             return nullptr;
         }
+        // Made anew at every call: asked once.
+        drawnWith = opened->codePage();
         CharactersToBuild toBuild;
         if (!checkFace(settings, *opened, outcome) ||
-            !charactersToBuild(settings, inputs.requested, opened->codePage(), toBuild, outcome) ||
-            !loadFilters(settings, *opened, toBuild.unicode.has_value(), inputs, outcome)) {
+            !charactersToBuild(settings, inputs.requested, drawnWith, toBuild, outcome) ||
+            !loadFilters(settings, drawnWith, toBuild.unicode.has_value(), inputs, outcome)) {
             return nullptr;
         }
         if (toBuild.unicode &&
@@ -154,7 +156,7 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInput
         job.unicodeCharacters = std::move(toBuild.unicode);
         job.chain = inputs.chain ? &*inputs.chain : nullptr;
         job.cellBounds = opened->cellBounds();
-        job.codePage = opened->codePage();
+        job.codePage = drawnWith;
         return &opened->surface();
     };
     const auto warnMissing = [&](const GlyphFont&) {
@@ -203,7 +205,6 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInput
     note(outputNote);
     note(previewNote);
     face = opened->faceDescription();
-    drawnWith = opened->codePage();
     return std::move(result.font);
 }
 
