@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <memory>
-#include <filesystem>
 #include <sstream>
 #include <system_error>
 
@@ -54,13 +53,13 @@ bool fail(BuildOutcome& outcome, const std::string& message) {
 
 // The filter file's text names characters, which become bytes through the
 // code page the opened font draws with.
-bool loadFilters(const BuildSettings& settings, const FontSurface& opened, bool anyCharacters, BuildInputs& inputs,
-                 BuildOutcome& outcome) {
+bool loadFilters(const BuildSettings& settings, const CodePageCharacters& codePage, bool anyCharacters,
+                 BuildInputs& inputs, BuildOutcome& outcome) {
     if (!settings.filtersFile) {
         return true;
     }
     std::string error;
-    inputs.chain = loadFilterFile(*settings.filtersFile, opened.codePage(), &error, anyCharacters);
+    inputs.chain = loadFilterFile(*settings.filtersFile, codePage, &error, anyCharacters);
     return inputs.chain ? true : fail(outcome, error);
 }
 
@@ -103,11 +102,10 @@ bool checkFace(const BuildSettings& settings, const FontSurface& opened, BuildOu
 std::vector<NamedPath> inputPaths(const BuildSettings& settings) {
     std::vector<NamedPath> paths;
     // chars.txt is read without --chars only where it stands.
-    std::error_code ec;
     if (settings.charsFile) {
         paths.push_back({"--chars", *settings.charsFile});
-    } else if (std::filesystem::exists(kDefaultCharsFile, ec)) {
-        paths.push_back({"the chars file", kDefaultCharsFile});
+    } else {
+        paths.push_back({"the chars file", kDefaultCharsFile, false, true});
     }
     if (settings.filtersFile) {
         paths.push_back({"--filters", *settings.filtersFile});
@@ -141,10 +139,12 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInput
             fail(outcome, error);
             return nullptr;
         }
+        // Made anew at every call: asked once.
+        drawnWith = opened->codePage();
         CharactersToBuild toBuild;
         if (!checkFace(settings, *opened, outcome) ||
-            !charactersToBuild(settings, inputs.requested, opened->codePage(), toBuild, outcome) ||
-            !loadFilters(settings, *opened, toBuild.unicode.has_value(), inputs, outcome)) {
+            !charactersToBuild(settings, inputs.requested, drawnWith, toBuild, outcome) ||
+            !loadFilters(settings, drawnWith, toBuild.unicode.has_value(), inputs, outcome)) {
             return nullptr;
         }
         if (toBuild.unicode &&
@@ -156,7 +156,7 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInput
         job.unicodeCharacters = std::move(toBuild.unicode);
         job.chain = inputs.chain ? &*inputs.chain : nullptr;
         job.cellBounds = opened->cellBounds();
-        job.codePage = opened->codePage();
+        job.codePage = drawnWith;
         return &opened->surface();
     };
     const auto warnMissing = [&](const GlyphFont&) {
@@ -205,7 +205,6 @@ std::optional<GlyphFont> buildAndWrite(const BuildSettings& settings, BuildInput
     note(outputNote);
     note(previewNote);
     face = opened->faceDescription();
-    drawnWith = opened->codePage();
     return std::move(result.font);
 }
 
@@ -216,20 +215,6 @@ bool writesStandardOutput(const BuildSettings& settings, const OutputTargets& ta
            (settings.preview && isStandardOutput(*settings.preview)) ||
            (settings.folderFont.pk3 && isStandardOutput(*settings.folderFont.pk3));
 }
-
-// The bytes the font's file got. A FIFO, a device or standard output has no
-// size to look up afterwards: what was written into it is counted instead.
-std::uintmax_t writtenBytes(const std::string& fileName, const GlyphFont& font) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(fileName, ec) && !isStandardOutput(fileName)) {
-        const std::uintmax_t size = std::filesystem::file_size(fileName, ec);
-        if (!ec) {
-            return size;
-        }
-    }
-    return fon2Bytes(font).size();
-}
-
 
 }  // namespace
 
@@ -288,7 +273,7 @@ BuildOutcome buildFromOptions(const ParsedOptions& options) {
     std::ostringstream report;
     if (settings->writesFon2) {
         report << settings->output << ": " << font->glyphs.size() << " characters, height " << height << ", "
-               << writtenBytes(settings->output, *font) << " bytes, " << face << "\n";
+               << outputs.fontBytes() << " bytes, " << face << "\n";
     } else {
         report << font->glyphs.size() << " characters, height " << height << ", " << face << "\n";
     }

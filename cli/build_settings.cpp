@@ -81,16 +81,17 @@ bool readNumberIn(const std::string& option, const std::string& text, std::int32
     return true;
 }
 
+// Every weight name has letters: a number is read as one without the names' table.
 bool readWeight(const std::string& text, std::int32_t& weight, std::string* error) {
+    if (parseWholeNumber(text)) {
+        return readNumberIn("weight", text, 0, kMaxWeight, weight, error);
+    }
     if (const auto named = weightNamed(text)) {
         weight = *named;
         return true;
     }
-    if (!parseWholeNumber(text)) {
-        return fail(error, "--weight: \"" + text + "\" is neither a number 0..1000 nor a weight name (" +
-                               namesOf(makeWeightTable()) + ", or bold, thin, semibold ...)");
-    }
-    return readNumberIn("weight", text, 0, kMaxWeight, weight, error);
+    return fail(error, "--weight: \"" + text + "\" is neither a number 0..1000 nor a weight name (" +
+                           namesOf(makeWeightTable()) + ", or bold, thin, semibold ...)");
 }
 
 // A name of the code-page list, else a number; CreateFontW keeps only a byte of it.

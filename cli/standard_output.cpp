@@ -4,7 +4,12 @@
 
 namespace morvane {
 
-StandardOutput::StandardOutput(std::FILE* file) : file_(file) { setp(buffer_, buffer_ + sizeof buffer_); }
+StandardOutput::StandardOutput(std::FILE* file) : file_(file) {
+    // The bytes are gathered here: the C stream's own buffer would only be
+    // one more copy, allocated (and the stream looked at) on the first write.
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+    setp(buffer_, buffer_ + sizeof buffer_);
+}
 
 StandardOutput::~StandardOutput() { sync(); }
 

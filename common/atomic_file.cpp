@@ -59,7 +59,8 @@ bool AtomicFile::prepare(const std::string& target, std::span<const std::uint8_t
     reason_.clear();
     std::error_code ec;
     const fs::file_status seen = fs::status(target, ec);
-    const bool writtenInto = isWrittenInto(target);
+    const WriteTarget where = writeTargetOf(target);
+    const bool writtenInto = where.writtenInto;
     if (ec && seen.type() != fs::file_type::not_found && !writtenInto) {
         return fail(error, AtomicFileError::cannotCreate, ec);  // a loop of links, a folder not ours to search
     }
@@ -83,7 +84,7 @@ bool AtomicFile::prepare(const std::string& target, std::span<const std::uint8_t
     if (isReadOnly(seen)) {
         return fail(error, AtomicFileError::targetReadOnly);
     }
-    const std::string replaced = finalTarget(target);
+    const std::string& replaced = where.path;
     if (!lock_.acquire(replaced, nullptr)) {
         return fail(error, AtomicFileError::cannotCreate, targetBusyReason());
     }

@@ -53,6 +53,11 @@ BoundedRead readFileUpTo(const std::string& fileName, std::uint64_t maxBytes) {
     BoundedRead read;
     std::error_code ec;
     const auto status = std::filesystem::status(fileName, ec);
+    // What fopen would say of a name of nothing (chars.txt is looked for at every build).
+    if (ec == std::errc::no_such_file_or_directory) {
+        read.reason = std::make_error_code(std::errc::no_such_file_or_directory);
+        return read;
+    }
     // fopen opens a folder on Linux and only its first read fails.
     if (!ec && std::filesystem::is_directory(status)) {
         read.status = ReadStatus::isFolder;

@@ -1,25 +1,43 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace morvane {
 
 // The steps of replacing a file that each system takes its own way, for
 // common/atomic_file alone; platform/files makes them, a source file a system.
 
-// The file that name finally stands for: the end of a chain of symbolic
-// links (relative links count from the link's folder), or name itself.
-std::string finalTarget(const std::string& name);
+// Where writing name goes, found in one walk along its links:
+// - path: the file that name finally stands for, the end of a chain of
+//   symbolic links (relative links count from the link's folder), or name
+//   itself;
+// - writtenInto: whether name stands for something that is written into,
+//   never renamed over, whatever the file system says of it: on Linux a name
+//   that reaches one of the process's open streams through its links
+//   (/dev/stdout, /dev/fd/N, /proc/self/fd/N: what the shell opened for the
+//   process, a pipe or a redirected file); on Windows a device or a pipe
+//   (NUL, CON, \\.\pipe\NAME).
+struct WriteTarget {
+    std::string path;
+    bool writtenInto = false;
+};
+WriteTarget writeTargetOf(const std::string& name);
 
-// Whether name stands for something that is written into, never renamed
-// over, whatever the file system says of it: on Linux a name that reaches
-// one of the process's open streams through its links (/dev/stdout,
-// /dev/fd/N, /proc/self/fd/N: what the shell opened for the process, a pipe
-// or a redirected file); on Windows a device or a pipe (NUL, CON,
-// \\.\pipe\NAME).
-bool isWrittenInto(const std::string& name);
+// A name in a folder and what the folder lists it as: a link is a link, not
+// what it points at; unknown for anything but a file, a folder or a link.
+struct FolderEntry {
+    std::string name;
+    std::filesystem::file_type type = std::filesystem::file_type::unknown;
+};
+
+// The names in folder that end in suffix; none where the folder cannot be
+// read.
+std::vector<FolderEntry> folderEntriesEndingIn(const std::string& folder, std::string_view suffix);
 
 // Gives `to` the owner and group of `from` where the process may (root, or a
 // group of its own); otherwise, and where files have no such owner, nothing.

@@ -29,7 +29,9 @@ std::size_t nameStart(const std::string& path) {
 
 constexpr int kTemporaryNameAttempts = 16;
 std::uint32_t temporaryNumber() {
-    static std::mt19937 generator{std::random_device{}()};
+    // Only to tell apart a process's own temporaries, not a secret: a small
+    // generator is seeded at far less cost than a Mersenne twister.
+    static std::minstd_rand generator{std::random_device{}()};
     return static_cast<std::uint32_t>(generator() % 1000000000u);
 }
 
@@ -114,12 +116,12 @@ bool isLeftover(const fs::path& path, std::uint32_t owner) {
 std::vector<std::pair<fs::path, std::uint32_t>> temporariesIn(const fs::path& folder, const std::string& targetName,
                                                                fs::file_type kind) {
     std::vector<std::pair<fs::path, std::uint32_t>> found;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const auto owner = temporaryOwner(it->path().filename().string(), targetName);
-        std::error_code statusError;
-        if (owner && fs::symlink_status(it->path(), statusError).type() == kind) {
-            found.emplace_back(it->path(), *owner);
+    for (const FolderEntry& entry : folderEntriesEndingIn(folder.string(), ".tmp")) {
+        if (entry.type != kind) {
+            continue;
+        }
+        if (const auto owner = temporaryOwner(entry.name, targetName)) {
+            found.emplace_back(folder / entry.name, *owner);
         }
     }
     return found;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "folderfont/folder_font.h"
@@ -58,7 +59,7 @@ std::string comparable(const fs::path& path) {
     return text;
 }
 
-bool sameFile(const fs::path& a, const fs::path& b) {
+bool samePlace(const fs::path& a, const fs::path& b) {
     std::error_code ec;
     if (fs::exists(a, ec) && fs::exists(b, ec)) {
         return fs::equivalent(a, b, ec);  // device and inode: hard links too
@@ -68,7 +69,7 @@ bool sameFile(const fs::path& a, const fs::path& b) {
 
 bool isInside(const fs::path& path, const fs::path& folder) {
     for (fs::path up = path.parent_path(); !up.empty(); up = up.parent_path()) {
-        if (sameFile(up, folder)) {
+        if (samePlace(up, folder)) {
             return true;
         }
         if (up == up.parent_path()) {
@@ -80,39 +81,78 @@ bool isInside(const fs::path& path, const fs::path& folder) {
 
 bool writtenByFolderFont(const fs::path& path, const fs::path& folder) {
     const std::string name = path.filename().string();
-    return sameFile(path.parent_path(), folder) && (name == kFontInfName || glyphCodePointOfName(name));
+    return samePlace(path.parent_path(), folder) && (name == kFontInfName || glyphCodePointOfName(name));
 }
 
+enum class Presence { there, absent, unknown };
+
+// A path as the comparisons need it: whether something stands at its name
+// (links followed), and where writing it ends up, worked out only when a
+// comparison asks (most paths are told apart by the first alone).
 struct Resolved {
     const NamedPath* named;
-    fs::path path;
+    Presence presence = Presence::unknown;
+    mutable std::optional<fs::path> target;
+
+    const fs::path& path() const {
+        if (!target) {
+            target = resolvedTarget(named->name);
+        }
+        return *target;
+    }
 };
+
+Presence presenceOf(const std::string& name) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(name, ec);
+    if (fs::exists(status)) {
+        return Presence::there;
+    }
+    return status.type() == fs::file_type::not_found ? Presence::absent : Presence::unknown;
+}
+
+// A file that exists and a name of nothing are never one file; two files
+// that exist are one when the system says so of their names, links followed.
+bool sameFile(const Resolved& a, const Resolved& b) {
+    if (a.presence == Presence::there && b.presence == Presence::there) {
+        std::error_code ec;
+        return fs::equivalent(a.named->name, b.named->name, ec);
+    }
+    if ((a.presence == Presence::there && b.presence == Presence::absent) ||
+        (a.presence == Presence::absent && b.presence == Presence::there)) {
+        return false;
+    }
+    return samePlace(a.path(), b.path());
+}
 
 std::vector<Resolved> resolved(const std::vector<NamedPath>& paths) {
     std::vector<Resolved> all;
     for (const NamedPath& path : paths) {
-        all.push_back(Resolved{&path, resolvedTarget(path.name)});
+        const Presence presence = presenceOf(path.name);
+        if (!path.onlyWhereItStands || presence == Presence::there) {
+            all.push_back(Resolved{&path, presence, std::nullopt});
+        }
     }
     return all;
 }
 
 std::optional<PathOverlap> outputsMeet(const Resolved& later, const Resolved& earlier) {
-    if (sameFile(later.path, earlier.path)) {
+    if (sameFile(later, earlier)) {
         return PathOverlap{*later.named, *earlier.named, false};
     }
-    if ((earlier.named->folder && isInside(later.path, earlier.path)) ||
-        (later.named->folder && isInside(earlier.path, later.path))) {
+    if ((earlier.named->folder && isInside(later.path(), earlier.path())) ||
+        (later.named->folder && isInside(earlier.path(), later.path()))) {
         return PathOverlap{*later.named, *earlier.named, true};
     }
     return std::nullopt;
 }
 
 std::optional<PathOverlap> inputMeets(const Resolved& output, const Resolved& input) {
-    if (sameFile(output.path, input.path)) {
+    if (sameFile(output, input)) {
         return PathOverlap{*output.named, *input.named, false, true};
     }
-    if ((output.named->folder && writtenByFolderFont(input.path, output.path)) ||
-        (input.named->folder && writtenByFolderFont(output.path, input.path))) {
+    if ((output.named->folder && writtenByFolderFont(input.path(), output.path())) ||
+        (input.named->folder && writtenByFolderFont(output.path(), input.path()))) {
         return PathOverlap{*output.named, *input.named, true, true};
     }
     return std::nullopt;

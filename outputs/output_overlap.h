@@ -13,6 +13,7 @@ struct NamedPath {
     std::string option;
     std::string name;
     bool folder = false;
+    bool onlyWhereItStands = false;  // read only when it exists: a name of nothing is no path of the command
 };
 
 // Two of a command's paths that would be one file.

@@ -220,6 +220,7 @@ bool OutputTransaction::prepareFont(const GlyphFont& font) {
         return false;
     }
     const std::vector<std::uint8_t> bytes = ownBytes ? fon2Bytes(font) : std::vector<std::uint8_t>();
+    fontBytes_ = targets_.font ? bytes.size() : 0;
     AtomicFileError fileError{};
     if (targets_.font && !font_.prepare(*targets_.font, bytes, &fileError)) {
         return fail(OutputKind::font, *targets_.font, OutputStep::prepare, fileError, font_.reason());

@@ -100,6 +100,9 @@ public:
     // The targets in the order they are replaced, and how many were.
     const std::vector<std::string>& targets() const { return order_; }
     std::size_t replacedCount() const { return replaced_; }
+    // How many bytes the font's file gets: known before it is written, and
+    // what a FIFO or a device has no size to show for afterwards.
+    std::size_t fontBytes() const { return fontBytes_; }
     // What the folder font and the pk3 hold, a line a target.
     const std::vector<std::string>& summary() const { return summary_; }
 
@@ -128,6 +131,7 @@ private:
     std::vector<std::string> order_;
     std::vector<std::string> summary_;
     std::size_t replaced_ = 0;
+    std::size_t fontBytes_ = 0;
     std::optional<OutputFailure> failure_;
 };
 

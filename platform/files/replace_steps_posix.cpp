@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -45,15 +46,46 @@ bool isStreamFolder(const fs::path& folder) {
 
 }  // namespace
 
-std::string finalTarget(const std::string& name) { return linkChain(name).back().string(); }
-
-bool isWrittenInto(const std::string& name) {
-    for (const fs::path& path : linkChain(name)) {
-        if (isStreamFolder(path.parent_path())) {
-            return true;
-        }
+WriteTarget writeTargetOf(const std::string& name) {
+    const std::vector<fs::path> chain = linkChain(name);
+    WriteTarget target{chain.back().string(), false};
+    for (const fs::path& path : chain) {
+        target.writtenInto = target.writtenInto || isStreamFolder(path.parent_path());
     }
-    return false;
+    return target;
+}
+
+// readdir's own names and types: no path is built for a name that is not asked for.
+std::vector<FolderEntry> folderEntriesEndingIn(const std::string& folder, std::string_view suffix) {
+    std::vector<FolderEntry> found;
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) {
+        return found;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() <= suffix.size() || name.substr(name.size() - suffix.size()) != suffix) {
+            continue;
+        }
+        FolderEntry listed{std::string(name), fs::file_type::unknown};
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN) {  // file systems that do not say (some network ones)
+            struct stat seen {};
+            const std::string path = folder + "/" + listed.name;
+            type = ::lstat(path.c_str(), &seen) != 0 ? DT_UNKNOWN
+                   : S_ISREG(seen.st_mode)           ? DT_REG
+                   : S_ISDIR(seen.st_mode)           ? DT_DIR
+                   : S_ISLNK(seen.st_mode)           ? DT_LNK
+                                                     : DT_UNKNOWN;
+        }
+        listed.type = type == DT_REG ? fs::file_type::regular
+                      : type == DT_DIR ? fs::file_type::directory
+                      : type == DT_LNK ? fs::file_type::symlink
+                                       : fs::file_type::unknown;
+        found.push_back(std::move(listed));
+    }
+    ::closedir(listing);
+    return found;
 }
 
 bool isStandardOutput(const std::string& name) {

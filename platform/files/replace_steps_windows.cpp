@@ -31,17 +31,10 @@ bool heldByAnotherProcess(DWORD error, const std::filesystem::path& target) {
            (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
 }
 
-}  // namespace
-
 // A symbolic link or junction ends where the system opens it; under Wine a
 // Unix symbolic link does the same.
-std::string finalTarget(const std::string& name) {
+std::string finalPathOf(HANDLE file, const std::string& name) {
     const std::filesystem::path path = name;
-    HANDLE file = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return name;
-    }
     std::wstring buffer(MAX_PATH, L'\0');
     DWORD length = ::GetFinalPathNameByHandleW(file, buffer.data(), static_cast<DWORD>(buffer.size()),
                                                FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
@@ -50,7 +43,6 @@ std::string finalTarget(const std::string& name) {
         length = ::GetFinalPathNameByHandleW(file, buffer.data(), static_cast<DWORD>(buffer.size()),
                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     }
-    ::CloseHandle(file);
     if (length == 0 || length >= buffer.size()) {
         return name;
     }
@@ -65,16 +57,35 @@ std::string finalTarget(const std::string& name) {
     return sameFolder && sameName ? name : final.string();
 }
 
-bool isWrittenInto(const std::string& name) {
+}  // namespace
+
+WriteTarget writeTargetOf(const std::string& name) {
     const std::filesystem::path path = name;
     HANDLE file = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        return false;
+        return {name, false};
     }
     const DWORD type = ::GetFileType(file);
+    const bool writtenInto = type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE;
+    WriteTarget target{writtenInto ? name : finalPathOf(file, name), writtenInto};
     ::CloseHandle(file);
-    return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE;
+    return target;
+}
+
+std::vector<FolderEntry> folderEntriesEndingIn(const std::string& folder, std::string_view suffix) {
+    std::vector<FolderEntry> found;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.size() <= suffix.size() || std::string_view(name).substr(name.size() - suffix.size()) != suffix) {
+            continue;
+        }
+        std::error_code statusError;
+        const std::filesystem::file_type type = std::filesystem::symlink_status(it->path(), statusError).type();
+        found.push_back({std::move(name), type});
+    }
+    return found;
 }
 
 bool isStandardOutput(const std::string&) { return false; }

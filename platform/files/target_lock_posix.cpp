@@ -46,16 +46,27 @@ Key keyOf(const struct stat& file) {
     return {static_cast<std::uint64_t>(file.st_dev), static_cast<std::uint64_t>(file.st_ino)};
 }
 
-// What stands for the target: the file or folder itself, or, while it does
-// not exist, the folder that will hold it.
-std::string heldPath(const std::string& target, bool& exists) {
-    struct stat file {};
-    exists = ::stat(target.c_str(), &file) == 0;
-    if (exists) {
-        return target;
-    }
-    fs::path parent = fs::absolute(fs::path(target)).parent_path();
+// The folder that will hold a target that does not exist yet.
+std::string folderOf(const std::string& target) {
+    const fs::path parent = fs::path(target).parent_path();
     return parent.empty() ? std::string(".") : parent.string();
+}
+
+// What stands for the target, open: the file or folder itself (seen is what
+// stat said of it), or, while it does not exist, the folder that will hold
+// it. Nothing (-1) where nothing can be held: a device or a FIFO, written
+// into; a folder that is missing, or ours to write but not to read.
+int openHeldFile(const std::string& target, const struct stat& seen, bool exists) {
+    if (!exists) {
+        return ::open(folderOf(target).c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
+    }
+    if (!S_ISREG(seen.st_mode) && !S_ISDIR(seen.st_mode)) {
+        return -1;
+    }
+    const int descriptor = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // A file we may write but not read: its folder stands for it.
+    return descriptor >= 0 ? descriptor
+                           : ::open(fs::absolute(fs::path(target)).parent_path().c_str(), O_RDONLY | O_CLOEXEC);
 }
 
 }  // namespace
@@ -67,20 +78,10 @@ bool TargetLock::acquire(const std::string& target, std::string* error) {
     release();
     const auto deadline = std::chrono::steady_clock::now() + lockWait();
     for (;;) {
-        bool exists = false;
-        const std::string path = heldPath(target, exists);
-        // Nothing to hold (a device or a FIFO, written into; a folder that
-        // is missing, or ours to write but not to read): the write goes
-        // ahead as it would anyway, and fails where it must.
         struct stat seen {};
-        if (::stat(path.c_str(), &seen) != 0 || (!S_ISREG(seen.st_mode) && !S_ISDIR(seen.st_mode))) {
-            return true;
-        }
-        int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (descriptor < 0 && exists) {
-            // A file we may write but not read: its folder stands for it.
-            descriptor = ::open(fs::absolute(fs::path(path)).parent_path().c_str(), O_RDONLY | O_CLOEXEC);
-        }
+        const bool exists = ::stat(target.c_str(), &seen) == 0;
+        // Without a hold the write goes ahead as it would anyway, and fails where it must.
+        const int descriptor = openHeldFile(target, seen, exists);
         if (descriptor < 0) {
             return true;
         }
@@ -115,7 +116,8 @@ bool TargetLock::acquire(const std::string& target, std::string* error) {
         const bool targetNow = ::stat(target.c_str(), &now) == 0;
         struct stat folderNow {};
         const bool stands = exists ? targetNow && keyOf(now) == keyOf(seen)
-                                   : !targetNow && ::stat(path.c_str(), &folderNow) == 0 && keyOf(folderNow) == key;
+                                   : !targetNow && ::stat(folderOf(target).c_str(), &folderNow) == 0 &&
+                                         keyOf(folderNow) == key;
         if (!stands) {
             ::close(descriptor);
             continue;

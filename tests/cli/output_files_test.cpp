@@ -161,6 +161,15 @@ TEST(OutputFiles, OutputsThatWouldBeOneFileAreRefusedWithNothingWritten) {
     }
 }
 
+// chars.txt is read without --chars only where it stands: where it does
+// not, a build may write it.
+TEST(OutputFiles, ACharsFileNotThereIsNoInput) {
+    WorkingFolder folder;
+    const CliRun run = runCli({"build", "--face", "Liberation Sans", "--height", "12", "--output", "chars.txt"});
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(folder.files(), std::vector<std::string>{"chars.txt"});
+}
+
 // A PWAD of one lump: the header, the lump's bytes, the directory.
 std::vector<std::uint8_t> wadOf(const std::vector<std::uint8_t>& lump, const std::string& name) {
     std::vector<std::uint8_t> wad = {'P', 'W', 'A', 'D'};

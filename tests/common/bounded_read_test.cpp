@@ -71,6 +71,24 @@ TEST(BoundedRead, AFileIsReadWholeUpToTheBound) {
     std::filesystem::remove(fileName);
 }
 
+// What the system says of a name that cannot be opened: nothing there, or
+// (on Linux) a file standing where a folder is named.
+TEST(BoundedRead, ANameThatCannotBeOpenedGivesTheSystemsReason) {
+    const std::string fileName = temporaryName("morvane-bounded-read-missing");
+    const BoundedRead missing = readFileUpTo(fileName, 10);
+    EXPECT_EQ(missing.status, ReadStatus::cannotOpen);
+    EXPECT_EQ(missing.reason, std::errc::no_such_file_or_directory) << missing.reason.message();
+#ifndef _WIN32
+    std::FILE* file = std::fopen(fileName.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    const BoundedRead throughFile = readFileUpTo(fileName + "/inside", 10);
+    EXPECT_EQ(throughFile.status, ReadStatus::cannotOpen);
+    EXPECT_EQ(throughFile.reason, std::errc::not_a_directory) << throughFile.reason.message();
+    std::filesystem::remove(fileName);
+#endif
+}
+
 #ifndef _WIN32
 // A pipe does not say its size: its bytes come in pieces, and the bound is
 // found by reading.

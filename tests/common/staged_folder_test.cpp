@@ -377,6 +377,10 @@ TEST_F(StagedFolderTest, LeftoversOfEarlierRunsAreRemovedOnTheNextWrite) {
             fs::last_write_time(path, old);
         }
     }
+    // A link named as an ended process's temporary is no file of ours.
+    const std::string link = "target." + ended + ".13.tmp";
+    std::error_code noLinks;
+    fs::create_symlink("target", folder_ / link, noLinks);
     writeFolder(target_, kOld);
     std::ofstream(folder_ / "target") << "old";
     std::string error;
@@ -387,6 +391,7 @@ TEST_F(StagedFolderTest, LeftoversOfEarlierRunsAreRemovedOnTheNextWrite) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(std::count(left.begin(), left.end(), c.name), c.removed ? 0 : 1);
     }
+    EXPECT_EQ(std::count(left.begin(), left.end(), link), noLinks ? 0 : 1);
     EXPECT_EQ(contentsOf(target_), kNew);
 }
 
