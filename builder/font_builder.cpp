@@ -39,10 +39,9 @@ bool drawGlyphs(TextSurface& surface, const std::vector<GlyphToDraw>& toDraw, Gl
         }
         surface.drawCharacter(ch, Rect{1, 1, surface.width(), surface.height()});
         // Only the part of the cell the drawing can have inked is read.
-        Glyph& glyph = font.glyphs.emplace_back(glyphFromDrawable(surface, cell, surface.inkBounds()));
+        Glyph& glyph = font.glyphs.emplace_back(indexedGlyphFromDrawable(surface, cell, surface.inkBounds()));
         glyph.character = ch;
         glyph.byte = drawn.byte;
-        shadesToIndices(glyph);
         // The whole surface, row 0 and column 0 included: a glyph with a
         // negative bearing inks column 0, which every glyph reads, and
         // clearing only the drawing area would leave that ink in all the

@@ -73,6 +73,9 @@ Glyph glyphFromPixels(const PixelSource& source, const Rect& rect);
 // (the source answers 0 or kInvalidColor there): only the part inside it is
 // read and held.
 Glyph glyphFromDrawable(const PixelSource& source, const Rect& rect, const Rect& drawable);
+// That glyph with its bytes already palette indices, as shadesToIndices
+// would make them, in one pass over the points.
+Glyph indexedGlyphFromDrawable(const PixelSource& source, const Rect& rect, const Rect& drawable);
 // The grey level a drawn colour counts as: Rec. 709's luma weights
 // (0.2125 red, 0.7154 green, 0.0721 blue), truncated.
 std::uint8_t rec709Luminance(ColorRef color);
