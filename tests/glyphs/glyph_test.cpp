@@ -95,6 +95,50 @@ TEST(GlyphFromPixels, GreyRowsGiveTheLuminanceOfTheirColours) {
     EXPECT_EQ(differences, 0);
 }
 
+// Rows answered as grey levels and rows answered as colours, taking turns,
+// so that a stretch of grey rows converted at the wrong time shows.
+class MixedRowSource : public PixelSource {
+public:
+    ColorRef pixel(std::int32_t x, std::int32_t y) const override {
+        return y % 3 == 1 ? WideSource{}.pixel(x, y % 3) : GreyLevelSource{}.pixel(x, y % 2);
+    }
+    bool readGreyRow(std::int32_t y, std::int32_t left, std::int32_t right, std::uint8_t* out) const override {
+        return y % 3 != 1 && GreyLevelSource{}.readGreyRow(y % 2, left, right, out);
+    }
+};
+
+TEST(IndexedGlyphFromDrawable, GivesTheIndicesOfTheLuminanceGlyph) {
+    struct Case {
+        const char* source;
+        const PixelSource& pixels;
+        Rect rect;
+        Rect drawable;
+    };
+    const GreyLevelSource greys;
+    const WideSource colours;
+    const MixedRowSource mixed;
+    const Case cases[] = {
+        {"every grey", greys, {-3, -1, 260, 3}, {-10, -10, 300, 300}},
+        {"every grey, part drawable", greys, {-3, -1, 260, 3}, {5, 0, 200, 2}},
+        {"colours", colours, {-5, -1, 140, 4}, {0, 0, 300, 3}},
+        {"grey and colour rows", mixed, {-2, 0, 258, 7}, {0, 0, 256, 7}},
+        {"nothing drawable", greys, {0, 0, 10, 2}, {20, 0, 30, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        Glyph expected = glyphFromDrawable(c.pixels, c.rect, c.drawable);
+        shadesToIndices(expected);
+        const Glyph indexed = indexedGlyphFromDrawable(c.pixels, c.rect, c.drawable);
+        EXPECT_EQ(indexed.pixels, expected.pixels);
+        EXPECT_EQ(indexed.heldPart().left, expected.heldPart().left);
+        EXPECT_EQ(indexed.heldPart().top, expected.heldPart().top);
+        EXPECT_EQ(indexed.heldPart().right, expected.heldPart().right);
+        EXPECT_EQ(indexed.heldPart().bottom, expected.heldPart().bottom);
+        EXPECT_EQ(indexed.width, expected.width);
+        EXPECT_EQ(indexed.height, expected.height);
+    }
+}
+
 TEST(GlyphFromPixels, EmptyRectangleGivesNoBytes) {
     EXPECT_TRUE(glyphFromPixels(FakeSurface{}, Rect{2, 2, 2, 5}).pixels.empty());
     const Glyph inverted = glyphFromPixels(FakeSurface{}, Rect{3, 0, 1, 1});
