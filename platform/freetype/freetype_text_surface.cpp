@@ -155,7 +155,8 @@ struct FreeTypeTextSurface::Face {
     const CodePageTable* codePageTable = nullptr;
     std::uint32_t charset = 0;
     std::uint32_t codePage = 0;
-    std::unordered_map<char32_t, std::int32_t> advances;
+    // Each measured character's advance and glyph, which drawing it needs too.
+    std::unordered_map<char32_t, MeasuredCharacter> measured;
     // The character whose glyph the face's slot holds as measuring loaded it:
     // the builder draws each character right after measuring it, and loading
     // a hinted glyph is most of the cost of either.
@@ -201,16 +202,17 @@ SurfaceMetrics FreeTypeTextSurface::metrics() const {
     return metrics;
 }
 
-std::int32_t FreeTypeTextSurface::advance(char32_t ch) {
-    const auto known = face_->advances.find(ch);
-    if (known != face_->advances.end()) {
+FreeTypeTextSurface::MeasuredCharacter FreeTypeTextSurface::measured(char32_t ch) {
+    const auto known = face_->measured.find(ch);
+    if (known != face_->measured.end()) {
         return known->second;
     }
     bool loaded = false;
-    const std::int32_t width = glyphAdvance(face_->face, glyphForCharacter(face_->face, ch), face_->style, &loaded);
-    face_->advances.emplace(ch, width);
+    const FT_UInt glyph = glyphForCharacter(face_->face, ch);
+    const MeasuredCharacter character{glyphAdvance(face_->face, glyph, face_->style, &loaded), glyph};
+    face_->measured.emplace(ch, character);
     face_->slotCharacter = loaded ? std::optional<char32_t>(ch) : std::nullopt;
-    return width;
+    return character;
 }
 
 char32_t FreeTypeTextSurface::characterOfByte(std::uint8_t byte) const {
@@ -218,13 +220,14 @@ char32_t FreeTypeTextSurface::characterOfByte(std::uint8_t byte) const {
 }
 
 Rect FreeTypeTextSurface::measureCharacter(char32_t ch) {
-    return Rect{0, 0, advance(ch), face_->metrics.height};
+    return Rect{0, 0, measured(ch).advance, face_->metrics.height};
 }
 
 void FreeTypeTextSurface::drawCharacter(char32_t ch, const Rect& rect) {
     // Opaque background: the cell goes black first, then the ink, which may
     // reach outside the cell.
-    const std::int64_t right = static_cast<std::int64_t>(rect.left) + advance(ch);
+    const MeasuredCharacter character = measured(ch);
+    const std::int64_t right = static_cast<std::int64_t>(rect.left) + character.advance;
     const std::int64_t bottom = static_cast<std::int64_t>(rect.top) + face_->metrics.height;
     const GreyCanvas& canvas = face_->canvas;
     face_->canvas.fill(Rect{rect.left, rect.top, static_cast<std::int32_t>(std::min<std::int64_t>(right, canvas.width)),
@@ -240,7 +243,7 @@ void FreeTypeTextSurface::drawCharacter(char32_t ch, const Rect& rect) {
     if (face_->bilevelSize != nullptr) {
         ::FT_Activate_Size(face_->bilevelSize);
     }
-    renderGlyph(face_->face, glyphForCharacter(face_->face, ch), face_->style, rect.left,
+    renderGlyph(face_->face, character.glyph, face_->style, rect.left,
                 static_cast<std::int32_t>(rect.top + face_->metrics.ascent), rect.top, kInk, face_->canvas, inSlot);
     if (face_->bilevelSize != nullptr) {
         ::FT_Activate_Size(face_->measureSize);
