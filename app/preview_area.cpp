@@ -94,7 +94,9 @@ LRESULT onPaint(HWND window) {
     HDC dc = ::BeginPaint(window, &paint);
     if (const auto& font = applicationState().currentGlyphFont) {
         const PreviewAreaState& s = previewAreaState();
-        GdiPreviewCanvas canvas(dc);
+        // Only the glyphs the paint shows: a tall font's sheet is many
+        // screens of glyphs, each unpacked to be drawn.
+        GdiPreviewCanvas canvas(dc, paint.rcPaint);
         paintGlyphPreview(canvas, *font, -s.scrollX, -s.scrollY);
     }
     ::EndPaint(window, &paint);

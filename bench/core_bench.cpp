@@ -13,7 +13,7 @@
 #include "filters/threshold_filter.h"
 #include "common/atomic_file.h"
 #include "fon2/fon2_writer.h"
-#include "fon2/row_encoder.h"
+#include "glyphs/glyph_packets.h"
 #include "glyphs/character_set.h"
 
 namespace morvane::bench {

@@ -30,7 +30,7 @@
 #include "filters/threshold_filter.h"
 #include "common/atomic_file.h"
 #include "fon2/fon2_writer.h"
-#include "fon2/row_encoder.h"
+#include "glyphs/glyph_packets.h"
 #include "glyphs/character_set.h"
 #include "builder/font_builder.h"
 #include "glyphs/font_request.h"
@@ -65,9 +65,19 @@ std::string benchFile(const char* name) {
 std::size_t pixelCount(const GlyphFont& font) {
     std::size_t count = 0;
     for (const Glyph& glyph : font.glyphs) {
-        count += glyph.pixels.size();
+        count += static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(glyph.height);
     }
     return count;
+}
+
+// The built font's glyphs as whole pixels instead of packets, for the
+// benchmarks that time the chain and the encoder on real glyphs.
+GlyphFont withPixels(GlyphFont font) {
+    for (Glyph& glyph : font.glyphs) {
+        glyph.pixels = wholePixels(glyph);
+        std::vector<std::uint8_t>().swap(glyph.packets);
+    }
+    return font;
 }
 
 void BM_OpenSurface_Startup(benchmark::State& state) {
@@ -194,8 +204,9 @@ BENCHMARK(BM_RestShare_Startup)->UseManualTime()->Unit(benchmark::kMillisecond);
 void BM_RestShare_All255_Height99(benchmark::State& state) { restShare(state, tallRequest(), allCodes()); }
 BENCHMARK(BM_RestShare_All255_Height99)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Encoding the whole font.
-double encodeSeconds(const GlyphFont& font) {
+// Encoding the whole font from its pixels.
+double encodeSeconds(const GlyphFont& built) {
+    const GlyphFont font = withPixels(built);
     std::vector<std::uint8_t> out;
     out.reserve(pixelCount(font) * 5 / 4);
     const auto start = Clock::now();
@@ -281,7 +292,7 @@ const GlyphFont& tallFontUnfiltered() {
         auto surface = openFreeTypeSurface(tallRequest(), &error);
         std::optional<GlyphFont> built =
             surface ? buildFont(*surface, nullptr, allCodes(), 0) : std::optional<GlyphFont>{};
-        return built ? std::move(*built) : GlyphFont{};
+        return built ? withPixels(std::move(*built)) : GlyphFont{};
     }();
     return font;
 }
@@ -329,7 +340,7 @@ GlyphFont startupFont() {
         return {};
     }
     std::optional<GlyphFont> font = buildFont(*surface, nullptr, defaultCharacterSet(), 0);
-    return font ? std::move(*font) : GlyphFont{};
+    return font ? withPixels(std::move(*font)) : GlyphFont{};
 }
 
 void BM_EncodeRow_StartupFontRows(benchmark::State& state) {

@@ -2,6 +2,7 @@
 
 #include "filters/filter_chain.h"
 #include "glyphs/character_set.h"
+#include "glyphs/glyph_packets.h"
 
 #include <vector>
 
@@ -26,8 +27,11 @@ struct GlyphToDraw {
     std::optional<std::uint8_t> byte;
 };
 
-// False when the surface cannot grow to hold a cell: no glyph is cut.
-bool drawGlyphs(TextSurface& surface, const std::vector<GlyphToDraw>& toDraw, GlyphFont& font) {
+// False when the surface cannot grow to hold a cell: no glyph is cut. Each
+// glyph is filtered and packed as soon as it is read, so only one glyph's
+// pixels are held at a time, however many and however large the glyphs.
+bool drawGlyphs(TextSurface& surface, const FilterChain* chain, const std::vector<GlyphToDraw>& toDraw,
+                GlyphFont& font) {
     const SurfaceMetrics metrics = surface.metrics();
     font.glyphs.reserve(toDraw.size());
     for (const GlyphToDraw& drawn : toDraw) {
@@ -42,6 +46,10 @@ bool drawGlyphs(TextSurface& surface, const std::vector<GlyphToDraw>& toDraw, Gl
         Glyph& glyph = font.glyphs.emplace_back(indexedGlyphFromDrawable(surface, cell, surface.inkBounds()));
         glyph.character = ch;
         glyph.byte = drawn.byte;
+        if (chain != nullptr) {
+            runFilterChain(*chain, glyph);
+        }
+        packGlyph(glyph);
         // The whole surface, row 0 and column 0 included: a glyph with a
         // negative bearing inks column 0, which every glyph reads, and
         // clearing only the drawing area would leave that ink in all the
@@ -58,15 +66,10 @@ std::optional<GlyphFont> buildGlyphs(TextSurface& surface, const FilterChain* ch
     }
     GlyphFont font;
     font.kerning = lowKerningBits(kerning);
-    if (!drawGlyphs(surface, toDraw, font)) {
+    if (!drawGlyphs(surface, chain, toDraw, font)) {
         return std::nullopt;
     }
     font.height = font.glyphs.front().height;
-    if (chain != nullptr) {
-        for (Glyph& glyph : font.glyphs) {
-            runFilterChain(*chain, glyph);
-        }
-    }
     return font;
 }
 

@@ -1,8 +1,9 @@
 #include "fon2/fon2_writer.h"
 
 #include <algorithm>
+#include <array>
 
-#include "fon2/row_encoder.h"
+#include "glyphs/glyph_packets.h"
 
 namespace morvane {
 namespace {
@@ -30,19 +31,41 @@ void writeHeader(const GlyphFont& font, const Fon2Header& header, std::vector<st
     }
 }
 
-std::uint16_t widthOfCode(const GlyphFont& font, unsigned code) {
-    const Glyph* glyph = glyphOfByte(font, static_cast<std::uint8_t>(code));
-    return glyph != nullptr ? static_cast<std::uint16_t>(glyph->width) : 0;
-}
-
+// Every code's width, 0 where the font has no glyph; the glyphs' bytes are
+// ascending, as codesFit makes sure.
 void writeWidthTable(const GlyphFont& font, const Fon2Header& header, std::vector<std::uint8_t>& out) {
+    std::array<std::uint16_t, 256> widths{};
+    for (const Glyph& glyph : font.glyphs) {
+        if (glyph.byte) {
+            widths[*glyph.byte] = static_cast<std::uint16_t>(glyph.width);
+        }
+    }
     if (header.constantWidth) {
-        putU16(out, widthOfCode(font, header.firstCode));
+        putU16(out, widths[header.firstCode]);
         return;
     }
     for (unsigned c = header.firstCode; c <= header.lastCode; ++c) {
-        putU16(out, widthOfCode(font, c));
+        putU16(out, widths[c]);
     }
+}
+
+// The bytes the glyphs' packets take, or a little more: a packed glyph's
+// packets, else its held pixels and two bytes per 128 pixels of every row
+// beyond them (a row of zeros is a repeat packet per 128).
+std::size_t packetBytesAbout(const GlyphFont& font) {
+    std::size_t bytes = 0;
+    for (const Glyph& glyph : font.glyphs) {
+        if (isPacked(glyph)) {
+            bytes += glyph.packets.size();
+            continue;
+        }
+        const std::size_t repeats = (static_cast<std::size_t>(glyph.width) + 127) / 128;
+        const Rect part = glyph.heldPart();
+        const std::size_t pixels = glyph.pixels.size() +
+                                   static_cast<std::size_t>(glyph.height - (part.bottom - part.top)) * 2 * repeats;
+        bytes += pixels + pixels / 64;
+    }
+    return bytes;
 }
 
 // Every glyph has a byte within the header's codes, in ascending order; a
@@ -123,19 +146,10 @@ std::optional<Fon2Error> fon2Problem(const GlyphFont& font) {
 }
 
 std::vector<std::uint8_t> fon2Bytes(const GlyphFont& font) {
-    // The held pixels, and two bytes per 128 pixels of every row beyond them
-    // (a row of zeros is a repeat packet per 128).
-    std::size_t pixelCount = 0;
-    for (const Glyph& glyph : font.glyphs) {
-        const std::size_t repeats = (static_cast<std::size_t>(glyph.width) + 127) / 128;
-        const Rect part = glyph.heldPart();
-        pixelCount += glyph.pixels.size() +
-                      static_cast<std::size_t>(glyph.height - (part.bottom - part.top)) * 2 * repeats;
-    }
     std::vector<std::uint8_t> out;
-    // Room for the head and for packets a little longer than the pixels, so
-    // that encoding seldom has to move what it wrote.
-    out.reserve(16 + 2 * 256 + font.palette.size() + pixelCount + pixelCount / 64 + 64);
+    // Room for the head and the packets, so that encoding seldom has to move
+    // what it wrote.
+    out.reserve(16 + 2 * 256 + font.palette.size() + packetBytesAbout(font) + 64);
     const Fon2Header header = fon2HeaderOf(font);
     writeHeader(font, header, out);
     writeWidthTable(font, header, out);

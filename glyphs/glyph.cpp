@@ -1,5 +1,7 @@
 #include "glyphs/glyph.h"
 
+#include "glyphs/glyph_packets.h"
+
 #include <algorithm>
 #include <array>
 
@@ -118,6 +120,9 @@ Rect drawablePart(const Rect& rect, const Rect& drawable) {
 }  // namespace
 
 bool heldPartValid(const Glyph& glyph) {
+    if (isPacked(glyph)) {
+        return glyph.pixels.empty() && !glyph.held && glyph.height >= 0 && glyph.width >= 0;
+    }
     const Rect part = glyph.heldPart();
     if (glyph.height < 0 || glyph.width < 0 || part.left < 0 || part.top < 0 || part.left > part.right ||
         part.top > part.bottom || part.right > glyph.width || part.bottom > glyph.height) {
@@ -130,6 +135,9 @@ bool heldPartValid(const Glyph& glyph) {
 std::vector<std::uint8_t> wholePixels(const Glyph& glyph) {
     if (glyph.height <= 0 || glyph.width <= 0 || !heldPartValid(glyph)) {
         return {};
+    }
+    if (isPacked(glyph)) {
+        return unpackedPixels(glyph);
     }
     if (!glyph.held) {
         return glyph.pixels;

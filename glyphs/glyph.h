@@ -26,6 +26,10 @@ inline constexpr char32_t kNoCharacter = 0xFFFF;
 // it is 0. A glyph read from the text surface holds only the part the
 // surface can have drawn on, so the rows and columns it cannot have reached
 // cost no memory and no work. No held part: the whole glyph.
+//
+// A built font's glyphs are packed (packGlyph): their pixels are kept as
+// the PackBits packets FON2 stores, and pixels is empty; wholePixels gives
+// them back.
 struct Glyph {
     char32_t character = 0;            // the Unicode character the glyph stands for
     std::optional<std::uint8_t> byte;  // its byte in the code page the font was drawn through, where it has one
@@ -33,15 +37,20 @@ struct Glyph {
     std::int32_t width = 0;
     std::vector<std::uint8_t> pixels;  // row-major, the held part's bytes
     std::optional<Rect> held = std::nullopt;  // in the glyph's own coordinates, inside it
+    std::vector<std::uint8_t> packets = {};   // a packed glyph's rows, top to bottom
 
     Rect heldPart() const { return held.value_or(Rect{0, 0, width, height}); }
 };
 
-// Whether pixels holds exactly the held part, and that part lies inside the glyph.
+inline bool isPacked(const Glyph& glyph) { return !glyph.packets.empty(); }
+
+// Whether pixels holds exactly the held part, and that part lies inside the
+// glyph; a packed glyph holds no pixels and no held part besides its packets.
 bool heldPartValid(const Glyph& glyph);
 
 // Every pixel of the glyph, row-major, height * width bytes: the held part
-// and the zeros around it (nothing when the held part is not valid).
+// and the zeros around it, or a packed glyph's packets decoded (nothing when
+// the held part or the packets are not valid).
 std::vector<std::uint8_t> wholePixels(const Glyph& glyph);
 
 // A colour as GetPixel answers it: red in the low byte, then green, then blue.

@@ -2,7 +2,7 @@
 
 namespace morvane {
 
-GdiPreviewCanvas::GdiPreviewCanvas(HDC dc) : dc_(dc) {}
+GdiPreviewCanvas::GdiPreviewCanvas(HDC dc, std::optional<RECT> shown) : dc_(dc), shown_(shown) {}
 
 GdiPreviewCanvas::~GdiPreviewCanvas() { endFrames(); }
 

@@ -77,6 +77,13 @@ protected:
         return ClientPixels(window().window);
     }
 
+    // The preview area's top-left corner in the main window's client.
+    static POINT areaOrigin() {
+        POINT origin{0, 0};
+        ::MapWindowPoints(window().previewArea, window().window, &origin, 1);
+        return origin;
+    }
+
     static RECT areaClient() {
         RECT client{};
         ::GetClientRect(window().previewArea, &client);
@@ -197,6 +204,25 @@ TEST_F(GlyphPreviewWindowTest, AHeightOf120GivesColumnsThatNeverOverlapInsideThe
         ++checked;
     }
     EXPECT_GE(checked, 2);
+
+    // A paint of a strip draws the glyphs across it as the whole paint did:
+    // the glyphs a paint leaves out lie wholly outside what it shows.
+    const int stripTop = view.bottom / 3;
+    const RECT strip{0, stripTop, view.right, stripTop + 9};
+    ::InvalidateRect(window().previewArea, &strip, TRUE);
+    ::UpdateWindow(window().previewArea);
+    flushEvents();
+    const ClientPixels stripPainted(window().window);
+    const POINT origin = areaOrigin();
+    int inked = 0;
+    for (int y = strip.top; y < strip.bottom; ++y) {
+        for (int x = 0; x < view.right; ++x) {
+            const std::uint32_t pixel = scrolled.at(origin.x + x, origin.y + y);
+            ASSERT_EQ(stripPainted.at(origin.x + x, origin.y + y), pixel) << x << "," << y;
+            inked += pixel != kBlackPixel && pixel != kRedPixel ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inked, 0) << "the strip crosses glyphs";
 }
 
 // The built-in 161 characters: nine rows of 17 and a tenth of 8, each row the

@@ -108,11 +108,13 @@ TEST(BuildFont, OneGlyphPerUsableByteDrawnAsTheCodePagesCharacterWithTheCellPlus
         EXPECT_EQ(g.character, ch);
         EXPECT_EQ(g.height, BlockSurface::kLineHeight + 1);
         EXPECT_EQ(g.width, BlockSurface::width(ch) + 1);
+        const std::vector<std::uint8_t> pixels = wholePixels(g);
+        ASSERT_EQ(pixels.size(), static_cast<std::size_t>(g.width * g.height));
         for (std::int32_t y = 0; y < g.height; ++y) {
             for (std::int32_t x = 0; x < g.width; ++x) {
                 // Row 0 and column 0 lie before the cell; the ink reads 224 -> 83.
                 const std::uint8_t expected = (x == 0 || y == 0) ? 0 : 83;
-                EXPECT_EQ(g.pixels[static_cast<std::size_t>(y * g.width + x)], expected) << i << " " << x << "," << y;
+                EXPECT_EQ(pixels[static_cast<std::size_t>(y * g.width + x)], expected) << i << " " << x << "," << y;
             }
         }
     }
@@ -123,8 +125,8 @@ TEST(BuildFont, InkLeftOfTheCellStaysWithItsOwnGlyph) {
     surface.inksColumnZero = 'A';
     const auto font = buildFont(surface, nullptr, "AB", 0);
     ASSERT_TRUE(font.has_value());
-    EXPECT_EQ(font->glyphs[0].pixels[static_cast<std::size_t>(3 * font->glyphs[0].width)], 83);
-    EXPECT_EQ(font->glyphs[1].pixels[static_cast<std::size_t>(3 * font->glyphs[1].width)], 0);
+    EXPECT_EQ(wholePixels(font->glyphs[0])[static_cast<std::size_t>(3 * font->glyphs[0].width)], 83);
+    EXPECT_EQ(wholePixels(font->glyphs[1])[static_cast<std::size_t>(3 * font->glyphs[1].width)], 0);
     EXPECT_TRUE(surface.isBlack());
 }
 
@@ -137,7 +139,7 @@ TEST(BuildFont, ItalicWidensByTheAverageCharacterWidth) {
     EXPECT_EQ(font->glyphs[1].width, BlockSurface::width('B') + 3 + 1);
     // The widening columns lie right of the ink and are empty.
     const Glyph& a = font->glyphs[0];
-    EXPECT_EQ(a.pixels[static_cast<std::size_t>(a.width + a.width - 1)], 0);
+    EXPECT_EQ(wholePixels(a)[static_cast<std::size_t>(a.width + a.width - 1)], 0);
 }
 
 TEST(BuildFont, KerningKeepsItsLow16Bits) {
@@ -165,8 +167,8 @@ TEST(BuildFont, RunsTheChainAfterTheShadesOnGatedGlyphs) {
     BlockSurface surface;
     const auto font = buildFont(surface, &chain, "AB", 0);
     ASSERT_TRUE(font.has_value());
-    EXPECT_EQ(font->glyphs[0].pixels.back(), 83);
-    EXPECT_EQ(font->glyphs[1].pixels.back(), 80);
+    EXPECT_EQ(wholePixels(font->glyphs[0]).back(), 83);
+    EXPECT_EQ(wholePixels(font->glyphs[1]).back(), 80);
 }
 
 // A surface whose cells are larger than the surface it starts with: 'W' is

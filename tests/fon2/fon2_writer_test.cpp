@@ -8,7 +8,7 @@
 #include "builder/build_limits.h"
 #include "fon2/fon2_reader.h"
 #include "glyphs/game_palette.h"
-#include "fon2/row_encoder.h"
+#include "glyphs/glyph_packets.h"
 #include "fon2_test_support.h"
 #include "glyphs/character_set.h"
 

@@ -53,7 +53,7 @@ TEST_F(StartupBuild, GivesEveryCharacterOneHeight) {
 TEST_F(StartupBuild, HoldsOnlyTheShadesOfTheGreyInk) {
     bool fullInk = false;
     for (const Glyph& glyph : font_.glyphs) {
-        for (std::uint8_t value : glyph.pixels) {
+        for (std::uint8_t value : wholePixels(glyph)) {
             EXPECT_TRUE(value == 0 || (value >= 83 && value <= 111)) << int{*glyph.byte} << ": " << int{value};
             fullInk = fullInk || value == 83;
         }
@@ -65,7 +65,7 @@ TEST_F(StartupBuild, SpaceIsEmptyAndAdvanceWide) {
     const Glyph& space = glyphOf(font_, ' ');
     EXPECT_GT(space.width, 1);
     EXPECT_EQ(space.width, surface_->measureCharacter(surface_->characterOfByte(' ')).right + 1);
-    for (std::uint8_t value : space.pixels) {
+    for (std::uint8_t value : wholePixels(space)) {
         EXPECT_EQ(value, 0);
     }
 }
@@ -73,7 +73,7 @@ TEST_F(StartupBuild, SpaceIsEmptyAndAdvanceWide) {
 TEST_F(StartupBuild, AmpersandIsDrawnNotTakenForAPrefix) {
     const Glyph& ampersand = glyphOf(font_, '&');
     std::int32_t inked = 0;
-    for (std::uint8_t value : ampersand.pixels) {
+    for (std::uint8_t value : wholePixels(ampersand)) {
         inked += value != 0 ? 1 : 0;
     }
     EXPECT_GT(inked, 20);
@@ -98,7 +98,7 @@ TEST_F(StartupBuild, ItsFon2BytesReadBack) {
     for (std::size_t i = 0; i < read->glyphs.size(); ++i) {
         EXPECT_EQ(read->glyphs[i].byte, font_.glyphs[i].byte);
         EXPECT_EQ(read->glyphs[i].width, font_.glyphs[i].width);
-        EXPECT_EQ(read->glyphs[i].pixels, wholePixels(font_.glyphs[i])) << i;
+        EXPECT_EQ(wholePixels(read->glyphs[i]), wholePixels(font_.glyphs[i])) << i;
     }
 }
 

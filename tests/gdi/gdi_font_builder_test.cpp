@@ -41,7 +41,8 @@ Build buildWith(const FontRequest& request, const std::string& characters = defa
 }
 
 bool hasInk(const Glyph& glyph) {
-    return std::any_of(glyph.pixels.begin(), glyph.pixels.end(), [](std::uint8_t b) { return b != 0; });
+    const std::vector<std::uint8_t> pixels = wholePixels(glyph);
+    return std::any_of(pixels.begin(), pixels.end(), [](std::uint8_t b) { return b != 0; });
 }
 
 class StartupBuild : public ::testing::Test {
@@ -68,7 +69,7 @@ TEST_F(StartupBuild, GivesTheDefaultSetInOneHeight) {
         EXPECT_EQ(glyph.byte, static_cast<std::uint8_t>(testing::bytesOf(font())[i]));
         EXPECT_EQ(glyph.height, build_->tm.tmHeight + 1) << int(*glyph.byte);
         EXPECT_EQ(glyph.width, build_->extents[i] + 1) << int(*glyph.byte);
-        ASSERT_EQ(glyph.pixels.size(), static_cast<std::size_t>(glyph.width * glyph.height));
+        ASSERT_EQ(wholePixels(glyph).size(), static_cast<std::size_t>(glyph.width * glyph.height));
     }
 }
 
@@ -77,7 +78,7 @@ TEST_F(StartupBuild, WithoutFiltersHoldsNoIndexBelow83) {
     int full = 0;
     for (const Glyph& glyph : font().glyphs) {
         inked += hasInk(glyph) ? 1 : 0;
-        for (std::uint8_t b : glyph.pixels) {
+        for (std::uint8_t b : wholePixels(glyph)) {
             EXPECT_TRUE(b == 0 || (b >= 83 && b <= 111)) << int(*glyph.byte) << ": " << int(b);
             full += b == 83 ? 1 : 0;
         }
@@ -112,7 +113,7 @@ TEST_F(StartupBuild, AmpersandIsDrawnAsItself) {
     ASSERT_TRUE(::ExtTextOutA(reference.dc(), 1, 1, 0, nullptr, &ampersand, 1, nullptr));
     Glyph expected = glyphFromPixels(reference, Rect{0, 0, built.width, built.height});
     shadesToIndices(expected);
-    EXPECT_EQ(built.pixels, expected.pixels);
+    EXPECT_EQ(wholePixels(built), wholePixels(expected));
 }
 
 // Ink a glyph leaves in row 0 or column 0, outside the filled area, must not
@@ -125,9 +126,10 @@ TEST_F(StartupBuild, NoGlyphCarriesInkOfTheOneBefore) {
         GdiTextSurface fresh(screen.get(), gdiFont.get());
         const auto alone = buildFont(fresh, nullptr, std::string(1, static_cast<char>(*glyph.byte)), 0);
         ASSERT_TRUE(alone.has_value());
-        EXPECT_EQ(glyph.pixels, alone->glyphs.front().pixels) << int(*glyph.byte);
+        EXPECT_EQ(wholePixels(glyph), wholePixels(alone->glyphs.front())) << int(*glyph.byte);
+        const std::vector<std::uint8_t> pixels = wholePixels(alone->glyphs.front());
         for (std::int32_t r = 0; r < glyph.height; ++r) {
-            inkInColumnZero += alone->glyphs.front().pixels[static_cast<std::size_t>(r * glyph.width)] != 0 ? 1 : 0;
+            inkInColumnZero += pixels[static_cast<std::size_t>(r * glyph.width)] != 0 ? 1 : 0;
         }
     }
     // "_" reaches left of its cell in this font, so the case is real.
@@ -145,9 +147,10 @@ TEST(GdiFontBuild, ItalicWidensEveryGlyphByTheAverageWidth) {
     for (std::size_t i = 0; i < build.font->glyphs.size(); ++i) {
         const Glyph& glyph = build.font->glyphs[i];
         EXPECT_EQ(glyph.width, build.extents[i] + build.tm.tmAveCharWidth + 1) << int(*glyph.byte);
+        const std::vector<std::uint8_t> pixels = wholePixels(glyph);
         for (std::int32_t r = 0; r < glyph.height; ++r) {
             for (std::int32_t c = build.extents[i] + 1; c < glyph.width; ++c) {
-                inkInWidening += glyph.pixels[static_cast<std::size_t>(r * glyph.width + c)] != 0 ? 1 : 0;
+                inkInWidening += pixels[static_cast<std::size_t>(r * glyph.width + c)] != 0 ? 1 : 0;
             }
         }
     }
@@ -196,7 +199,7 @@ TEST(GdiFontBuild, WritesAFon2FileThatReadsBack) {
     ASSERT_EQ(file->glyphs.size(), 161u);
     for (std::size_t i = 0; i < file->glyphs.size(); ++i) {
         EXPECT_EQ(file->glyphs[i].byte, build.font->glyphs[i].byte);
-        EXPECT_EQ(file->glyphs[i].pixels, build.font->glyphs[i].pixels) << i;
+        EXPECT_EQ(wholePixels(file->glyphs[i]), wholePixels(build.font->glyphs[i])) << i;
     }
 }
 

@@ -264,7 +264,7 @@ TEST(GdiTextSurface, BothReadbacksBuildTheSameFont) {
     ASSERT_EQ(got->glyphs.size(), expected->glyphs.size());
     for (std::size_t i = 0; i < got->glyphs.size(); ++i) {
         EXPECT_EQ(got->glyphs[i].width, expected->glyphs[i].width);
-        EXPECT_EQ(got->glyphs[i].pixels, expected->glyphs[i].pixels) << "glyph " << i;
+        EXPECT_EQ(wholePixels(got->glyphs[i]), wholePixels(expected->glyphs[i])) << "glyph " << i;
     }
 }
 

@@ -1,4 +1,4 @@
-#include "fon2/row_encoder.h"
+#include "glyphs/glyph_packets.h"
 
 #include <algorithm>
 #include <bit>
@@ -185,6 +185,10 @@ void encodeRow(const std::uint8_t* row, std::size_t n, std::vector<std::uint8_t>
 }
 
 void encodeGlyph(const Glyph& glyph, std::vector<std::uint8_t>& out) {
+    if (isPacked(glyph)) {
+        out.insert(out.end(), glyph.packets.begin(), glyph.packets.end());
+        return;
+    }
     if (glyph.width <= 0 || glyph.height <= 0 || !heldPartValid(glyph)) {
         return;  // not a glyph FON2 takes
     }
@@ -237,6 +241,51 @@ void encodeGlyph(const Glyph& glyph, std::vector<std::uint8_t>& out) {
     if (line.size() > kRoomKept) {
         line = {};
     }
+}
+
+void packGlyph(Glyph& glyph) {
+    if (isPacked(glyph) || glyph.width <= 0 || glyph.height <= 0 || !heldPartValid(glyph)) {
+        return;
+    }
+    std::vector<std::uint8_t> packets;
+    encodeGlyph(glyph, packets);
+    packets.shrink_to_fit();
+    glyph.packets = std::move(packets);
+    std::vector<std::uint8_t>().swap(glyph.pixels);  // their memory too, not only their bytes
+    glyph.held = std::nullopt;
+}
+
+std::vector<std::uint8_t> unpackedPixels(const Glyph& glyph) {
+    if (glyph.width <= 0 || glyph.height <= 0) {
+        return {};
+    }
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(glyph.height));
+    const std::uint8_t* in = glyph.packets.data();
+    const std::uint8_t* const end = in + glyph.packets.size();
+    std::size_t filled = 0;
+    while (in < end && filled < pixels.size()) {
+        const std::uint8_t control = *in++;
+        if (control < 0x80) {
+            const std::size_t count = control + 1u;
+            if (count > pixels.size() - filled || count > static_cast<std::size_t>(end - in)) {
+                return {};
+            }
+            std::memcpy(pixels.data() + filled, in, count);
+            in += count;
+            filled += count;
+        } else if (control > 0x80) {
+            const std::size_t count = 257u - control;
+            if (count > pixels.size() - filled || in == end) {
+                return {};
+            }
+            std::memset(pixels.data() + filled, *in++, count);
+            filled += count;
+        }
+    }
+    if (filled != pixels.size() || in != end) {
+        return {};
+    }
+    return pixels;
 }
 
 }  // namespace morvane

@@ -1,4 +1,4 @@
-#include "fon2/row_encoder.h"
+#include "glyphs/glyph_packets.h"
 
 #include <gtest/gtest.h>
 
@@ -274,6 +274,38 @@ TEST(EncodeGlyph, AHeldGlyphGivesThePacketsOfItsWholePixels) {
         encodeGlyph(held, fromHeld);
         encodeGlyph(whole, fromWhole);
         EXPECT_EQ(fromHeld, fromWhole) << c.what;
+
+        // Packed, the glyph keeps exactly those packets and no pixels, and
+        // gives its pixels and its packets back unchanged.
+        Glyph packed = held;
+        packGlyph(packed);
+        ASSERT_TRUE(isPacked(packed)) << c.what;
+        EXPECT_EQ(packed.pixels.capacity(), 0u) << c.what;
+        EXPECT_FALSE(packed.held.has_value()) << c.what;
+        EXPECT_TRUE(heldPartValid(packed)) << c.what;
+        EXPECT_EQ(packed.packets, fromWhole) << c.what;
+        EXPECT_EQ(wholePixels(packed), whole.pixels) << c.what;
+        Bytes fromPacked;
+        encodeGlyph(packed, fromPacked);
+        EXPECT_EQ(fromPacked, fromWhole) << c.what;
+    }
+}
+
+TEST(PackGlyph, PacketsThatDoNotGiveTheGlyphsPixelsGiveNoPixels) {
+    Glyph glyph{'a', 'a', 2, 3, {5, 5, 5, 6, 6, 6}};
+    packGlyph(glyph);
+    ASSERT_EQ(glyph.packets, (Bytes{0xFE, 5, 0xFE, 6}));
+    const Bytes broken[] = {
+        {0xFE, 5, 0xFE},           // a repeat without its byte
+        {0xFE, 5},                 // a row short
+        {0xFE, 5, 0xFE, 6, 0x00, 7},  // a byte past the glyph
+        {0xFE, 5, 0x02, 6, 6},     // a literal longer than the data
+        {0x80},                    // no pixels at all
+    };
+    for (const Bytes& packets : broken) {
+        Glyph bad = glyph;
+        bad.packets = packets;
+        EXPECT_TRUE(wholePixels(bad).empty()) << packets.size();
     }
 }
 
@@ -289,6 +321,9 @@ TEST(EncodeGlyph, AHeldPartOutsideTheGlyphOrOfTheWrongSizeGivesNothing) {
         encodeGlyph(glyph, out);
         EXPECT_TRUE(out.empty());
         EXPECT_TRUE(wholePixels(glyph).empty());
+        Glyph packed = glyph;
+        packGlyph(packed);
+        EXPECT_FALSE(isPacked(packed));
     }
 }
 
