@@ -161,10 +161,6 @@ Glyph glyphFromPixels(const PixelSource& source, const Rect& rect) {
                      ReadAs::Luminance);
 }
 
-Glyph glyphFromDrawable(const PixelSource& source, const Rect& rect, const Rect& drawable) {
-    return readGlyph(source, rect, drawablePart(rect, drawable), ReadAs::Luminance);
-}
-
 Glyph indexedGlyphFromDrawable(const PixelSource& source, const Rect& rect, const Rect& drawable) {
     return readGlyph(source, rect, drawablePart(rect, drawable), ReadAs::Index);
 }

@@ -107,35 +107,39 @@ public:
     }
 };
 
-TEST(IndexedGlyphFromDrawable, GivesTheIndicesOfTheLuminanceGlyph) {
+TEST(IndexedGlyphFromDrawable, HoldsTheDrawablePartsIndices) {
     struct Case {
         const char* source;
         const PixelSource& pixels;
         Rect rect;
         Rect drawable;
+        Rect held;  // in the glyph's own coordinates
     };
     const GreyLevelSource greys;
     const WideSource colours;
     const MixedRowSource mixed;
     const Case cases[] = {
-        {"every grey", greys, {-3, -1, 260, 3}, {-10, -10, 300, 300}},
-        {"every grey, part drawable", greys, {-3, -1, 260, 3}, {5, 0, 200, 2}},
-        {"colours", colours, {-5, -1, 140, 4}, {0, 0, 300, 3}},
-        {"grey and colour rows", mixed, {-2, 0, 258, 7}, {0, 0, 256, 7}},
-        {"nothing drawable", greys, {0, 0, 10, 2}, {20, 0, 30, 2}},
+        {"every grey", greys, {-3, -1, 260, 3}, {-10, -10, 300, 300}, {0, 0, 263, 4}},
+        {"every grey, part drawable", greys, {-3, -1, 260, 3}, {5, 0, 200, 2}, {8, 1, 203, 3}},
+        {"colours", colours, {-5, -1, 140, 4}, {0, 0, 300, 3}, {5, 1, 145, 4}},
+        {"grey and colour rows", mixed, {-2, 0, 258, 7}, {0, 0, 256, 7}, {2, 0, 258, 7}},
+        {"nothing drawable", greys, {0, 0, 10, 2}, {20, 0, 30, 2}, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
-        Glyph expected = glyphFromDrawable(c.pixels, c.rect, c.drawable);
-        shadesToIndices(expected);
         const Glyph indexed = indexedGlyphFromDrawable(c.pixels, c.rect, c.drawable);
+        EXPECT_EQ(indexed.width, c.rect.right - c.rect.left);
+        EXPECT_EQ(indexed.height, c.rect.bottom - c.rect.top);
+        const Rect held = indexed.heldPart();
+        EXPECT_EQ(held.left, c.held.left);
+        EXPECT_EQ(held.top, c.held.top);
+        EXPECT_EQ(held.right, c.held.right);
+        EXPECT_EQ(held.bottom, c.held.bottom);
+        // The held part read point by point as luminance, then made indices.
+        Glyph expected = glyphFromPixels(c.pixels, Rect{c.rect.left + c.held.left, c.rect.top + c.held.top,
+                                                        c.rect.left + c.held.right, c.rect.top + c.held.bottom});
+        shadesToIndices(expected);
         EXPECT_EQ(indexed.pixels, expected.pixels);
-        EXPECT_EQ(indexed.heldPart().left, expected.heldPart().left);
-        EXPECT_EQ(indexed.heldPart().top, expected.heldPart().top);
-        EXPECT_EQ(indexed.heldPart().right, expected.heldPart().right);
-        EXPECT_EQ(indexed.heldPart().bottom, expected.heldPart().bottom);
-        EXPECT_EQ(indexed.width, expected.width);
-        EXPECT_EQ(indexed.height, expected.height);
     }
 }
 
