@@ -43,10 +43,9 @@ bool drawGlyphs(TextSurface& surface, const FilterChain* chain, const std::vecto
         }
         surface.drawCharacter(ch, Rect{1, 1, surface.width(), surface.height()});
         // Only the part of the cell the drawing can have inked is read.
-        Glyph& glyph = font.glyphs.emplace_back(glyphFromDrawable(surface, cell, surface.inkBounds()));
+        Glyph& glyph = font.glyphs.emplace_back(indexedGlyphFromDrawable(surface, cell, surface.inkBounds()));
         glyph.character = ch;
         glyph.byte = drawn.byte;
-        shadesToIndices(glyph);
         if (chain != nullptr) {
             runFilterChain(*chain, glyph);
         }

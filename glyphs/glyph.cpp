@@ -41,9 +41,19 @@ void PixelSource::readRow(std::int32_t y, std::int32_t left, std::int32_t right,
 
 namespace {
 
+// A grey's palette index without its luminance: a grey's luminance is the
+// grey itself or one less, with the same index, so the grey gives it. No
+// table, so that the compiler can do a row many points at a time.
+constexpr std::uint8_t greyIndex(std::uint8_t grey) {
+    return grey == 0 ? std::uint8_t{0} : static_cast<std::uint8_t>(111 - grey / 8);
+}
+
+// What readGlyph makes of each point: its luminance, or its palette index.
+enum class ReadAs { Luminance, Index };
+
 // The glyph of the rectangle holding the part `held` (in the glyph's own
 // coordinates, inside it), read from the source.
-Glyph readGlyph(const PixelSource& source, const Rect& rect, const Rect& held) {
+Glyph readGlyph(const PixelSource& source, const Rect& rect, const Rect& held, ReadAs readAs) {
     Glyph glyph;
     glyph.height = rect.bottom - rect.top;
     glyph.width = rect.right - rect.left;
@@ -60,24 +70,51 @@ Glyph readGlyph(const PixelSource& source, const Rect& rect, const Rect& held) {
     constexpr std::int32_t kPiece = 128;
     std::array<ColorRef, kPiece> colours;
     std::uint8_t* out = glyph.pixels.data();
+    // Grey rows go straight into the glyph; each stretch of them then goes
+    // through the grey's conversion at once, not row by row.
+    std::uint8_t* greysFrom = out;
+    const auto convertGreys = [&] {
+        if (readAs == ReadAs::Index) {
+            std::transform(greysFrom, out, greysFrom, greyIndex);
+        } else {
+            std::transform(greysFrom, out, greysFrom, [&greys](std::uint8_t grey) { return greys[grey]; });
+        }
+    };
     const std::int32_t left = rect.left + held.left;
     for (std::int32_t y = rect.top + held.top; y < rect.top + held.bottom; ++y) {
-        // Grey levels go straight into the glyph, then through the table.
         if (source.readGreyRow(y, left, left + columns, out)) {
-            for (std::int32_t i = 0; i < columns; ++i, ++out) {
-                *out = greys[*out];
-            }
+            out += columns;
             continue;
         }
+        convertGreys();
         for (std::int32_t done = 0; done < columns; done += kPiece) {
             const std::int32_t count = std::min(columns - done, kPiece);
             source.readRow(y, left + done, left + done + count, colours.data());
             for (std::int32_t i = 0; i < count; ++i) {
-                *out++ = luminanceOf(colours[static_cast<std::size_t>(i)], greys);
+                const std::uint8_t luminance = luminanceOf(colours[static_cast<std::size_t>(i)], greys);
+                *out++ = readAs == ReadAs::Index ? shadeToIndex(luminance) : luminance;
             }
         }
+        greysFrom = out;
     }
+    convertGreys();
     return glyph;
+}
+
+// The part of the rectangle inside `drawable`, in the glyph's own
+// coordinates; none is an empty part.
+Rect drawablePart(const Rect& rect, const Rect& drawable) {
+    const std::int64_t width = std::max(rect.right - rect.left, 0);
+    const std::int64_t height = std::max(rect.bottom - rect.top, 0);
+    auto inGlyph = [](std::int64_t v, std::int64_t size) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, 0, size)); };
+    const Rect held{inGlyph(std::int64_t{drawable.left} - rect.left, width),
+                    inGlyph(std::int64_t{drawable.top} - rect.top, height),
+                    inGlyph(std::int64_t{drawable.right} - rect.left, width),
+                    inGlyph(std::int64_t{drawable.bottom} - rect.top, height)};
+    if (held.left >= held.right || held.top >= held.bottom) {
+        return Rect{0, 0, 0, 0};
+    }
+    return held;
 }
 
 }  // namespace
@@ -120,21 +157,12 @@ std::vector<std::uint8_t> wholePixels(const Glyph& glyph) {
 
 Glyph glyphFromPixels(const PixelSource& source, const Rect& rect) {
     return readGlyph(source, rect,
-                     Rect{0, 0, std::max(rect.right - rect.left, 0), std::max(rect.bottom - rect.top, 0)});
+                     Rect{0, 0, std::max(rect.right - rect.left, 0), std::max(rect.bottom - rect.top, 0)},
+                     ReadAs::Luminance);
 }
 
-Glyph glyphFromDrawable(const PixelSource& source, const Rect& rect, const Rect& drawable) {
-    // The overlap, in the glyph's own coordinates; none is an empty part.
-    const std::int64_t width = std::max(rect.right - rect.left, 0);
-    const std::int64_t height = std::max(rect.bottom - rect.top, 0);
-    auto inGlyph = [](std::int64_t v, std::int64_t size) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, 0, size)); };
-    Rect held{inGlyph(std::int64_t{drawable.left} - rect.left, width), inGlyph(std::int64_t{drawable.top} - rect.top, height),
-              inGlyph(std::int64_t{drawable.right} - rect.left, width),
-              inGlyph(std::int64_t{drawable.bottom} - rect.top, height)};
-    if (held.left >= held.right || held.top >= held.bottom) {
-        held = Rect{0, 0, 0, 0};
-    }
-    return readGlyph(source, rect, held);
+Glyph indexedGlyphFromDrawable(const PixelSource& source, const Rect& rect, const Rect& drawable) {
+    return readGlyph(source, rect, drawablePart(rect, drawable), ReadAs::Index);
 }
 
 std::uint8_t rec709Luminance(ColorRef color) {

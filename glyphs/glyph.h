@@ -78,10 +78,11 @@ public:
 // The glyph of the rectangle, every pixel read from the source; its
 // character and byte are the caller's to give.
 Glyph glyphFromPixels(const PixelSource& source, const Rect& rect);
-// The same glyph, where every point outside `drawable` is known to be black
-// (the source answers 0 or kInvalidColor there): only the part inside it is
-// read and held.
-Glyph glyphFromDrawable(const PixelSource& source, const Rect& rect, const Rect& drawable);
+// The same glyph with its bytes palette indices (what shadesToIndices makes
+// of them), where every point outside `drawable` is known to be black (the
+// source answers 0 or kInvalidColor there): only the part inside it is read
+// and held, in one pass over its points.
+Glyph indexedGlyphFromDrawable(const PixelSource& source, const Rect& rect, const Rect& drawable);
 // The grey level a drawn colour counts as: Rec. 709's luma weights
 // (0.2125 red, 0.7154 green, 0.0721 blue), truncated.
 std::uint8_t rec709Luminance(ColorRef color);

@@ -57,7 +57,11 @@ public:
     bool syntheticItalic() const;
 
 private:
-    std::int32_t advance(char32_t ch);
+    struct MeasuredCharacter {
+        std::int32_t advance = 0;
+        std::uint32_t glyph = 0;  // the face's glyph index
+    };
+    MeasuredCharacter measured(char32_t ch);
 
     std::unique_ptr<Face> face_;
 };

@@ -144,18 +144,15 @@ void blendSpans(int y, int count, const FT_Span* spans, void* user) {
 void renderMonochrome(FT_Outline& outline, FT_Library library, const FT_BBox& box, const FT_BBox& clip,
                       std::uint8_t ink, GreyCanvas& canvas) {
     FT_BBox area{box.xMin, box.yMin, box.xMax, std::min(box.yMax, clip.yMax)};
-    std::vector<std::uint8_t> ownBits;
-    std::uint8_t* bits = nullptr;
     FT_Pos pitch = canvas.bitPitch();
     if (area.xMax - area.xMin <= kLargestOwnBitmap && area.yMax - area.yMin <= kLargestOwnBitmap) {
         pitch = (area.xMax - area.xMin + 7) / 8;
-        ownBits.assign(static_cast<std::size_t>(pitch * (area.yMax - area.yMin)), 0);
-        bits = ownBits.data();
     } else {
         area = FT_BBox{0, 0, canvas.width, canvas.height};
-        canvas.bits.assign(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(canvas.height), 0);
-        bits = canvas.bits.data();
     }
+    // Either bitmap lives in the canvas's scratch, which keeps its room from glyph to glyph.
+    canvas.bits.assign(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(area.yMax - area.yMin), 0);
+    std::uint8_t* bits = canvas.bits.data();
     FT_Bitmap bitmap{};
     bitmap.rows = static_cast<unsigned>(area.yMax - area.yMin);
     bitmap.width = static_cast<unsigned>(area.xMax - area.xMin);

@@ -19,7 +19,7 @@ struct GreyCanvas {
     std::int32_t width = kSize;
     std::int32_t height = kSize;
     std::vector<std::uint8_t> greys = std::vector<std::uint8_t>(static_cast<std::size_t>(kSize) * kSize, 0);
-    std::vector<std::uint8_t> bits;  // scratch for bilevel glyphs, sized when used
+    std::vector<std::uint8_t> bits;  // scratch for bilevel glyphs' bitmaps, sized when used
     // A box that holds every pixel that is not black: the builder blackens
     // the whole canvas after each glyph, and only this much of it needs it.
     Rect inked{0, 0, 0, 0};

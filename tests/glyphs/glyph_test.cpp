@@ -95,6 +95,54 @@ TEST(GlyphFromPixels, GreyRowsGiveTheLuminanceOfTheirColours) {
     EXPECT_EQ(differences, 0);
 }
 
+// Rows answered as grey levels and rows answered as colours, taking turns,
+// so that a stretch of grey rows converted at the wrong time shows.
+class MixedRowSource : public PixelSource {
+public:
+    ColorRef pixel(std::int32_t x, std::int32_t y) const override {
+        return y % 3 == 1 ? WideSource{}.pixel(x, y % 3) : GreyLevelSource{}.pixel(x, y % 2);
+    }
+    bool readGreyRow(std::int32_t y, std::int32_t left, std::int32_t right, std::uint8_t* out) const override {
+        return y % 3 != 1 && GreyLevelSource{}.readGreyRow(y % 2, left, right, out);
+    }
+};
+
+TEST(IndexedGlyphFromDrawable, HoldsTheDrawablePartsIndices) {
+    struct Case {
+        const char* source;
+        const PixelSource& pixels;
+        Rect rect;
+        Rect drawable;
+        Rect held;  // in the glyph's own coordinates
+    };
+    const GreyLevelSource greys;
+    const WideSource colours;
+    const MixedRowSource mixed;
+    const Case cases[] = {
+        {"every grey", greys, {-3, -1, 260, 3}, {-10, -10, 300, 300}, {0, 0, 263, 4}},
+        {"every grey, part drawable", greys, {-3, -1, 260, 3}, {5, 0, 200, 2}, {8, 1, 203, 3}},
+        {"colours", colours, {-5, -1, 140, 4}, {0, 0, 300, 3}, {5, 1, 145, 4}},
+        {"grey and colour rows", mixed, {-2, 0, 258, 7}, {0, 0, 256, 7}, {2, 0, 258, 7}},
+        {"nothing drawable", greys, {0, 0, 10, 2}, {20, 0, 30, 2}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        const Glyph indexed = indexedGlyphFromDrawable(c.pixels, c.rect, c.drawable);
+        EXPECT_EQ(indexed.width, c.rect.right - c.rect.left);
+        EXPECT_EQ(indexed.height, c.rect.bottom - c.rect.top);
+        const Rect held = indexed.heldPart();
+        EXPECT_EQ(held.left, c.held.left);
+        EXPECT_EQ(held.top, c.held.top);
+        EXPECT_EQ(held.right, c.held.right);
+        EXPECT_EQ(held.bottom, c.held.bottom);
+        // The held part read point by point as luminance, then made indices.
+        Glyph expected = glyphFromPixels(c.pixels, Rect{c.rect.left + c.held.left, c.rect.top + c.held.top,
+                                                        c.rect.left + c.held.right, c.rect.top + c.held.bottom});
+        shadesToIndices(expected);
+        EXPECT_EQ(indexed.pixels, expected.pixels);
+    }
+}
+
 TEST(GlyphFromPixels, EmptyRectangleGivesNoBytes) {
     EXPECT_TRUE(glyphFromPixels(FakeSurface{}, Rect{2, 2, 2, 5}).pixels.empty());
     const Glyph inverted = glyphFromPixels(FakeSurface{}, Rect{3, 0, 1, 1});
