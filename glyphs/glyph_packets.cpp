@@ -8,6 +8,7 @@ namespace morvane {
 namespace {
 
 constexpr std::size_t kMaxPacket = 128;
+constexpr std::size_t kRoomKept = 1 << 20;  // a huge glyph's room is not kept
 
 // The packets of one row, written through a pointer into room made
 // beforehand. The literal not yet written is a span of the row.
@@ -234,7 +235,6 @@ void encodeGlyph(const Glyph& glyph, std::vector<std::uint8_t>& out) {
     }
     out.insert(out.end(), room.data(), end);
     putZeroRows(static_cast<std::size_t>(glyph.height) - bottom);
-    constexpr std::size_t kRoomKept = 1 << 20;  // a huge glyph's room is not kept
     if (room.size() > kRoomKept) {
         room = {};
     }
@@ -247,10 +247,16 @@ void packGlyph(Glyph& glyph) {
     if (isPacked(glyph) || glyph.width <= 0 || glyph.height <= 0 || !heldPartValid(glyph)) {
         return;
     }
-    std::vector<std::uint8_t> packets;
+    // Made in room that stays allocated and copied out at their size: one
+    // allocation a glyph, where growing the glyph's own vector row by row
+    // would take several and a copy to shrink it.
+    static std::vector<std::uint8_t> packets;
+    packets.clear();
     encodeGlyph(glyph, packets);
-    packets.shrink_to_fit();
-    glyph.packets = std::move(packets);
+    glyph.packets.assign(packets.begin(), packets.end());
+    if (packets.capacity() > kRoomKept) {
+        packets = std::vector<std::uint8_t>();
+    }
     std::vector<std::uint8_t>().swap(glyph.pixels);  // their memory too, not only their bytes
     glyph.held = std::nullopt;
 }
