@@ -388,6 +388,30 @@ static void addRun(Packets* p, uint8_t byte, size_t length) {
     }
 }
 
+/* The end of the run of `byte` from `from` on, before `end`: eight bytes at
+ * a time, as glyph rows are mostly long runs of one index. */
+static size_t runEnd(const uint8_t* row, size_t from, size_t end, uint8_t byte) {
+    const uint64_t pattern = 0x0101010101010101ull * byte;
+    size_t j = from;
+    while (j + 8 <= end) {
+        uint64_t word;
+        memcpy(&word, row + j, sizeof word);
+        const uint64_t differ = word ^ pattern;
+        if (differ != 0) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            return j + (size_t)__builtin_ctzll(differ) / 8;
+#else
+            break;
+#endif
+        }
+        j += 8;
+    }
+    while (j < end && row[j] == byte) {
+        ++j;
+    }
+    return j;
+}
+
 /* The packets of a row of `width` bytes whose first `drawn` are `row` and
  * the rest zeros. */
 static void encodeRow(const uint8_t* row, size_t drawn, size_t width, Output* out) {
@@ -396,10 +420,7 @@ static void encodeRow(const uint8_t* row, size_t drawn, size_t width, Output* ou
     size_t i = 0;
     while (i < drawn) {
         const uint8_t byte = row[i];
-        size_t j = i + 1;
-        while (j < drawn && row[j] == byte) {
-            ++j;
-        }
+        const size_t j = runEnd(row, i + 1, drawn, byte);
         size_t length = j - i;
         if (j == drawn && byte == 0) {
             length += tail; /* the zeros after the drawn part */
