@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <set>
 
 #include "common/text.h"
 
@@ -69,8 +70,7 @@ std::string hexByte(unsigned char byte) {
 class CharacterCollector {
 public:
     void add(char32_t c) {
-        if (c <= kLastCodePoint && !seen_[c]) {
-            seen_[c] = true;
+        if (c <= kLastCodePoint && firstSeen(c)) {
             inOrder_.push_back(c);
         }
     }
@@ -82,7 +82,23 @@ public:
     }
 
 private:
-    std::vector<bool> seen_ = std::vector<bool>(kLastCodePoint + 1);
+    // Texts are mostly of the first plane: a bit each for it (8 KiB, where
+    // one for every code point would be 136 KiB to clear for each text read),
+    // a set for the rest.
+    bool firstSeen(char32_t c) {
+        if (c > kLastBmpCodePoint) {
+            return beyondBmp_.insert(c).second;
+        }
+        if (bmp_[c]) {
+            return false;
+        }
+        bmp_[c] = true;
+        return true;
+    }
+
+    static constexpr char32_t kLastBmpCodePoint = 0xFFFF;
+    std::vector<bool> bmp_ = std::vector<bool>(kLastBmpCodePoint + 1);
+    std::set<char32_t> beyondBmp_;
     std::vector<char32_t> inOrder_;
 };
 
