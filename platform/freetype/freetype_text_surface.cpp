@@ -6,8 +6,6 @@
 #include <optional>
 #include <unordered_map>
 
-#include <sys/stat.h>
-
 #include <ft2build.h>
 #include FT_GASP_H
 #include FT_SIZES_H
@@ -64,84 +62,6 @@ bool selectCharmap(FT_Face face) {
     return ::FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0 || ::FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0;
 }
 
-// A file's identity as the file system gives it: a face opened from it
-// stands for it while none of these has changed.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    struct timespec modified {};
-
-    bool operator==(const FileIdentity& other) const {
-        return device == other.device && inode == other.inode && size == other.size &&
-               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
-    }
-};
-
-std::optional<FileIdentity> fileIdentity(const std::string& file) {
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0) {
-        return std::nullopt;
-    }
-    return FileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
-}
-
-// FreeType with one face opened, its first size set once.
-struct OpenedFace {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    std::string file;
-    int index = 0;
-    std::optional<FileIdentity> identity;
-
-    void close() {
-        if (face != nullptr) {
-            ::FT_Done_Face(face);
-        }
-        if (library != nullptr) {
-            ::FT_Done_FreeType(library);
-        }
-        *this = OpenedFace{};
-    }
-};
-
-// A batch builds font after font from one file: the face the last surface
-// let go of is kept, and the next surface of the same file takes it, so that
-// neither FreeType nor the face is opened again and the face's font program
-// and first control-value program are not run again.
-struct SpareFace {
-    OpenedFace opened;
-    ~SpareFace() { opened.close(); }
-};
-
-SpareFace& spareFace() {
-    static SpareFace spare;
-    return spare;
-}
-
-void keepSpare(OpenedFace opened) {
-    OpenedFace& spare = spareFace().opened;
-    spare.close();
-    spare = std::move(opened);
-}
-
-// The spare face when it was opened from the file as it is now; else nothing
-// (and a spare of another file is left for later).
-std::optional<OpenedFace> takeSpare(const std::string& file, int index) {
-    OpenedFace& spare = spareFace().opened;
-    if (spare.face == nullptr || spare.file != file || spare.index != index) {
-        return std::nullopt;
-    }
-    const std::optional<FileIdentity> now = fileIdentity(file);
-    if (!now || !spare.identity || !(*now == *spare.identity)) {
-        spare.close();
-        return std::nullopt;
-    }
-    OpenedFace taken = std::move(spare);
-    spare = OpenedFace{};
-    return taken;
-}
-
 }  // namespace
 
 struct FreeTypeTextSurface::Face {
@@ -168,25 +88,16 @@ struct FreeTypeTextSurface::Face {
     FT_Size bilevelSize = nullptr;
     GreyCanvas canvas;
 
-    // Where the face was opened from, for the next surface of the same file;
-    // reusable once the surface is made.
-    int index = 0;
-    std::optional<FileIdentity> identity;
-    bool reusable = false;
-
     Face() = default;
     Face(const Face&) = delete;
     Face& operator=(const Face&) = delete;
     ~Face() {
-        if (bilevelSize != nullptr) {
-            ::FT_Activate_Size(measureSize);
-            ::FT_Done_Size(bilevelSize);
+        if (face != nullptr) {
+            ::FT_Done_Face(face);
         }
-        if (reusable && identity) {
-            keepSpare(OpenedFace{library, face, file, index, identity});
-            return;
+        if (library != nullptr) {
+            ::FT_Done_FreeType(library);
         }
-        OpenedFace{library, face, file, index, identity}.close();
     }
 };
 
@@ -364,22 +275,13 @@ std::unique_ptr<FreeTypeTextSurface> openFreeTypeSurface(const FontRequest& requ
 std::unique_ptr<FreeTypeTextSurface> openFreeTypeSurface(const FontRequest& request, const FaceLocation& location,
                                                          std::string* error) {
     auto face = std::make_unique<FreeTypeTextSurface::Face>();
-    face->index = location.index;
-    if (std::optional<OpenedFace> spare = takeSpare(location.file, location.index)) {
-        face->library = spare->library;
-        face->face = spare->face;
-        face->identity = spare->identity;
-    } else {
-        // Looked at before the file is read, so that a change while it is read shows next time.
-        face->identity = fileIdentity(location.file);
-        if (::FT_Init_FreeType(&face->library) != 0) {
-            setError(error, "FreeType could not be initialised");
-            return nullptr;
-        }
-        if (::FT_New_Face(face->library, location.file.c_str(), location.index, &face->face) != 0) {
-            setError(error, "cannot open the font file " + location.file);
-            return nullptr;
-        }
+    if (::FT_Init_FreeType(&face->library) != 0) {
+        setError(error, "FreeType could not be initialised");
+        return nullptr;
+    }
+    if (::FT_New_Face(face->library, location.file.c_str(), location.index, &face->face) != 0) {
+        setError(error, "cannot open the font file " + location.file);
+        return nullptr;
     }
     FT_Face ftFace = face->face;
     if (!FT_IS_SCALABLE(ftFace)) {
@@ -416,7 +318,6 @@ std::unique_ptr<FreeTypeTextSurface> openFreeTypeSurface(const FontRequest& requ
     face->charset = charsetForFace(request.charset, faceCodePageRange(ftFace), request.ansiCodePage);
     face->codePage = codePageForCharset(face->charset, request.ansiCodePage);
     face->codePageTable = &codePageTable(face->charset, request.ansiCodePage);
-    face->reusable = true;
     return std::make_unique<FreeTypeTextSurface>(std::move(face));
 }
 

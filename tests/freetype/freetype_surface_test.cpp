@@ -1,13 +1,11 @@
 #include <algorithm>
 #include <climits>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/freetype/freetype_text_surface.h"
-#include "tests/fon2/fon2_test_support.h"
 #include "tests/freetype/freetype_test_support.h"
 
 namespace morvane {
@@ -468,101 +466,6 @@ TEST(FreeTypeSurface, DrawingTheGlyphJustMeasuredEqualsAFreshLoad) {
             EXPECT_EQ(canvasOf(*reused), expected) << c.name << " " << byte << " drawn twice";
         }
     }
-}
-
-// What a surface draws of a few characters, and its advances and cell.
-struct Drawn {
-    std::vector<Canvas> canvases;
-    std::vector<std::int32_t> advances;
-    std::int32_t lineHeight = 0;
-    std::int32_t ascent = 0;
-
-    bool operator==(const Drawn& other) const {
-        return canvases == other.canvases && advances == other.advances && lineHeight == other.lineHeight &&
-               ascent == other.ascent;
-    }
-};
-
-Drawn drawnBy(FreeTypeTextSurface& surface, const std::string& characters) {
-    Drawn drawn;
-    drawn.lineHeight = surface.lineHeight();
-    drawn.ascent = surface.ascent();
-    for (char byte : characters) {
-        const char32_t ch = surface.characterOfByte(static_cast<std::uint8_t>(byte));
-        drawn.advances.push_back(surface.measureCharacter(ch).right);
-        surface.drawCharacter(ch, kDrawArea);
-        drawn.canvases.push_back(canvasOf(surface));
-        surface.fillBlack(Rect{0, 0, surface.width(), surface.height()});
-    }
-    return drawn;
-}
-
-TEST(FreeTypeSurface, AFaceAnEarlierSurfaceOfTheFileLetGoOfDrawsAsAFreshOne) {
-    struct Case {
-        const char* name;
-        const char* face;
-        std::int32_t firstHeight;
-        std::uint32_t firstQuality;
-        std::int32_t height;
-        std::uint32_t quality;
-        std::int32_t weight;
-    };
-    // Liberation Sans is bilevel at 12 (its gasp table), smoothed at 24.
-    const Case cases[] = {
-        {"smaller, then larger", "DejaVu Serif", 12, kAntialiasedQuality, 30, kAntialiasedQuality, 400},
-        {"larger, then smaller and bold", "DejaVu Serif", 40, kAntialiasedQuality, 14, kAntialiasedQuality, 700},
-        {"bilevel, then smoothed", "Liberation Sans", 12, kAntialiasedQuality, 24, kAntialiasedQuality, 400},
-        {"smoothed, then bilevel", "Liberation Sans", 24, kAntialiasedQuality, 12, kAntialiasedQuality, 400},
-        {"asked bilevel, then the same size smoothed", "DejaVu Serif", 20, 3, 20, kAntialiasedQuality, 400},
-    };
-    const std::string characters = "AgW@j%";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto located = mustOpen(faceRequest(c.face, 24));
-        ASSERT_NE(located, nullptr);
-        FontRequest first = faceRequest("", c.firstHeight);
-        first.fontFile = located->fontFile();
-        first.quality = c.firstQuality;
-        FontRequest second = faceRequest("", c.height, c.weight);
-        second.fontFile = located->fontFile();
-        second.quality = c.quality;
-        {
-            const auto earlier = mustOpen(first);
-            ASSERT_NE(earlier, nullptr);
-            drawnBy(*earlier, characters);
-        }
-        // The one that takes the earlier face over, and one opened anew while it is held.
-        const auto taking = mustOpen(second);
-        const auto fresh = mustOpen(second);
-        ASSERT_NE(taking, nullptr);
-        ASSERT_NE(fresh, nullptr);
-        EXPECT_TRUE(drawnBy(*taking, characters) == drawnBy(*fresh, characters));
-    }
-}
-
-TEST(FreeTypeSurface, AFontFileChangedSinceAnEarlierSurfaceIsReadAnew) {
-    testing::TempDir dir;
-    const std::string file = dir.file("face.ttf");
-    const auto serif = mustOpen(faceRequest("DejaVu Serif", 24));
-    const auto sans = mustOpen(faceRequest("Liberation Sans", 24));
-    ASSERT_NE(serif, nullptr);
-    ASSERT_NE(sans, nullptr);
-    FontRequest request = faceRequest("", 24);
-    request.fontFile = file;
-    std::filesystem::copy_file(serif->fontFile(), file);
-    {
-        const auto earlier = mustOpen(request);
-        ASSERT_NE(earlier, nullptr);
-        EXPECT_EQ(earlier->familyName(), "DejaVu Serif");
-    }
-    std::filesystem::copy_file(sans->fontFile(), file, std::filesystem::copy_options::overwrite_existing);
-    const auto later = mustOpen(request);
-    ASSERT_NE(later, nullptr);
-    EXPECT_EQ(later->familyName(), "Liberation Sans");
-    request.fontFile = sans->fontFile();
-    const auto fromSans = mustOpen(request);
-    ASSERT_NE(fromSans, nullptr);
-    EXPECT_TRUE(drawnBy(*later, "AgW") == drawnBy(*fromSans, "AgW"));
 }
 
 TEST(FreeTypeSurface, CharsetDecidesWhichLetterIsDrawn) {
