@@ -38,27 +38,6 @@ std::string count(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// "a, b, c", or past kListedEntries "66 of them: a, b, … h, …".
-std::string listed(const std::vector<std::string>& entries) {
-    std::string list;
-    for (std::size_t i = 0; i < entries.size() && i < kListedEntries; ++i) {
-        list += (i == 0 ? "" : ", ") + entries[i];
-    }
-    if (entries.size() <= kListedEntries) {
-        return list;
-    }
-    return std::to_string(entries.size()) + " of them: " + list + ", \xE2\x80\xA6";
-}
-
-std::string characterName(char32_t c) {
-    std::string name = codePointLabel(c);
-    if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0)) {
-        name += ' ';
-        name += utf8Of(c);
-    }
-    return name;
-}
-
 std::set<std::uint8_t> usedEntries(const GlyphFont& font) {
     std::set<std::uint8_t> used;
     bool seen[256] = {};
@@ -217,7 +196,7 @@ void latin1Misreading(const FontFacts& facts, Warnings& out) {
     if (!misread.empty()) {
         out.add("glyphs " + codeList(misread) + " are drawn for U+0000..U+00FF (Latin-1), not for their " +
                 facts.codePage->name + " characters; " + count(wrong.size(), "character", "characters") +
-                " of the font come out wrong: " + (wrong.empty() ? "none" : listed(wrong)) +
+                " of the font come out wrong: " + (wrong.empty() ? "none" : listedEntries(wrong)) +
                 "; for text outside Latin-1 build a folder font or pk3 (--folder-font, --pk3), which GZDoom reads "
                 "by Unicode character");
     }
@@ -278,7 +257,7 @@ void latin1LookAlikes(const FontFacts& facts, Warnings& out) {
     const Latin1Gaps gaps = latin1Gaps(facts.font);
     if (!gaps.substitutes.empty()) {
         out.add("missing Latin-1 characters drawn as look-alikes (lower case as upper case, accents stripped to "
-                "capitals): " + listed(gaps.substitutes) + "; give them glyphs of their own");
+                "capitals): " + listedEntries(gaps.substitutes) + "; give them glyphs of their own");
     }
 }
 
@@ -389,7 +368,7 @@ void zeroWidthCodes(const FontFacts& facts, Warnings& out) {
 void zdoomLookAlikes(const FontFacts& facts, Warnings& out) {
     const ZdoomGaps gaps = zdoomGaps(facts);
     if (!gaps.substitutes.empty()) {
-        out.add("missing codes drawn as look-alikes: " + listed(gaps.substitutes) + "; give them glyphs of their own");
+        out.add("missing codes drawn as look-alikes: " + listedEntries(gaps.substitutes) + "; give them glyphs of their own");
     }
 }
 
@@ -398,7 +377,7 @@ void foreignLookAlikes(const FontFacts& facts, Warnings& out) {
     const ZdoomGaps gaps = zdoomGaps(facts);
     if (!gaps.foreign.empty()) {
         out.add("missing codes from 0xC0 fall back by Windows-1252's rules, which in " + facts.codePage->name +
-                " give other letters: " + listed(gaps.foreign) + "; give them glyphs");
+                " give other letters: " + listedEntries(gaps.foreign) + "; give them glyphs");
     }
 }
 
@@ -722,6 +701,26 @@ std::vector<EngineWarning> engineWarnings(const GlyphFont& font, const std::opti
         }
     }
     return all;
+}
+
+std::string listedEntries(const std::vector<std::string>& entries) {
+    std::string list;
+    for (std::size_t i = 0; i < entries.size() && i < kListedEntries; ++i) {
+        list += (i == 0 ? "" : ", ") + entries[i];
+    }
+    if (entries.size() <= kListedEntries) {
+        return list;
+    }
+    return std::to_string(entries.size()) + " of them: " + list + ", \xE2\x80\xA6";
+}
+
+std::string characterName(char32_t c) {
+    std::string name = codePointLabel(c);
+    if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0)) {
+        name += ' ';
+        name += utf8Of(c);
+    }
+    return name;
 }
 
 std::string warningLine(const EngineWarning& warning) {

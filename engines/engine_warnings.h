@@ -30,6 +30,12 @@ std::vector<EngineWarning> engineWarnings(const GlyphFont& font, const std::opti
 // Lists longer than this give their count and their first entries, then "…".
 inline constexpr std::size_t kListedEntries = 8;
 
+// "a, b, c", or past kListedEntries "66 of them: a, b, … h, …".
+std::string listedEntries(const std::vector<std::string>& entries);
+
+// "U+0416 Ж": the code point, and the character itself where it prints.
+std::string characterName(char32_t c);
+
 // "gzdoom: ..." or "woof: fault: ...".
 std::string warningLine(const EngineWarning& warning);
 

@@ -8,27 +8,6 @@ namespace {
 constexpr char32_t kTurkishDottedICode = 0x80;
 constexpr char32_t kCaseTablesEnd = 0xFFFF;
 
-std::string characterName(char32_t c) {
-    std::string name = codePointLabel(c);
-    if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0)) {
-        name += ' ';
-        name += utf8Of(c);
-    }
-    return name;
-}
-
-// "a, b, c", or past kListedEntries "66 of them: a, … h, …".
-std::string listed(const std::vector<std::string>& entries) {
-    std::string list;
-    for (std::size_t i = 0; i < entries.size() && i < kListedEntries; ++i) {
-        list += (i == 0 ? "" : ", ") + entries[i];
-    }
-    if (entries.size() <= kListedEntries) {
-        return list;
-    }
-    return std::to_string(entries.size()) + " of them: " + list + ", \xE2\x80\xA6";
-}
-
 void add(std::vector<EngineWarning>& out, bool fault, std::string text) {
     out.push_back({Engine::gzdoom, fault, std::move(text)});
 }
@@ -53,7 +32,7 @@ void lookAlikesPastTheLastGlyph(const FolderFontFacts& facts, std::vector<Engine
     }
     add(out, true, "characters without a glyph whose look-alike lies above the last glyph " +
                        codePointLabel(facts.font.glyphs.back().character) +
-                       ": the engine reads past its glyph table for each: " + listed(entries) +
+                       ": the engine reads past its glyph table for each: " + listedEntries(entries) +
                        "; give them glyphs, or the look-alikes (a whole Cyrillic set ends the trouble)");
 }
 
@@ -73,7 +52,7 @@ void beyondTheCaseTables(const FolderFontFacts& facts, std::vector<EngineWarning
         }
     }
     if (!beyond.empty()) {
-        add(out, false, "glyphs above U+FFFF draw, but never stand in for another case: " + listed(beyond));
+        add(out, false, "glyphs above U+FFFF draw, but never stand in for another case: " + listedEntries(beyond));
     }
 }
 
@@ -93,12 +72,12 @@ void textCoverage(const FolderFontFacts& facts, std::vector<EngineWarning>& out)
         }
     }
     if (!lookAlikes.empty()) {
-        add(out, false, "characters of the texts without a glyph, drawn as look-alikes: " + listed(lookAlikes) +
+        add(out, false, "characters of the texts without a glyph, drawn as look-alikes: " + listedEntries(lookAlikes) +
                             "; give them glyphs of their own");
     }
     if (!blanks.empty()) {
         add(out, false, "characters of the texts without a glyph or look-alike, drawn as blanks of " +
-                            std::to_string(facts.rules.spaceWidth) + " px: " + listed(blanks) + "; give them glyphs");
+                            std::to_string(facts.rules.spaceWidth) + " px: " + listedEntries(blanks) + "; give them glyphs");
     }
 }
 
