@@ -84,17 +84,6 @@ bool writePng(png_structp png, png_infop info, const PngPicture& picture, const 
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> encodePng(const PngPicture& picture, std::string* error) {
-    if (const auto problem = pngPictureProblem(picture)) {
-        if (error != nullptr) {
-            *error = *problem;
-        }
-        return std::nullopt;
-    }
-    return encodePngInBands(picture, picture.height,
-                            [&picture](std::int32_t, std::int32_t) { return picture.pixels; }, error);
-}
-
 std::optional<std::vector<std::uint8_t>> encodePngInBands(const PngPicture& picture, std::int32_t bandRows,
                                                           const PngRows& rows, std::string* error) {
     if (bandRows <= 0 || picture.height <= 0) {

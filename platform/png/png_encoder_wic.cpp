@@ -73,17 +73,6 @@ bool encodeFrame(IWICImagingFactory* factory, IStream* stream, const PngPicture&
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> encodePng(const PngPicture& picture, std::string* error) {
-    if (const auto problem = pngPictureProblem(picture)) {
-        if (error != nullptr) {
-            *error = *problem;
-        }
-        return std::nullopt;
-    }
-    return encodePngInBands(picture, picture.height,
-                            [&picture](std::int32_t, std::int32_t) { return picture.pixels; }, error);
-}
-
 std::optional<std::vector<std::uint8_t>> encodePngInBands(const PngPicture& picture, std::int32_t bandRows,
                                                           const PngRows& rows, std::string* error) {
     ComScope com;

@@ -42,6 +42,18 @@ std::optional<std::string> pngBandProblem(const PngPicture& picture, std::int32_
     return pngPictureProblem(band);
 }
 
+// The whole picture as one band, once it is known to be one PNG holds.
+std::optional<std::vector<std::uint8_t>> encodePng(const PngPicture& picture, std::string* error) {
+    if (const auto problem = pngPictureProblem(picture)) {
+        if (error != nullptr) {
+            *error = *problem;
+        }
+        return std::nullopt;
+    }
+    return encodePngInBands(picture, picture.height,
+                            [&picture](std::int32_t, std::int32_t) { return picture.pixels; }, error);
+}
+
 std::optional<std::vector<std::uint8_t>> encodePng(const ImageCanvas& canvas, std::string* error) {
     return encodePng(PngPicture{canvas.width(), canvas.height(), canvas.rgb(), {}, {}, PngCompression::Runs}, error);
 }
