@@ -1,5 +1,7 @@
 #include "platform/png/png_reader.h"
 
+#include "platform/zip/inflate.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -72,21 +74,6 @@ bool unfilter(std::vector<std::uint8_t>& data, std::size_t rowBytes, std::size_t
         std::copy(line, line + rowBytes, previous.begin());
     }
     return true;
-}
-
-bool inflateAll(const std::vector<std::uint8_t>& packed, std::vector<std::uint8_t>& out) {
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) {
-        return false;
-    }
-    stream.next_in = const_cast<Bytef*>(packed.data());
-    stream.avail_in = static_cast<uInt>(packed.size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int result = inflate(&stream, Z_FINISH);
-    const bool whole = result == Z_STREAM_END && stream.avail_out == 0;
-    inflateEnd(&stream);
-    return whole;
 }
 
 // The sample of channel `channel` of pixel x in an unfiltered row, scaled to 8 bits.
@@ -181,7 +168,8 @@ std::optional<PngImage> readPng(std::span<const std::uint8_t> file, std::uint64_
     const std::size_t bitsPerPixel = static_cast<std::size_t>(channelsOf(h.colorType)) * h.depth;
     const std::size_t rowBytes = (h.width * bitsPerPixel + 7) / 8;
     std::vector<std::uint8_t> raw((rowBytes + 1) * h.height);
-    if (!inflateAll(chunks.data, raw) || !unfilter(raw, rowBytes, h.height, std::max<std::size_t>(1, bitsPerPixel / 8))) {
+    if (!inflateExactly(chunks.data, DeflateFraming::zlib, raw) ||
+        !unfilter(raw, rowBytes, h.height, std::max<std::size_t>(1, bitsPerPixel / 8))) {
         fail(error, "a damaged PNG file (its pixel data does not unpack to the picture's size)");
         return std::nullopt;
     }

@@ -1,5 +1,7 @@
 #include "platform/zip/zip_reader.h"
 
+#include "platform/zip/inflate.h"
+
 #include <zlib.h>
 
 #include <limits>
@@ -49,21 +51,6 @@ bool failWith(std::string* error, const std::string& reason) {
         *error = reason;
     }
     return false;
-}
-
-bool inflateInto(std::span<const std::uint8_t> packed, std::vector<std::uint8_t>& out) {
-    z_stream stream{};
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
-        return false;
-    }
-    stream.next_in = const_cast<Bytef*>(packed.data());
-    stream.avail_in = static_cast<uInt>(packed.size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int result = inflate(&stream, Z_FINISH);
-    const bool whole = result == Z_STREAM_END && stream.avail_out == 0;
-    inflateEnd(&stream);
-    return whole;
 }
 
 }  // namespace
@@ -137,7 +124,7 @@ std::optional<std::vector<std::uint8_t>> zipEntryBytes(std::span<const std::uint
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(entry.size));
     if (entry.method == 0) {
         bytes.assign(packed.begin(), packed.end());
-    } else if (!bytes.empty() && !inflateInto(packed, bytes)) {
+    } else if (!bytes.empty() && !inflateExactly(packed, DeflateFraming::raw, bytes)) {
         failWith(error, what + ": its deflated data is damaged or not of the size the directory gives");
         return std::nullopt;
     }
